@@ -1,0 +1,36 @@
+#include "app/GameRoot.hpp"
+
+#include "persistence/DataStore.hpp"
+#include "persistence/Player.hpp"
+#include "persistence/Setting.hpp"
+
+GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
+    : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
+
+GameRoot::~GameRoot() = default;
+
+void GameRoot::Boot() {
+    int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});
+    mWorld->LoadScene(login);
+}
+
+void GameRoot::BuildLogin(engine::World& world) {
+    // Game-wide managers: they survive the change to the play scene. Objects
+    // first, so the store can list its clients; behaviours start in the order
+    // they were added, so the store's component comes first and its load pass
+    // runs before anything that reads loaded state.
+    auto& storeObject = world.CreateObject("DataStore");
+    auto& playerObject = world.CreateObject("Player");
+    auto& settingObject = world.CreateObject("Setting");
+    for (auto* object : {&storeObject, &playerObject, &settingObject}) world.DontDestroyOnLoad(*object);
+
+    mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
+        store.SaveAfterTime = kSaveAfterTime;
+        store.Nodes = {DataClientInfo(&playerObject)};
+    });
+    playerObject.AddComponent<Player>();
+    settingObject.AddComponentWith<Setting>([this](Setting& s) {
+        s.SFXMixer = &mSfxMixer;
+        s.MusicMixer = &mMusicMixer;
+    });
+}

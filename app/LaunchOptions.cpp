@@ -1,0 +1,86 @@
+#include "app/LaunchOptions.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string LaunchUsage() {
+    return "usage: doranik [options]\n"
+           "  --headless        run without a window or sound (the default for now)\n"
+           "  --frames N        headless: stop after N frames (default 120)\n"
+           "  --data-dir DIR    keep saved data and the log in DIR\n"
+           "  --seed N          seed the shared random generator (repeatable deals)\n"
+           "  --verbose         print debug log lines too\n"
+           "  --help            show this text\n";
+}
+
+ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
+    ParsedLaunch parsed;
+    LaunchOptions& o = parsed.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* flag) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                parsed.error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.showHelp = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--data-dir") {
+            const std::string* v = value("--data-dir");
+            if (!v) return parsed;
+            if (v->empty()) {
+                parsed.error = "--data-dir needs a directory";
+                return parsed;
+            }
+            o.dataDir = *v;
+        } else if (arg == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v) return parsed;
+            std::uint64_t seed = 0;
+            if (!ParseNumber(*v, seed)) {
+                parsed.error = "--seed needs a whole number, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.seed = seed;
+        } else if (arg == "--frames") {
+            const std::string* v = value("--frames");
+            if (!v) return parsed;
+            int frames = 0;
+            if (!ParseNumber(*v, frames) || frames < 1) {
+                parsed.error = "--frames needs a positive whole number, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.frames = frames;
+        } else {
+            parsed.error = "unknown option \"" + arg + "\"";
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+std::filesystem::path DefaultDataDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        return std::filesystem::path(xdg) / "doranik";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "doranik";
+    }
+    return std::filesystem::current_path() / "doranik-data";
+}

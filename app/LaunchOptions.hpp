@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for.
+struct LaunchOptions {
+    std::filesystem::path dataDir;  // empty: the player's data directory
+    std::optional<std::uint64_t> seed;
+    bool headless = true;  // the only mode until the window exists
+    int frames = 120;      // headless runs stop after this many frames
+    bool verbose = false;
+    bool showHelp = false;
+};
+
+struct ParsedLaunch {
+    LaunchOptions options;
+    std::string error;  // non-empty when the command line is unusable
+};
+
+ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args);
+std::string LaunchUsage();
+
+// $XDG_DATA_HOME/doranik, else ~/.local/share/doranik, else ./doranik-data.
+std::filesystem::path DefaultDataDirectory();

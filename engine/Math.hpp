@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+
+struct Vector2 {
+    float x = 0.0f;
+    float y = 0.0f;
+    friend bool operator==(const Vector2&, const Vector2&) = default;
+};
+
+struct Vector3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    friend bool operator==(const Vector3&, const Vector3&) = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/MemoryPreferenceStore.hpp"
+
+#include "engine/Log.hpp"
+
+namespace engine {
+namespace {
+
+std::string_view TypeName(PrefType type) {
+    switch (type) {
+        case PrefType::Int: return "int";
+        case PrefType::Float: return "float";
+        case PrefType::String: return "string";
+    }
+    return "?";
+}
+
+}  // namespace
+
+PrefType TypeOfValue(const PrefValue& value) {
+    return static_cast<PrefType>(value.index());
+}
+
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+    return mValues.find(key) != mValues.end();
+}
+
+std::optional<PrefType> MemoryPreferenceStore::TypeOf(std::string_view key) const {
+    auto it = mValues.find(key);
+    if (it == mValues.end()) return std::nullopt;
+    return TypeOfValue(it->second);
+}
+
+const PrefValue* MemoryPreferenceStore::Find(std::string_view key, PrefType wanted) const {
+    auto it = mValues.find(key);
+    if (it == mValues.end()) return nullptr;
+    PrefType stored = TypeOfValue(it->second);
+    if (stored != wanted) {
+        Log::Warning("preferences: key \"" + std::string(key) + "\" holds a " + std::string(TypeName(stored)) +
+                     ", read as " + std::string(TypeName(wanted)) + "; using the default");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    const PrefValue* v = Find(key, PrefType::Int);
+    return v ? std::get<int>(*v) : defaultValue;
+}
+
+float MemoryPreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const PrefValue* v = Find(key, PrefType::Float);
+    return v ? std::get<float>(*v) : defaultValue;
+}
+
+std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const PrefValue* v = Find(key, PrefType::String);
+    return v ? std::get<std::string>(*v) : std::string(defaultValue);
+}
+
+void MemoryPreferenceStore::Set(std::string_view key, PrefValue value) {
+    auto it = mValues.find(key);
+    if (it != mValues.end()) {
+        if (it->second == value) return;  // unchanged values cost nothing at the next Save()
+        it->second = std::move(value);
+    } else {
+        mValues.emplace(std::string(key), std::move(value));
+    }
+    if (mDirty.find(key) == mDirty.end()) mDirty.emplace(key);
+}
+
+void MemoryPreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void MemoryPreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void MemoryPreferenceStore::DeleteKey(std::string_view key) {
+    auto it = mValues.find(key);
+    if (it == mValues.end()) return;
+    mValues.erase(it);
+    if (mDirty.find(key) == mDirty.end()) mDirty.emplace(key);
+}
+
+void MemoryPreferenceStore::DeleteAll() {
+    for (auto& [key, value] : mValues) mDirty.insert(key);
+    mValues.clear();
+}
+
+bool MemoryPreferenceStore::Save() {
+    if (mDirty.empty()) return true;
+    std::vector<PrefChange> changes;
+    changes.reserve(mDirty.size());
+    for (const std::string& key : mDirty) {
+        auto it = mValues.find(key);
+        changes.push_back({key, it == mValues.end() ? std::nullopt : std::optional<PrefValue>(it->second)});
+    }
+    if (!Commit(changes)) return false;
+    mDirty.clear();
+    ++mCommitCount;
+    return true;
+}
+
+bool MemoryPreferenceStore::Commit(const std::vector<PrefChange>&) { return true; }
+
+void MemoryPreferenceStore::LoadValue(std::string key, PrefValue value) {
+    mValues.insert_or_assign(std::move(key), std::move(value));
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/PreferenceStore.hpp"
+
+namespace engine {
+
+using PrefValue = std::variant<int, float, std::string>;
+
+PrefType TypeOfValue(const PrefValue& value);
+
+// One key changed since the last commit: the new value, or none when deleted.
+struct PrefChange {
+    std::string key;
+    std::optional<PrefValue> value;
+};
+
+// Holds every value in memory and tracks which keys changed since the last
+// successful Save(). On its own it is the store tests use; a durable store
+// derives from it and only has to commit the changes.
+class MemoryPreferenceStore : public IPreferenceStore {
+public:
+    MemoryPreferenceStore() = default;
+
+    bool HasKey(std::string_view key) const override;
+    std::optional<PrefType> TypeOf(std::string_view key) const override;
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+    std::size_t KeyCount() const override { return mValues.size(); }
+    std::size_t PendingChangeCount() const override { return mDirty.size(); }
+    bool Save() final;
+
+    // Number of successful Save() calls that had something to write.
+    int CommitCount() const { return mCommitCount; }
+
+protected:
+    // Writes the changes durably, all or nothing. The in-memory base has nowhere to write.
+    virtual bool Commit(const std::vector<PrefChange>& changes);
+    // Fills the values without marking them changed (used when loading from disk).
+    void LoadValue(std::string key, PrefValue value);
+
+private:
+    using Map = std::map<std::string, PrefValue, std::less<>>;
+    const PrefValue* Find(std::string_view key, PrefType wanted) const;
+    void Set(std::string_view key, PrefValue value);
+
+    Map mValues;
+    std::set<std::string, std::less<>> mDirty;
+    int mCommitCount = 0;
+};
+
+}  // namespace engine

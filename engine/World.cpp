@@ -1,0 +1,290 @@
+#include "engine/World.hpp"
+
+#include <algorithm>
+
+#include "engine/Log.hpp"
+
+namespace engine {
+namespace {
+World* gCurrentWorld = nullptr;
+}
+
+// ---- Time -------------------------------------------------------------------
+
+Time& Time::Current() {
+    static Time fallback;
+    return gCurrentWorld ? gCurrentWorld->time() : fallback;
+}
+
+void Time::BeginFrame(double realDelta) {
+    double clamped = std::clamp(realDelta, 0.0, static_cast<double>(mMaximumDeltaTime));
+    mUnscaledDeltaTime = static_cast<float>(clamped);
+    mDeltaTime = mUnscaledDeltaTime * mTimeScale;
+    mUnscaledTime += clamped;
+    mTime += static_cast<double>(mDeltaTime);
+    ++mFrameCount;
+}
+
+// ---- World ------------------------------------------------------------------
+
+World::World(IClockSource& clock, IWallClock& wallClock) : mClock(&clock), mWallClock(&wallClock) {
+    mScheduler.SetTime(&mTime);
+    mLastClock = mClock->NowSeconds();
+    MakeCurrent();
+}
+
+World::~World() {
+    MakeCurrent();
+    mDeferRemovals = true;
+    for (auto& object : mObjects) {
+        if (!object->mParent) Destroy(*object);
+    }
+    FlushDestroyed();
+    mDeferRemovals = false;
+    if (gCurrentWorld == this) {
+        gCurrentWorld = nullptr;
+        Scheduler::SetCurrent(nullptr);
+    }
+}
+
+World& World::Current() {
+    if (!gCurrentWorld) {
+        Log::Error("no world is running");
+        std::abort();
+    }
+    return *gCurrentWorld;
+}
+
+World* World::CurrentOrNull() { return gCurrentWorld; }
+
+void World::MakeCurrent() {
+    gCurrentWorld = this;
+    Scheduler::SetCurrent(&mScheduler);
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    int scene = parent ? parent->mScene : mActiveScene;
+    mObjects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), scene)));
+    GameObject& object = *mObjects.back();
+    if (parent) {
+        object.mParent = parent;
+        parent->mChildren.push_back(&object);
+    }
+    return object;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.mDestroyRequested) return;
+    object.mDestroyRequested = true;
+    mPendingDestroy.push_back(&object);
+    if (!mInFrame && !mDeferRemovals) FlushDestroyed();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    if (root->mParent) {
+        Log::Warning("DontDestroyOnLoad works on root objects; keeping the root of \"" + object.name() + "\"");
+        while (root->mParent) root = root->mParent;
+    }
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->mScene = kPersistentScene;
+        stack.insert(stack.end(), o->mChildren.begin(), o->mChildren.end());
+    }
+}
+
+void World::RegisterBehaviour(Behaviour* behaviour) {
+    mBehaviours.push_back(behaviour);
+    mPendingStart.push_back(behaviour);
+}
+
+void World::Step() {
+    MakeCurrent();
+    mInFrame = true;
+    double now = mClock->NowSeconds();
+    mTime.BeginFrame(now - mLastClock);
+    mLastClock = now;
+
+    RunStarts();
+    // Objects are only removed at the end of the frame, so these pointers stay valid;
+    // behaviours added meanwhile have not started and are skipped.
+    const std::size_t count = mBehaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = mBehaviours[i];
+        if (b->mStarted && b->isActiveAndEnabled() && !b->gameObject().mDestroyRequested) b->Update();
+    }
+    mScheduler.RunFramePass();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = mBehaviours[i];
+        if (b->mStarted && b->isActiveAndEnabled() && !b->gameObject().mDestroyRequested) b->LateUpdate();
+    }
+    if (onRender) onRender();
+    mScheduler.RunEndOfFramePass();
+    FlushDestroyed();
+    AdvanceSceneLoad();
+    mInFrame = false;
+}
+
+void World::RunStarts() {
+    auto pending = std::move(mPendingStart);
+    mPendingStart.clear();
+    std::vector<Behaviour*> waiting;
+    for (Behaviour* b : pending) {
+        if (b->mDestroyed) continue;
+        if (!b->isActiveAndEnabled() || b->gameObject().mDestroyRequested) {
+            // Disabled behaviours start on the first frame they are enabled.
+            waiting.push_back(b);
+            continue;
+        }
+        b->mStarted = true;
+        b->Start();
+    }
+    // Behaviours created by a Start start next frame, after the ones still waiting.
+    waiting.insert(waiting.end(), mPendingStart.begin(), mPendingStart.end());
+    mPendingStart = std::move(waiting);
+}
+
+void World::FlushDestroyed() {
+    bool any = false;
+    while (!mPendingDestroy.empty()) {
+        auto batch = std::move(mPendingDestroy);
+        mPendingDestroy.clear();
+        for (GameObject* object : batch) {
+            bool ancestorGoes = false;
+            for (GameObject* p = object->mParent; p; p = p->mParent) {
+                if (p->mDestroyRequested) ancestorGoes = true;
+            }
+            if (!ancestorGoes && !object->mTornDown) {
+                DestroyNow(object);
+                any = true;
+            }
+        }
+    }
+    if (!any) return;
+    std::erase_if(mBehaviours, [](Behaviour* b) { return b->mDestroyed; });
+    std::erase_if(mPendingStart, [](Behaviour* b) { return b->mDestroyed; });
+    std::erase_if(mObjects, [](const std::unique_ptr<GameObject>& o) { return o->mTornDown; });
+}
+
+void World::DestroyNow(GameObject* root) {
+    std::vector<GameObject*> subtree{root};
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        auto& children = subtree[i]->mChildren;
+        subtree.insert(subtree.end(), children.begin(), children.end());
+    }
+    auto behavioursOf = [](GameObject* o) {
+        std::vector<Behaviour*> list;
+        for (auto& c : o->mComponents) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+        }
+        return list;
+    };
+    for (GameObject* o : subtree) {
+        o->mDestroyRequested = true;
+        for (Behaviour* b : behavioursOf(o)) b->CallDisable();
+    }
+    for (GameObject* o : subtree) {
+        for (Behaviour* b : behavioursOf(o)) {
+            if (b->mDestroyed) continue;
+            b->mDestroyed = true;
+            b->StopAllRoutines();
+            if (b->mAwoken) b->OnDestroy();
+        }
+        o->mTornDown = true;
+    }
+    if (root->mParent) {
+        std::erase(root->mParent->mChildren, root);
+        root->mParent = nullptr;
+    }
+}
+
+int World::RegisterScene(SceneDefinition definition) {
+    mScenes.push_back(std::move(definition));
+    return static_cast<int>(mScenes.size()) - 1;
+}
+
+int World::SceneIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < mScenes.size(); ++i) {
+        if (mScenes[i].name == name) return static_cast<int>(i);
+    }
+    return kNoScene;
+}
+
+const std::string& World::SceneName(int scene) const {
+    static const std::string none;
+    return scene >= 0 && scene < static_cast<int>(mScenes.size()) ? mScenes[static_cast<std::size_t>(scene)].name
+                                                                   : none;
+}
+
+void World::LoadScene(int scene) {
+    if (scene < 0 || scene >= static_cast<int>(mScenes.size())) {
+        Log::Error("no scene with index " + std::to_string(scene));
+        return;
+    }
+    if (mInFrame) {
+        mPendingScene = scene;
+    } else {
+        SwitchScene(scene);
+    }
+}
+
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(int scene) {
+    auto load = std::make_shared<SceneLoad>();
+    load->scene = scene;
+    if (scene < 0 || scene >= static_cast<int>(mScenes.size())) {
+        Log::Error("no scene with index " + std::to_string(scene));
+        load->isDone = true;
+        return load;
+    }
+    mSceneLoad = load;
+    return load;
+}
+
+void World::AdvanceSceneLoad() {
+    if (mPendingScene != kNoScene) {
+        int scene = std::exchange(mPendingScene, kNoScene);
+        SwitchScene(scene);
+    }
+    if (!mSceneLoad) return;
+    SceneLoad& load = *mSceneLoad;
+    const auto& steps = mScenes[static_cast<std::size_t>(load.scene)].preparation;
+    if (load.stepsDone < steps.size()) {
+        steps[load.stepsDone++]();
+    }
+    load.progress = steps.empty() ? 0.9f : 0.9f * static_cast<float>(load.stepsDone) / static_cast<float>(steps.size());
+    if (load.stepsDone >= steps.size() && load.allowSceneActivation) {
+        auto finished = std::move(mSceneLoad);
+        SwitchScene(finished->scene);
+        finished->progress = 1.0f;
+        finished->isDone = true;
+    }
+}
+
+void World::SwitchScene(int scene) {
+    mDeferRemovals = true;
+    for (auto& object : mObjects) {
+        if (!object->mParent && !object->persistent()) Destroy(*object);
+    }
+    FlushDestroyed();
+    mActiveScene = scene;
+    const auto& build = mScenes[static_cast<std::size_t>(scene)].build;
+    if (build) build(*this);
+    mDeferRemovals = false;
+    Log::Debug("scene \"" + SceneName(scene) + "\" is active");
+}
+
+}  // namespace engine
+
+namespace engine {
+
+GameObject* World::FindObject(const std::string& name, bool includeInactive) const {
+    for (auto& object : mObjects) {
+        if (object->mDestroyRequested || object->name() != name) continue;
+        if (includeInactive || object->activeInHierarchy()) return object.get();
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.hpp"
+#include "engine/Object.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Time.hpp"
+
+namespace engine {
+
+// How a scene is made: optional preparation steps that a background load runs
+// one per frame, then the builder that creates the scene's objects.
+struct SceneDefinition {
+    std::string name;
+    std::vector<std::function<void()>> preparation;
+    std::function<void(World&)> build;
+};
+
+// Progress of a background scene load; the scene switches in once every
+// preparation step ran and activation is allowed.
+struct SceneLoad {
+    int scene = -1;
+    float progress = 0.0f;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    std::size_t stepsDone = 0;
+};
+
+// Owns every object of a run and drives the frame:
+//   time -> Start of new behaviours -> Update -> routines -> LateUpdate
+//   -> render hook -> end-of-frame routines -> removals -> scene switch.
+class World {
+public:
+    static constexpr int kNoScene = -1;
+    static constexpr int kPersistentScene = -2;
+
+    World(IClockSource& clock, IWallClock& wallClock);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world being run; set by the constructor and by Step.
+    static World& Current();
+    static World* CurrentOrNull();
+    void MakeCurrent();
+
+    Time& time() { return mTime; }
+    Scheduler& scheduler() { return mScheduler; }
+    IWallClock& wallClock() { return *mWallClock; }
+    std::int64_t LocalNow() { return mWallClock->LocalEpochSeconds(); }
+
+    // Created active, in the active scene (or under parent). Its behaviours start next frame.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Removal happens at the end of the frame; children go with their parent.
+    void Destroy(GameObject& object);
+    // Moves a root object out of its scene so it survives scene changes.
+    void DontDestroyOnLoad(GameObject& object);
+
+    void Step();
+    // Called between LateUpdate and the end-of-frame routines.
+    std::function<void()> onRender;
+
+    // Scenes, registered in build-index order.
+    int RegisterScene(SceneDefinition definition);
+    int SceneIndex(const std::string& name) const;
+    const std::string& SceneName(int scene) const;
+    int activeScene() const { return mActiveScene; }
+    // Switches at the end of the current frame (or at once when no frame is running).
+    void LoadScene(int scene);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(int scene);
+
+    // Live objects of every scene, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return mObjects; }
+    GameObject* FindObject(const std::string& name, bool includeInactive = false) const;
+
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& object : mObjects) {
+            if (object->destroyed() || (!includeInactive && !object->activeInHierarchy())) continue;
+            if (auto* t = object->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    std::size_t BehaviourCount() const { return mBehaviours.size(); }
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    void RegisterBehaviour(Behaviour* behaviour);
+    void RunStarts();
+    void FlushDestroyed();
+    void DestroyNow(GameObject* object);
+    void AdvanceSceneLoad();
+    void SwitchScene(int scene);
+
+    IClockSource* mClock;
+    IWallClock* mWallClock;
+    Time mTime;
+    Scheduler mScheduler;
+    double mLastClock = 0.0;
+    bool mInFrame = false;
+    bool mDeferRemovals = false;
+
+    std::vector<std::unique_ptr<GameObject>> mObjects;
+    std::vector<Behaviour*> mBehaviours;  // in creation order
+    std::vector<Behaviour*> mPendingStart;
+    std::vector<GameObject*> mPendingDestroy;
+
+    std::vector<SceneDefinition> mScenes;
+    int mActiveScene = kNoScene;
+    int mPendingScene = kNoScene;
+    std::shared_ptr<SceneLoad> mSceneLoad;
+};
+
+}  // namespace engine

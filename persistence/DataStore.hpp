@@ -1,0 +1,219 @@
+#pragma once
+#include <array>
+#include <concepts>
+#include <functional>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/Object.hpp"
+#include "persistence/IDataClient.hpp"
+
+// A value of any kind the store can hold, for maps of mixed values.
+using DataValue = std::variant<int, float, bool, std::string>;
+
+// A parameterless list of handlers bound by the scene configuration.
+class OnAction {
+public:
+    void AddListener(std::function<void()> listener) { mListeners.push_back(std::move(listener)); }
+    void RemoveAllListeners() { mListeners.clear(); }
+    void Invoke() const {
+        auto listeners = mListeners;
+        for (auto& l : listeners) l();
+    }
+    std::size_t ListenerCount() const { return mListeners.size(); }
+
+private:
+    std::vector<std::function<void()>> mListeners;
+};
+
+// One entry of the client registry: a scene object whose first component that
+// is a data client does the loading and saving.
+class DataClientInfo {
+public:
+    DataClientInfo() = default;
+    explicit DataClientInfo(engine::GameObject* object) : Object(object) {}
+
+    engine::GameObject* Object = nullptr;
+
+    IDataClient* Client() const;
+    std::string Name() const { return Object ? Object->name() : std::string(); }
+
+private:
+    mutable IDataClient* mClient = nullptr;
+};
+
+namespace datastore_detail {
+template <typename T>
+inline constexpr bool kIsString = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+                                  std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsVariant : std::false_type {};
+template <>
+struct IsVariant<DataValue> : std::true_type {};
+template <typename T>
+struct IsList : std::false_type {};
+template <typename T, typename A>
+struct IsList<std::vector<T, A>> : std::true_type {};
+template <typename T, typename A>
+struct IsList<std::list<T, A>> : std::true_type {};
+template <typename T, std::size_t N>
+struct IsList<std::array<T, N>> : std::true_type {};
+template <typename T, typename C, typename A>
+struct IsList<std::map<std::string, T, C, A>> : std::false_type {};
+
+// What Load gives back for a default of type T: an int for enums (callers convert).
+template <typename T>
+using Loaded = std::conditional_t<std::is_enum_v<T>, int,
+               std::conditional_t<kIsString<T>, std::string, T>>;
+}  // namespace datastore_detail
+
+// The game's one gateway to saved data, and the registry of data clients.
+// Typed Save/Load work before and after the load pass; Save only places the
+// value in the preference store, and the save pass asks for the write to disk.
+class DataStore : public engine::Behaviour, public engine::Singleton<DataStore> {
+public:
+    // Scene settings.
+    std::vector<DataClientInfo> Nodes;
+    OnAction LoadFinishedAction;
+    float SaveAfterTime = 20.0f;
+
+    // A fresh array of every entry's client, in Nodes order (empty slots for missing ones).
+    std::vector<IDataClient*> Clients() const;
+    void LoadDatas();
+    void SaveDatas();
+    bool IsLoaded() const { return mIsloaded; }
+
+    // ---- single values ------------------------------------------------------
+    template <typename T>
+    static void Save(const std::string& name, const T& value) {
+        using V = std::remove_cvref_t<T>;
+        if constexpr (datastore_detail::IsOptional<V>::value) {
+            if (!value) {
+                LogNotAcceptable(name, "the value is missing");
+                return;
+            }
+            Save(name, *value);
+        } else if constexpr (datastore_detail::IsVariant<V>::value) {
+            std::visit([&](const auto& v) { Save(name, v); }, value);
+        } else if constexpr (std::is_same_v<V, int>) {
+            WriteInt(name, value);
+        } else if constexpr (std::is_same_v<V, float>) {
+            WriteFloat(name, value);
+        } else if constexpr (std::is_same_v<V, bool>) {
+            WriteInt(name, value ? 1 : 0);
+        } else if constexpr (std::is_enum_v<V>) {
+            WriteInt(name, static_cast<int>(value));
+        } else if constexpr (std::is_same_v<V, const char*> || std::is_same_v<V, char*>) {
+            if (!value) {
+                LogNotAcceptable(name, "the value is missing");
+                return;
+            }
+            WriteString(name, value);
+        } else if constexpr (datastore_detail::kIsString<V>) {
+            WriteString(name, value);
+        } else if constexpr (datastore_detail::IsList<V>::value) {
+            int i = 0;
+            for (const auto& element : value) Save(name + std::to_string(i++), element);
+        }
+        // Any other kind of value is not stored, by design, and not reported.
+    }
+
+    template <typename T>
+    static auto Load(const std::string& name, const T& defaultValue) {
+        using V = std::remove_cvref_t<T>;
+        if constexpr (datastore_detail::IsOptional<V>::value) {
+            using R = std::optional<datastore_detail::Loaded<typename V::value_type>>;
+            if (!defaultValue) {
+                LogNotAcceptable(name, "the default value is missing");
+                return R{};
+            }
+            return R{Load(name, *defaultValue)};
+        } else if constexpr (datastore_detail::IsVariant<V>::value) {
+            return std::visit([&](const auto& d) { return DataValue{Load(name, d)}; }, defaultValue);
+        } else if constexpr (std::is_same_v<V, int>) {
+            return ReadInt(name, defaultValue);
+        } else if constexpr (std::is_same_v<V, float>) {
+            return ReadFloat(name, defaultValue);
+        } else if constexpr (std::is_same_v<V, bool>) {
+            return ReadInt(name, defaultValue ? 1 : 0) == 1;
+        } else if constexpr (std::is_enum_v<V>) {
+            return ReadInt(name, static_cast<int>(defaultValue));
+        } else if constexpr (datastore_detail::kIsString<V>) {
+            if constexpr (std::is_pointer_v<V>) {
+                if (!defaultValue) {
+                    LogNotAcceptable(name, "the default value is missing");
+                    return std::string();
+                }
+            }
+            return ReadString(name, std::string_view(defaultValue));
+        } else if constexpr (datastore_detail::IsList<V>::value) {
+            using E = datastore_detail::Loaded<std::remove_cvref_t<decltype(*std::begin(defaultValue))>>;
+            std::vector<E> loaded;
+            int i = 0;
+            for (const auto& d : defaultValue) loaded.push_back(Load(name + std::to_string(i++), d));
+            if constexpr (std::is_same_v<V, std::vector<E>>) {
+                return loaded;
+            } else if constexpr (std::is_same_v<V, std::list<E>>) {
+                return std::list<E>(loaded.begin(), loaded.end());
+            } else {
+                return loaded;
+            }
+        } else {
+            // An unsupported kind reads as an empty value.
+            return V{};
+        }
+    }
+
+    // ---- maps: every pair, in the map's order -----------------------------------
+    template <typename T, typename C, typename A>
+    static void Save(const std::map<std::string, T, C, A>& values) {
+        for (const auto& [key, value] : values) Save(key, value);
+    }
+    template <typename T>
+    static void Save(const std::vector<std::pair<std::string, T>>& values) {
+        for (const auto& [key, value] : values) Save(key, value);
+    }
+
+    template <typename T, typename C, typename A>
+    static auto Load(const std::map<std::string, T, C, A>& defaults) {
+        std::map<std::string, decltype(Load(std::string(), std::declval<const T&>())), C> loaded;
+        for (const auto& [key, value] : defaults) loaded.emplace(key, Load(key, value));
+        return loaded;
+    }
+    template <typename T>
+    static auto Load(const std::vector<std::pair<std::string, T>>& defaults) {
+        std::vector<std::pair<std::string, decltype(Load(std::string(), std::declval<const T&>()))>> loaded;
+        for (const auto& [key, value] : defaults) loaded.emplace_back(key, Load(key, value));
+        return loaded;
+    }
+
+    // The exact error line for a value the store cannot take.
+    static std::string NotAcceptableMessage(const std::string& key, const std::string& error);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    static void LogNotAcceptable(const std::string& key, const std::string& error);
+    static void WriteInt(const std::string& name, int value);
+    static void WriteFloat(const std::string& name, float value);
+    static void WriteString(const std::string& name, std::string_view value);
+    static int ReadInt(const std::string& name, int defaultValue);
+    static float ReadFloat(const std::string& name, float defaultValue);
+    static std::string ReadString(const std::string& name, std::string_view defaultValue);
+
+    bool mIsloaded = false;
+    float mTime = 0.0f;
+};

@@ -1,0 +1,79 @@
+#include "persistence/Player.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "engine/Log.hpp"
+#include "persistence/DataStore.hpp"
+
+namespace {
+
+int SaturatingAdd(int a, int b) {
+    auto sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+void Player::AddCoinWithDrop(int coin, engine::Vector3 pos) {
+    if (coin <= 0) return;
+    AddCoin(coin, true);
+    (void)pos;
+    // The fly-in from pos to the coin counter belongs to the reward presentation.
+    engine::Log::Debug("coin fly-in of " + std::to_string(coin) + " skipped: no reward presentation in the world");
+}
+
+void Player::AddCoin(int coin, bool isDroped) {
+    engine::Log::Debug(std::string("coin sound (dropped: ") + (isDroped ? "yes" : "no") +
+                       ") skipped: no sound manager in the world");
+    if (coin > 0) ChangeCoin(SaturatingAdd(Coin(), coin), isDroped);
+}
+
+bool Player::Pay(int amount) {
+    if (Coin() < amount) return false;
+    ChangeCoin(SaturatingAdd(Coin(), -amount), false);
+    return true;
+}
+
+void Player::ChangeCoin(int amount, bool isDropCoin) {
+    int last = Coin();
+    mEncryptCoin = SecureInt::Encrypt(amount);
+    OnCoinChanged.Invoke(amount, last, isDropCoin);
+    Save();
+}
+
+void Player::AddScore(int score) {
+    mScore = SaturatingAdd(mScore, score);
+    OnScoreChanged.Invoke(mScore);
+}
+
+void Player::ChangeUnlockLevel(int num) {
+    mUnlockEncripteLevel = std::max(mUnlockEncripteLevel, num);
+    OnLevelUnlocked.Invoke(num);
+    Save();
+}
+
+bool Player::Load() {
+    mIsNoAds = DataStore::Load("NoAds", false);
+    mNumberOfPlay = SaturatingAdd(DataStore::Load("play", 0), 1);
+    int coin = DataStore::Load("coin", 0);
+    // abs(INT_MIN) does not exist; the largest balance stands in for it.
+    mEncryptCoin = SecureInt::Encrypt(coin == INT_MIN ? INT_MAX : std::abs(coin));
+    int unlocked = std::max(1, DataStore::Load("unlock", 1));
+    if (unlocked > mMaxLevel) {
+        engine::Log::Warning("saved unlocked level " + std::to_string(unlocked) + " is past the last level; using " +
+                             std::to_string(mMaxLevel));
+        unlocked = mMaxLevel;
+    }
+    mUnlockEncripteLevel = unlocked;
+    return true;
+}
+
+void Player::Save() {
+    DataStore::Save("NoAds", mIsNoAds);
+    DataStore::Save("play", mNumberOfPlay);
+    DataStore::Save("coin", Coin());
+    DataStore::Save("unlock", mUnlockEncripteLevel);
+}

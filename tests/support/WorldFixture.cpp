@@ -1,0 +1,83 @@
+#include "tests/support/WorldFixture.hpp"
+
+#include "engine/Audio.hpp"
+#include "engine/Event.hpp"
+#include "engine/Random.hpp"
+#include "engine/Singleton.hpp"
+
+namespace testsupport {
+
+LogCapture::LogCapture()
+    : mToken(engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+          mLines.push_back({level, std::string(text)});
+      })) {}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+    for (auto& line : mLines) {
+        if (line.text.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool LogCapture::Contains(engine::LogLevel level, std::string_view fragment) const {
+    for (auto& line : mLines) {
+        if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::size_t LogCapture::Count(engine::LogLevel level) const {
+    std::size_t n = 0;
+    for (auto& line : mLines) n += line.level == level;
+    return n;
+}
+
+void ResetGlobals() {
+    engine::EventRegistry::ClearAll();
+    engine::SingletonRegistry::ClearAll();
+    engine::Random::Seed(12345);
+    engine::Audio::Install(std::make_unique<engine::NullAudio>());
+}
+
+WorldTest::WorldTest() {
+    ResetGlobals();
+    engine::Log::SetStderrThreshold(engine::LogLevel::Error);
+    auto prefs = std::make_unique<engine::MemoryPreferenceStore>();
+    mPrefs = prefs.get();
+    engine::PlayerPrefs::Install(std::move(prefs));
+    mWorld = std::make_unique<engine::World>(clock, wallClock);
+}
+
+void WorldTest::TearDown() {
+    mWorld.reset();
+    ResetGlobals();
+}
+
+WorldTest::~WorldTest() {
+    mWorld.reset();
+    ResetGlobals();
+    engine::PlayerPrefs::Uninstall();
+}
+
+void WorldTest::Step(double dt) {
+    clock.Advance(dt);
+    mWorld->Step();
+}
+
+void WorldTest::StepFrames(int frames, double dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+void WorldTest::StepSeconds(double seconds, double dt) {
+    double until = clock.NowSeconds() + seconds - 1e-9;
+    while (clock.NowSeconds() < until) Step(dt);
+}
+
+void WorldTest::RebuildWorld() {
+    mWorld.reset();
+    engine::EventRegistry::ClearAll();
+    engine::SingletonRegistry::ClearAll();
+    mWorld = std::make_unique<engine::World>(clock, wallClock);
+}
+
+}  // namespace testsupport
