@@ -97,8 +97,10 @@ public:
     // ---- single values ------------------------------------------------------
     template <typename T>
     static void Save(const std::string& name, const T& value) {
-        using V = std::remove_cvref_t<T>;
-        if constexpr (datastore_detail::IsOptional<V>::value) {
+        using V = std::decay_t<T>;
+        if constexpr (std::is_array_v<std::remove_cvref_t<T>>) {
+            Save(name, std::string_view(value));  // a string literal
+        } else if constexpr (datastore_detail::IsOptional<V>::value) {
             if (!value) {
                 LogNotAcceptable(name, "the value is missing");
                 return;
@@ -131,8 +133,10 @@ public:
 
     template <typename T>
     static auto Load(const std::string& name, const T& defaultValue) {
-        using V = std::remove_cvref_t<T>;
-        if constexpr (datastore_detail::IsOptional<V>::value) {
+        using V = std::decay_t<T>;
+        if constexpr (std::is_array_v<std::remove_cvref_t<T>>) {
+            return ReadString(name, std::string_view(defaultValue));  // a string literal
+        } else if constexpr (datastore_detail::IsOptional<V>::value) {
             using R = std::optional<datastore_detail::Loaded<typename V::value_type>>;
             if (!defaultValue) {
                 LogNotAcceptable(name, "the default value is missing");
