@@ -101,7 +101,8 @@ bool MemoryPreferenceStore::Save() {
 bool MemoryPreferenceStore::Commit(const std::vector<PrefChange>&) { return true; }
 
 void MemoryPreferenceStore::LoadValue(std::string key, PrefValue value) {
-    mValues.insert_or_assign(std::move(key), std::move(value));
+    // Stores read their rows in key order; the end hint makes each insert nearly free then.
+    mValues.insert_or_assign(mValues.end(), std::move(key), std::move(value));
 }
 
 }  // namespace engine

@@ -39,9 +39,16 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
+constexpr const char* kUpsertSql = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?,?,?)";
+
 // Long enough to ride out another instance of the game committing, short
 // enough that a stuck lock does not freeze the game at start.
 constexpr int kBusyTimeoutMs = 2000;
+
+// No CREATE: an existing file is only examined. NOMUTEX: a store is used
+// from one thread at a time, and SQLite's per-call locking shows up when
+// thousands of rows are read or written.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
 
 constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -114,12 +121,14 @@ bool Exists(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
-// Busy, locked or out of memory says nothing about the file itself; such a
-// file must not be moved aside.
+// Busy, locked, a full disk or no memory says nothing about the file itself;
+// such a file must not be moved aside (on a full disk no fresh store could
+// be created in its place anyway).
 bool IsTransient(int code) {
     switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
+        case SQLITE_FULL:
         case SQLITE_NOMEM:
         case SQLITE_INTERRUPT: return true;
         default: return false;
@@ -137,7 +146,6 @@ enum class Verdict {
 struct Inspection {
     Verdict verdict = Verdict::Damaged;
     std::string reason;
-    std::vector<std::pair<std::string, PrefValue>> rows;
 };
 
 Inspection Judge(Verdict verdict, std::string reason) {
@@ -232,16 +240,30 @@ std::optional<PrefValue> DecodeRow(sqlite3_stmt* row, const std::string& key) {
     }
 }
 
-// Opens an existing file read-only and decides what it is. Read-only, with
-// the checkpoint at close switched off as well, so a file that turns out not
-// to be ours leaves here as it came in.
-Inspection Inspect(const fs::path& file) {
+// Opens an existing file and decides what it is, handing each stored value to
+// `load`. Nothing here writes to the file, and the checkpoint SQLite runs at
+// close stays off until the file is known to be ours, so a file that turns
+// out not to be leaves as it came in. On Ours or Empty, `db` is the open
+// connection to keep using.
+template <typename Load>
+Inspection Inspect(const fs::path& file, DbHandle& db, Load&& load) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (ec) return Judge(Verdict::Damaged, "cannot be examined: " + ec.message());
     if (!fs::is_regular_file(status)) return Judge(Verdict::Damaged, "is not a regular file");
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return Judge(Verdict::Damaged, "size cannot be read: " + ec.message());
+
+    // Our store never runs with a rollback journal. SQLite would play one
+    // back into the file on the first read, rewriting what we may have to
+    // move aside.
+    {
+        const fs::path journal = WithSuffix(file, "-journal");
+        std::error_code journalEc;
+        if (Exists(journal) && fs::file_size(journal, journalEc) != 0) {
+            return Judge(Verdict::Damaged, "has an unfinished rollback journal");
+        }
+    }
 
     if (size == 0) {
         // What a store killed before its first write leaves. SQLite would
@@ -267,9 +289,11 @@ Inspection Inspect(const fs::path& file) {
         }
     }
 
+    // One connection for the checks, the load and every later save: each
+    // connection costs a parse of the schema.
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    DbHandle db(raw);
+    int code = sqlite3_open_v2(file.c_str(), &raw, kOpenFlags, nullptr);
+    db.reset(raw);
     if (code != SQLITE_OK) return SqliteFailure(db.get(), code, "cannot be opened");
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -299,7 +323,11 @@ Inspection Inspect(const fs::path& file) {
         !QueryInt(db.get(), "SELECT count(*) FROM sqlite_schema", objectCount, code)) {
         return SqliteFailure(db.get(), code, "header cannot be read");
     }
-    if (applicationId == 0 && objectCount == 0) return Judge(Verdict::Empty, {});
+    if (applicationId == 0 && objectCount == 0) {
+        code = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) return SqliteFailure(db.get(), code, "cannot finish reading");
+        return Judge(Verdict::Empty, {});
+    }
     if (applicationId != kApplicationId) {
         return Judge(Verdict::Damaged, "belongs to another program (application id " +
                                            std::to_string(applicationId) + ")");
@@ -317,8 +345,6 @@ Inspection Inspect(const fs::path& file) {
     StatementHandle rows(rawRows);
     if (code != SQLITE_OK) return SqliteFailure(db.get(), code, "wrong schema");
 
-    Inspection result;
-    result.verdict = Verdict::Ours;
     while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
         if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) {
             Log::Warning("preferences: skipping a stored row whose key is not text");
@@ -326,12 +352,13 @@ Inspection Inspect(const fs::path& file) {
         }
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
         std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
-        if (std::optional<PrefValue> value = DecodeRow(rows.get(), key)) {
-            result.rows.emplace_back(std::move(key), std::move(*value));
-        }
+        if (std::optional<PrefValue> value = DecodeRow(rows.get(), key)) load(std::move(key), std::move(*value));
     }
     if (code != SQLITE_DONE) return SqliteFailure(db.get(), code, "rows cannot be read");
-    return result;
+    rows.reset();
+    code = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return SqliteFailure(db.get(), code, "cannot finish reading");
+    return Judge(Verdict::Ours, {});
 }
 
 std::string LocalStamp() {
@@ -402,6 +429,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(file, ec);
     Inspection inspection;
+    DbHandle db;
     if (status.type() == fs::file_type::not_found) {
         inspection = Judge(Verdict::Empty, {});
         if (file.has_parent_path()) {
@@ -415,16 +443,25 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         Log::Error("preferences: cannot examine " + Quoted(file) + ": " + ec.message());
         return nullptr;
     } else {
-        inspection = Inspect(file);
+        SqlitePreferenceStore* loading = store.get();
+        inspection = Inspect(file, db, [loading](std::string key, PrefValue value) {
+            loading->LoadValue(std::move(key), std::move(value));
+        });
     }
 
     switch (inspection.verdict) {
         case Verdict::Ours:
-            for (auto& [key, value] : inspection.rows) store->LoadValue(std::move(key), std::move(value));
-            break;
         case Verdict::Empty:
+            if (db) {
+                sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+                store->mDb = db.release();
+            }
             break;
         case Verdict::Damaged: {
+            db.reset();
+            // Values read before the damage showed up are not to be trusted.
+            store.reset(new SqlitePreferenceStore());
+            store->mFile = file;
             std::optional<fs::path> target = MoveAside(file);
             if (!target) {
                 Log::Error("preferences: " + Quoted(file) + " cannot be read as a preference store (" +
@@ -457,10 +494,13 @@ bool SqlitePreferenceStore::Connect(bool createSchema) {
         return false;
     };
 
-    int code = sqlite3_open_v2(mFile.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code != SQLITE_OK) return fail("open");
-    sqlite3_extended_result_codes(mDb, 1);
-    sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+    int code = SQLITE_OK;
+    if (!mDb) {
+        code = sqlite3_open_v2(mFile.c_str(), &mDb, kOpenFlags | SQLITE_OPEN_CREATE, nullptr);
+        if (code != SQLITE_OK) return fail("open");
+        sqlite3_extended_result_codes(mDb, 1);
+        sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+    }
 
     {
         sqlite3_stmt* raw = nullptr;
@@ -490,12 +530,17 @@ bool SqlitePreferenceStore::Connect(bool createSchema) {
         }
     }
 
+    // One statement per row costs more than the row itself once a save
+    // holds thousands of changes; full batches share one statement.
+    std::string batchSql = kUpsertSql;
+    for (int row = 1; row < kBatchRows; ++row) batchSql += ",(?,?,?)";
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&mBegin, "BEGIN IMMEDIATE"},
         {&mCommit, "COMMIT"},
         {&mRollback, "ROLLBACK"},
-        {&mUpsert, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
-        {&mDelete, "DELETE FROM prefs WHERE key = ?1"},
+        {&mUpsert, kUpsertSql},
+        {&mUpsertBatch, batchSql.c_str()},
+        {&mDelete, "DELETE FROM prefs WHERE key = ?"},
     };
     for (const auto& [statement, sql] : statements) {
         if (sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
@@ -510,7 +555,9 @@ bool SqlitePreferenceStore::Connect(bool createSchema) {
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    for (sqlite3_stmt* statement : {mBegin, mCommit, mRollback, mUpsert, mDelete}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {mBegin, mCommit, mRollback, mUpsert, mUpsertBatch, mDelete}) {
+        sqlite3_finalize(statement);
+    }
     if (mDb && sqlite3_close(mDb) != SQLITE_OK) {
         Log::Error("preferences: closing " + Quoted(mFile) + " failed: " + sqlite3_errmsg(mDb));
     }
@@ -546,35 +593,53 @@ bool SqlitePreferenceStore::Commit(const std::vector<engine::PrefChange>& change
     };
 
     if (!Step(mBegin)) return fail("to start");
+    // Every key appears once in the changes, so writes and deletes may run in
+    // any order; values go out kBatchRows at a time and the rest one by one.
+    const engine::PrefChange* batch[kBatchRows];
+    int batched = 0;
     for (const engine::PrefChange& change : changes) {
-        sqlite3_stmt* statement = change.value ? mUpsert : mDelete;
-        int code = sqlite3_bind_text64(statement, 1, change.key.data(), change.key.size(), SQLITE_STATIC,
-                                       SQLITE_UTF8);
-        if (change.value && code == SQLITE_OK) {
-            const PrefValue& value = *change.value;
-            code = sqlite3_bind_int(statement, 2, static_cast<int>(engine::TypeOfValue(value)));
-            if (code == SQLITE_OK) {
-                if (const int* i = std::get_if<int>(&value)) {
-                    code = sqlite3_bind_int(statement, 3, *i);
-                } else if (const float* f = std::get_if<float>(&value)) {
-                    // Widening is exact, so the float reads back bit for bit.
-                    // NaN has no REAL form; NULL stands for it.
-                    code = std::isnan(*f) ? sqlite3_bind_null(statement, 3)
-                                          : sqlite3_bind_double(statement, 3, static_cast<double>(*f));
-                } else {
-                    const std::string& s = std::get<std::string>(value);
-                    code = sqlite3_bind_text64(statement, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
-                }
+        if (!change.value) {
+            if (BindRow(mDelete, 1, change) != SQLITE_OK || !Step(mDelete)) {
+                return fail("at key " + Printable(change.key));
+            }
+            continue;
+        }
+        batch[batched++] = &change;
+        if (batched < kBatchRows) continue;
+        for (int row = 0; row < kBatchRows; ++row) {
+            if (BindRow(mUpsertBatch, row * 3 + 1, *batch[row]) != SQLITE_OK) {
+                sqlite3_clear_bindings(mUpsertBatch);
+                return fail("at key " + Printable(batch[row]->key));
             }
         }
-        if (code != SQLITE_OK) {
-            sqlite3_clear_bindings(statement);
-            return fail("at key " + Printable(change.key));
+        if (!Step(mUpsertBatch)) return fail("in the batch from key " + Printable(batch[0]->key));
+        batched = 0;
+    }
+    for (int row = 0; row < batched; ++row) {
+        if (BindRow(mUpsert, 1, *batch[row]) != SQLITE_OK || !Step(mUpsert)) {
+            return fail("at key " + Printable(batch[row]->key));
         }
-        if (!Step(statement)) return fail("at key " + Printable(change.key));
     }
     if (!Step(mCommit)) return fail("to commit");
     return true;
+}
+
+int SqlitePreferenceStore::BindRow(sqlite3_stmt* statement, int first, const engine::PrefChange& change) {
+    int code = sqlite3_bind_text64(statement, first, change.key.data(), change.key.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    if (code != SQLITE_OK || !change.value) return code;
+    const PrefValue& value = *change.value;
+    code = sqlite3_bind_int(statement, first + 1, static_cast<int>(engine::TypeOfValue(value)));
+    if (code != SQLITE_OK) return code;
+    if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(statement, first + 2, *i);
+    if (const float* f = std::get_if<float>(&value)) {
+        // Widening is exact, so the float reads back bit for bit. NaN has no
+        // REAL form; NULL stands for it.
+        return std::isnan(*f) ? sqlite3_bind_null(statement, first + 2)
+                              : sqlite3_bind_double(statement, first + 2, static_cast<double>(*f));
+    }
+    const std::string& text = std::get<std::string>(value);
+    return sqlite3_bind_text64(statement, first + 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 }  // namespace platform

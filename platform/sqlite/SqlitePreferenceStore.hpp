@@ -33,11 +33,16 @@ protected:
 
 private:
     SqlitePreferenceStore() = default;
-    // Opens the read-write connection, creating the schema when asked, and
-    // prepares the statements every Save() reuses.
+    // Finishes the connection (opening one when the file was not examined),
+    // creates the schema when asked and prepares the statements every Save()
+    // reuses.
     bool Connect(bool createSchema);
     bool Step(sqlite3_stmt* statement);
     void RollBack();
+    // Binds the key (and, for a value, its type and value) from parameter `first` on.
+    static int BindRow(sqlite3_stmt* statement, int first, const engine::PrefChange& change);
+
+    static constexpr int kBatchRows = 50;
 
     std::filesystem::path mFile;
     std::filesystem::path mMovedAside;
@@ -46,6 +51,7 @@ private:
     sqlite3_stmt* mCommit = nullptr;
     sqlite3_stmt* mRollback = nullptr;
     sqlite3_stmt* mUpsert = nullptr;
+    sqlite3_stmt* mUpsertBatch = nullptr;
     sqlite3_stmt* mDelete = nullptr;
 };
 
