@@ -12,32 +12,47 @@ namespace {
 namespace fs = std::filesystem;
 using platform::SqlitePreferenceStore;
 
-// About what a long-played save holds: progress per level, settings, unlocks.
+// About what a long-played save holds, in the game's own key shapes: stars and
+// cashed stars per level, daily-challenge days, a few floats and strings.
 constexpr int kStoreKeys = 6000;
 
-std::string Key(int i) { return "level." + std::to_string(i / 3) + ".entry" + std::to_string(i % 3); }
+std::string Key(int i) {
+    switch (i % 4) {
+        case 0: return "StarOfLevel" + std::to_string(i / 4);
+        case 1: return "ClaimedStarOfLevel" + std::to_string(i / 4);
+        case 2: return "1405-Mehr-" + std::to_string(i / 4) + "Star";
+        default: return "Chest" + std::to_string(i / 4);
+    }
+}
 
 void SetMixed(SqlitePreferenceStore& store, int i, int salt) {
-    switch (i % 3) {
-        case 0: store.SetInt(Key(i), i + salt); break;
-        case 1: store.SetFloat(Key(i), static_cast<float>(i + salt) * 0.25f); break;
-        default: store.SetString(Key(i), "value-" + std::to_string(i + salt)); break;
+    switch (i % 12) {
+        case 5: store.SetFloat(Key(i), static_cast<float>(i + salt) * 0.25f); break;
+        case 7: store.SetString(Key(i), "offer-" + std::to_string(i + salt)); break;
+        default: store.SetInt(Key(i), i + salt); break;
     }
 }
 
 // A store file of kStoreKeys mixed values in its own temp folder, removed afterwards.
 class StoreFile {
 public:
-    StoreFile() {
+    // crashed: the file as a kill leaves it, with its -wal still beside it.
+    explicit StoreFile(bool crashed = false) {
         static int counter = 0;
         mDir = fs::temp_directory_path() /
                ("doranik-prefs-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(mDir);
         fs::create_directories(mDir);
+        fs::path written = mDir / (crashed ? "live.db" : "prefs.db");
         mFile = mDir / "prefs.db";
-        auto store = SqlitePreferenceStore::Open(mFile);
+        auto store = SqlitePreferenceStore::Open(written);
         for (int i = 0; i < kStoreKeys; ++i) SetMixed(*store, i, 0);
         store->Save();
+        if (crashed) {
+            // Copied while the writer still has it open: what a kill leaves.
+            fs::copy_file(written, mFile);
+            fs::copy_file(fs::path(written.string() + "-wal"), fs::path(mFile.string() + "-wal"));
+        }
     }
     ~StoreFile() {
         std::error_code ignored;
@@ -53,10 +68,25 @@ private:
     fs::path mFile;
 };
 
+// Puts a fresh copy of the template's files (the db and a -wal if any) at `to`.
+void CopyStore(const fs::path& from, const fs::path& to) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path target(to.string() + suffix);
+        fs::remove(target);
+        fs::path source(from.string() + suffix);
+        if (fs::exists(source)) fs::copy_file(source, target);
+    }
+}
+
+// state.range(0): 0 = the last run closed cleanly, 1 = it was killed (full check).
 void BM_OpenAndLoad6000Keys(benchmark::State& state) {
-    StoreFile file;
+    StoreFile original(state.range(0) == 1);
+    const fs::path work = original.File().parent_path() / "work.db";
     for (auto _ : state) {
-        auto store = SqlitePreferenceStore::Open(file.File());
+        state.PauseTiming();  // every round opens the file as it was left, not as the last round left it
+        CopyStore(original.File(), work);
+        state.ResumeTiming();
+        auto store = SqlitePreferenceStore::Open(work);
         if (!store || store->KeyCount() != kStoreKeys) {
             state.SkipWithError("store did not load");
             break;
@@ -67,7 +97,13 @@ void BM_OpenAndLoad6000Keys(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenAndLoad6000Keys)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAndLoad6000Keys)
+    ->ArgName("afterCrash")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 void SaveChanged(benchmark::State& state, int changed) {
     StoreFile file;

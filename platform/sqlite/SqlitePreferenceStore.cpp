@@ -303,7 +303,10 @@ Inspection Inspect(const fs::path& file, DbHandle& db, Load&& load) {
     code = sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return SqliteFailure(db.get(), code, "cannot be read");
 
-    {
+    // A store closed cleanly leaves no -wal behind. Only a file left by a crash
+    // (or a kill, the usual end of a phone game) pays for the full check; the
+    // row scan below still reads every page of the table either way.
+    if (Exists(WithSuffix(file, "-wal"))) {
         sqlite3_stmt* rawCheck = nullptr;
         code = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &rawCheck, nullptr);
         StatementHandle check(rawCheck);
