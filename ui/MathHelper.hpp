@@ -5,7 +5,7 @@
 // drawer shows them as Persian digits.
 class MathHelper {
 public:
-    // "2:05'09\"", "05'07\"", "42\"".
+    // "2:05':09\"", "05':07\"", "42\"": a minute mark, then the colon.
     static std::string GetTimeString(float totalSeconds);
     // "2:05:09", "5:07", "42": every count-down on screen.
     static std::string GetTimeStringWithoutTicks(float totalSeconds);
