@@ -1,6 +1,8 @@
 #include "platform/sdl/text/Fonts.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/Log.hpp"
@@ -100,7 +102,15 @@ TTF_Font* FontSet::Get(Face face, int pixelSize, bool bold) {
 
     const bool boldFile = bold && !mPaths.bold[index].empty();
     const auto& path = boldFile ? mPaths.bold[index] : mPaths.regular[index];
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    // FreeType reads a file-backed font through seeks and reads on every
+    // glyph; from memory it is several times faster.
+    auto& bytes = mFileBytes[path.string()];
+    if (bytes.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SDL_RWops* stream = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
     if (!font) {
         engine::Log::Error(std::string("fonts: cannot open ") + path.string() + ": " + TTF_GetError() +
                            "; drawing without " + std::string(FaceName(face)));
@@ -108,7 +118,7 @@ TTF_Font* FontSet::Get(Face face, int pixelSize, bool bold) {
         return nullptr;
     }
     if (bold && !boldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    TTF_SetFontHinting(font, TTF_HINTING_NONE);
     mFonts.emplace(key, font);
     return font;
 }

@@ -55,6 +55,8 @@ private:
     FontPaths mPaths;
     bool mTtfReady = false;
     std::map<std::tuple<int, int, bool>, TTF_Font*> mFonts;
+    // Font files in memory, shared by every size of a face; they outlive the fonts.
+    std::map<std::string, std::string> mFileBytes;
     std::array<bool, kFaceCount> mFailed{};
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/Log.hpp"
+#include "engine/Utf8.hpp"
 
 namespace platform::sdl::text {
 namespace {
@@ -70,11 +71,22 @@ SDL_Surface* RasterizeLayout(FontSet& fonts, const TextLayout& layout, engine::C
     for (const auto& line : layout.lines) {
         if (line.y >= height) break;
         for (const auto& run : line.runs) {
-            if (run.width <= 0) continue;
+            const int left = line.x + run.x;
+            if (run.width <= 0 || left >= width) continue;
             TTF_Font* font = fonts.Get(run.face, layout.pixelSize, layout.bold);
             if (!font) continue;
-            PrepareShaping(font, run.text, run.rightToLeft(), run.face);
-            SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), fg);
+            // A run far past the image's right edge is drawn only as far as it shows:
+            // the visual left part, which is the logical end of a right-to-left run.
+            std::u32string_view shown = run.text;
+            if (run.width > 2 * (width - left)) {
+                auto keep = static_cast<std::size_t>(
+                    static_cast<double>(shown.size()) * (width - left) / run.width + 2);
+                keep = std::min(keep, shown.size());
+                shown = run.rightToLeft() ? shown.substr(shown.size() - keep) : shown.substr(0, keep);
+            }
+            PrepareShaping(font, shown, run.rightToLeft(), run.face);
+            const std::string utf8 = shown.size() == run.text.size() ? run.utf8 : engine::utf8::Encode(shown);
+            SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, utf8.c_str(), fg);
             if (!drawn) {
                 // An all-blank run (spaces only) has nothing to draw.
                 continue;

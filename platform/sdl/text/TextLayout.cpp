@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 #include "engine/Log.hpp"
@@ -147,6 +148,7 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
     layout.lineAdvance = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(metrics) * spacing)));
     const bool wrap = style.wrap && maxWidthPx > 0;
 
+    std::map<std::u32string, int> spaceWidths;
     // Paragraphs are split at '\n'; each gets its own bidi analysis.
     std::size_t start = 0;
     while (start <= layout.text.size()) {
@@ -203,14 +205,24 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
         }
         par.clusterStarts.push_back(par.text.size());
 
-        // Width of [a, b) as the sum of its level-and-face stretches.
+        // Width of [a, b) as the sum of its level-and-face stretches. The gaps
+        // between words are the same few spaces over and over: remember them.
         auto measure = [&](std::size_t a, std::size_t b) {
             int width = 0;
             while (a < b) {
                 std::size_t e = a + 1;
                 while (e < b && par.levels[e] == par.levels[a] && par.faces[e] == par.faces[a]) ++e;
-                width += MeasureRun(par.faces[a], std::u32string_view(par.text).substr(a, e - a),
-                                    (par.levels[a] & 1) != 0, px, style.bold);
+                auto piece = std::u32string_view(par.text).substr(a, e - a);
+                bool rtl = (par.levels[a] & 1) != 0;
+                if (piece.size() <= 2 && std::all_of(piece.begin(), piece.end(), IsBreakSpace)) {
+                    std::u32string key(piece);
+                    key.push_back(static_cast<char32_t>(par.faces[a]) | (rtl ? 0x100u : 0u));
+                    auto [slot, added] = spaceWidths.try_emplace(std::move(key), 0);
+                    if (added) slot->second = MeasureRun(par.faces[a], piece, rtl, px, style.bold);
+                    width += slot->second;
+                } else {
+                    width += MeasureRun(par.faces[a], piece, rtl, px, style.bold);
+                }
                 a = e;
             }
             return width;
