@@ -1,5 +1,7 @@
 #include "platform/sdl/text/Fonts.hpp"
 
+#include <hb.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -69,6 +71,13 @@ FontSet::FontSet(FontPaths paths) : mPaths(std::move(paths)) {
         return;
     }
     mTtfReady = true;
+    int major = 0, minor = 0, patch = 0;
+    TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+    if (major == 0 && minor == 0) {
+        engine::Log::Error("fonts: SDL_ttf was built without HarfBuzz; Farsi letters will not join");
+    } else {
+        engine::Log::Debug(std::string("fonts: shaping with HarfBuzz ") + hb_version_string());
+    }
     if (!Usable()) engine::Log::Error("fonts: no text face found, texts will not be drawn");
 }
 
