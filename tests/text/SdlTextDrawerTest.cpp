@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -165,6 +166,14 @@ TEST_F(SdlTextDrawerTest, BadInputGivesAnEmptyImage) {
     TextImage broken = drawer().Draw(mRenderer, "سلام \xE2\x28\xA1", Style(), 0);
     EXPECT_NE(broken.texture, nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "invalid UTF-8"));
+    // A size that is no number is drawn at a default size, and cached like any other.
+    auto nan = Style();
+    nan.fontSize = std::numeric_limits<float>::quiet_NaN();
+    TextImage odd = drawer().Draw(mRenderer, "سلام", nan, 0);
+    EXPECT_NE(odd.texture, nullptr);
+    std::size_t hits = drawer().cacheHits();
+    EXPECT_EQ(drawer().Draw(mRenderer, "سلام", nan, 0).texture, odd.texture);
+    EXPECT_EQ(drawer().cacheHits(), hits + 1);
     // A line wider than any texture may be is cut, not refused.
     std::string longLine(12000, 'W');
     auto style = Style();

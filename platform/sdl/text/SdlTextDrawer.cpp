@@ -169,6 +169,9 @@ TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, c
     if (utf8.empty()) return {};
     // A text that wraps only cares about the width; one that does not, never.
     Key key{renderer, utf8, style, style.wrap ? std::max(0, maxWidthPx) : 0};
+    // A NaN never equals itself and would never be found again.
+    if (!std::isfinite(key.style.fontSize)) key.style.fontSize = 0.0f;
+    if (!std::isfinite(key.style.lineSpacing)) key.style.lineSpacing = 1.0f;
     if (auto found = mEntries.find(key); found != mEntries.end()) {
         ++mHits;
         mAges.splice(mAges.begin(), mAges, found->second.age);
@@ -176,7 +179,7 @@ TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, c
     }
     ++mMisses;
 
-    TextLayout layout = mLayouter.Layout(utf8, style, key.maxWidth);
+    TextLayout layout = mLayouter.Layout(utf8, key.style, key.maxWidth);
     TextImage image;
     if (SDL_Surface* surface = RasterizeLayout(*mFonts, layout, style.color)) {
         image.texture = SDL_CreateTextureFromSurface(renderer, surface);
@@ -193,9 +196,10 @@ TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, c
     }
 
     if (mEntries.size() >= mCapacity) {
-        auto oldest = mEntries.find(mAges.back());
-        if (oldest->second.image.texture) SDL_DestroyTexture(oldest->second.image.texture);
-        mEntries.erase(oldest);
+        if (auto oldest = mEntries.find(mAges.back()); oldest != mEntries.end()) {
+            if (oldest->second.image.texture) SDL_DestroyTexture(oldest->second.image.texture);
+            mEntries.erase(oldest);
+        }
         mAges.pop_back();
     }
     mAges.push_front(key);
