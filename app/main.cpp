@@ -12,9 +12,11 @@
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
 #include "engine/Random.hpp"
+#include "engine/TextShaper.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "platform/sdl/text/FriBidiTextShaper.hpp"
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
 
 namespace {
@@ -93,5 +95,6 @@ int main(int argc, char** argv) {
         engine::Random::SeedFromEntropy();
     }
     InstallPreferenceStore(dataDir);
+    engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
     return RunHeadless(options, dataDir);
 }

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/text/SdlTextDrawer.hpp"
+#include "tests/support/WorldFixture.hpp"
+
+namespace {
+
+using platform::sdl::TextImage;
+using platform::sdl::text::FontPaths;
+using platform::sdl::text::SdlTextDrawer;
+
+// A software renderer over a plain surface: no window, no display.
+class SdlTextDrawerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        sDrawer = std::make_unique<SdlTextDrawer>(FontPaths::Discover());
+    }
+    static void TearDownTestSuite() {
+        sDrawer.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void SetUp() override {
+        mTarget = SDL_CreateRGBSurfaceWithFormat(0, 1000, 300, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(mTarget, nullptr);
+        mRenderer = SDL_CreateSoftwareRenderer(mTarget);
+        ASSERT_NE(mRenderer, nullptr) << SDL_GetError();
+        drawer().ClearCache();
+    }
+    void TearDown() override {
+        drawer().ClearCache();
+        if (mRenderer) SDL_DestroyRenderer(mRenderer);
+        if (mTarget) SDL_FreeSurface(mTarget);
+    }
+    static SdlTextDrawer& drawer() { return *sDrawer; }
+
+    // Draws the image on black and counts the pixels it lit, and those with colour.
+    struct Ink {
+        int lit = 0;
+        int coloured = 0;
+    };
+    Ink Paint(const TextImage& image) {
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer);
+        SDL_Rect where{10, 10, image.width, image.height};
+        SDL_RenderCopy(mRenderer, image.texture, nullptr, &where);
+        SDL_RenderFlush(mRenderer);
+        Ink ink;
+        for (int y = 0; y < mTarget->h; ++y) {
+            auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(mTarget->pixels) +
+                                                               y * mTarget->pitch);
+            for (int x = 0; x < mTarget->w; ++x) {
+                int r = (row[x] >> 16) & 0xFF, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
+                if (r + g + b > 60) ++ink.lit;
+                if (r - b > 80) ++ink.coloured;
+            }
+        }
+        return ink;
+    }
+
+    static engine::TextStyle Style() {
+        engine::TextStyle style;
+        style.fontSize = 48.0f;
+        return style;
+    }
+
+    SDL_Surface* mTarget = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+
+private:
+    static inline std::unique_ptr<SdlTextDrawer> sDrawer;
+};
+
+TEST_F(SdlTextDrawerTest, DrawsAFarsiLineIntoANonEmptyTextureOfTheLaidOutSize) {
+    const std::string text = "مرحله ۱۲ تمام شد";
+    TextImage image = drawer().Draw(mRenderer, text, Style(), 0);
+    ASSERT_NE(image.texture, nullptr);
+    auto layout = drawer().layouter().Layout(text, Style(), 0);
+    EXPECT_EQ(image.width, layout.width);
+    EXPECT_EQ(image.height, layout.height);
+    // Sixteen characters at 48 px: a few em wide, one line tall.
+    EXPECT_GT(image.width, 48 * 4);
+    EXPECT_LT(image.width, 48 * 12);
+    EXPECT_GT(image.height, 48);
+    EXPECT_LT(image.height, 48 * 2);
+    int w = 0, h = 0;
+    ASSERT_EQ(SDL_QueryTexture(image.texture, nullptr, nullptr, &w, &h), 0);
+    EXPECT_EQ(w, image.width);
+    Ink ink = Paint(image);
+    EXPECT_GT(ink.lit, 500);
+    EXPECT_EQ(ink.coloured, 0);  // white text stays white
+}
+
+TEST_F(SdlTextDrawerTest, WrapsIntoTheWidthAndDrawsEmojiInColour) {
+    TextImage wrapped = drawer().Draw(mRenderer, "آیا مایل به خروج از بازی هستید؟", Style(), 260);
+    ASSERT_NE(wrapped.texture, nullptr);
+    EXPECT_LE(wrapped.width, 260);
+    EXPECT_GT(wrapped.height, 2 * 48);
+
+    TextImage emoji = drawer().Draw(mRenderer, "جایزه 🍓", Style(), 0);
+    ASSERT_NE(emoji.texture, nullptr);
+    EXPECT_GT(Paint(emoji).coloured, 100);
+}
+
+TEST_F(SdlTextDrawerTest, CacheHitsOnTheSameStringStyleAndWidth) {
+    auto style = Style();
+    TextImage first = drawer().Draw(mRenderer, "سکه", style, 300);
+    std::size_t misses = drawer().cacheMisses();
+    std::size_t hits = drawer().cacheHits();
+
+    EXPECT_EQ(drawer().Draw(mRenderer, "سکه", style, 300).texture, first.texture);
+    EXPECT_EQ(drawer().cacheHits(), hits + 1);
+
+    auto red = style;
+    red.color = {255, 0, 0, 255};
+    EXPECT_NE(drawer().Draw(mRenderer, "سکه", red, 300).texture, first.texture);
+    EXPECT_NE(drawer().Draw(mRenderer, "سکه", style, 200).texture, first.texture);
+    EXPECT_EQ(drawer().cacheMisses(), misses + 2);
+
+    // Without wrapping the width does not matter.
+    auto flat = style;
+    flat.wrap = false;
+    TextImage flatImage = drawer().Draw(mRenderer, "سکه", flat, 300);
+    EXPECT_EQ(drawer().Draw(mRenderer, "سکه", flat, 100).texture, flatImage.texture);
+
+    drawer().ClearCache();
+    EXPECT_EQ(drawer().cacheSize(), 0u);
+    drawer().Draw(mRenderer, "سکه", style, 300);
+    EXPECT_EQ(drawer().cacheMisses(), misses + 4);
+}
+
+TEST_F(SdlTextDrawerTest, TheLeastRecentlyUsedTextureLeavesAFullCache) {
+    SdlTextDrawer small(FontPaths::Discover(), 2);
+    auto style = Style();
+    small.Draw(mRenderer, "یک", style, 0);
+    small.Draw(mRenderer, "دو", style, 0);
+    small.Draw(mRenderer, "یک", style, 0);  // now "دو" is the oldest
+    small.Draw(mRenderer, "سه", style, 0);
+    EXPECT_EQ(small.cacheSize(), 2u);
+    std::size_t misses = small.cacheMisses();
+    small.Draw(mRenderer, "یک", style, 0);
+    EXPECT_EQ(small.cacheMisses(), misses);
+    small.Draw(mRenderer, "دو", style, 0);
+    EXPECT_EQ(small.cacheMisses(), misses + 1);
+}
+
+TEST_F(SdlTextDrawerTest, BadInputGivesAnEmptyImage) {
+    testsupport::LogCapture log;
+    TextImage none = drawer().Draw(mRenderer, "", Style(), 100);
+    EXPECT_EQ(none.texture, nullptr);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(drawer().Draw(nullptr, "سلام", Style(), 100).texture, nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "without a renderer"));
+    // Controls only: nothing to draw, nothing drawn.
+    EXPECT_EQ(drawer().Draw(mRenderer, "\r\r", Style(), 100).texture, nullptr);
+    // Broken bytes are drawn as replacement marks.
+    TextImage broken = drawer().Draw(mRenderer, "سلام \xE2\x28\xA1", Style(), 0);
+    EXPECT_NE(broken.texture, nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "invalid UTF-8"));
+    // A size that is no number is drawn at a default size, and cached like any other.
+    auto nan = Style();
+    nan.fontSize = std::numeric_limits<float>::quiet_NaN();
+    TextImage odd = drawer().Draw(mRenderer, "سلام", nan, 0);
+    EXPECT_NE(odd.texture, nullptr);
+    std::size_t hits = drawer().cacheHits();
+    EXPECT_EQ(drawer().Draw(mRenderer, "سلام", nan, 0).texture, odd.texture);
+    EXPECT_EQ(drawer().cacheHits(), hits + 1);
+    // A line wider than any texture may be is cut, not refused.
+    std::string longLine(12000, 'W');
+    auto style = Style();
+    style.wrap = false;
+    TextImage cut = drawer().Draw(mRenderer, longLine, style, 0);
+    ASSERT_NE(cut.texture, nullptr);
+    EXPECT_EQ(cut.width, SdlTextDrawer::kMaxImageSide);
+}
+
+TEST(PlaceInBoxTest, ImageIsAlignedInTheBoxByTheStyle) {
+    TextImage image{nullptr, 100, 40};
+    SDL_Rect box{10, 20, 300, 200};
+    struct Case {
+        engine::TextAlignment h;
+        engine::VerticalAlignment v;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {engine::TextAlignment::Left, engine::VerticalAlignment::Top, 10, 20},
+        {engine::TextAlignment::Center, engine::VerticalAlignment::Middle, 110, 100},
+        {engine::TextAlignment::Right, engine::VerticalAlignment::Bottom, 210, 180},
+    };
+    for (const auto& c : cases) {
+        engine::TextStyle style;
+        style.alignment = c.h;
+        style.vertical = c.v;
+        SDL_Rect r = platform::sdl::text::PlaceInBox(image, box, style);
+        EXPECT_EQ(r.x, c.x);
+        EXPECT_EQ(r.y, c.y);
+        EXPECT_EQ(r.w, 100);
+        EXPECT_EQ(r.h, 40);
+    }
+}
+
+}  // namespace
