@@ -1,0 +1,316 @@
+#include "platform/sdl/UiRenderer.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/Log.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "platform/sdl/AssetPath.hpp"
+
+namespace platform::sdl {
+
+using engine::Vector2;
+using engine::ui::Affine;
+using engine::ui::Rect;
+
+// The node's box and the map from its local space to output pixels.
+struct NodeSpace {
+    Affine toPixels;
+    Rect local;
+};
+
+struct UiRenderer::Frame {
+    Stats stats;
+};
+
+Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
+    Letterbox box;
+    float sx = static_cast<float>(outputWidth) / engine::ui::kReferenceWidth;
+    float sy = static_cast<float>(outputHeight) / engine::ui::kReferenceHeight;
+    box.scale = std::max(std::min(sx, sy), 1e-6f);
+    box.offsetX = (static_cast<float>(outputWidth) - engine::ui::kReferenceWidth * box.scale) * 0.5f;
+    box.offsetY = (static_cast<float>(outputHeight) - engine::ui::kReferenceHeight * box.scale) * 0.5f;
+    return box;
+}
+
+UiRenderer::UiRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir)
+    : mRenderer(renderer), mAssetDir(std::move(assetDir)) {}
+
+UiRenderer::~UiRenderer() { ClearCache(); }
+
+void UiRenderer::ClearCache() {
+    for (auto& [name, texture] : mPictures) {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    mPictures.clear();
+    if (mPlaceholder) SDL_DestroyTexture(mPlaceholder);
+    mPlaceholder = nullptr;
+}
+
+SDL_Texture* UiRenderer::Picture(const std::string& name) {
+    auto it = mPictures.find(name);
+    if (it != mPictures.end()) return it->second;
+    SDL_Texture* texture = nullptr;
+    std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
+    if (!path.empty()) {
+        if (SDL_Surface* surface = IMG_Load(path.string().c_str())) {
+            texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    } else {
+        // Once per name: a screen full of one missing tile must not flood the log.
+        engine::Log::Info("picture \"" + name + "\" not found in " + mAssetDir.string() +
+                             "; drawn as a plain rounded rectangle");
+    }
+    mPictures.emplace(name, texture);
+    return texture;
+}
+
+SDL_Texture* UiRenderer::Placeholder() {
+    if (mPlaceholder) return mPlaceholder;
+    // A white rounded square, tinted per node; edges blended over one pixel.
+    const int size = 64;
+    const float radius = 14.0f;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    auto* pixels = static_cast<Uint32*>(surface->pixels);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float px = static_cast<float>(x) + 0.5f;
+            float py = static_cast<float>(y) + 0.5f;
+            float cx = std::clamp(px, radius, size - radius);
+            float cy = std::clamp(py, radius, size - radius);
+            float d = std::hypot(px - cx, py - cy);
+            float coverage = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+            auto a = static_cast<Uint8>(std::lround(coverage * 255.0f));
+            pixels[y * (surface->pitch / 4) + x] = SDL_MapRGBA(surface->format, 255, 255, 255, a);
+        }
+    }
+    mPlaceholder = SDL_CreateTextureFromSurface(mRenderer, surface);
+    SDL_FreeSurface(surface);
+    if (mPlaceholder) SDL_SetTextureBlendMode(mPlaceholder, SDL_BLENDMODE_BLEND);
+    return mPlaceholder;
+}
+
+UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, int outputHeight) {
+    Frame frame;
+    Letterbox box = Letterbox::Fit(outputWidth, outputHeight);
+    Affine toPixels = Affine::Translate(box.offsetX, box.offsetY) * Affine::Scale(box.scale, box.scale);
+    Rect reference{0, 0, engine::ui::kReferenceWidth, engine::ui::kReferenceHeight};
+    for (engine::ui::Canvas* canvas : engine::ui::CanvasesInDrawOrder(world)) {
+        engine::GameObject& root = canvas->gameObject();
+        engine::ui::RebuildLayouts(root);
+        NodeSpace parent{toPixels, reference};
+        DrawNode(root, parent, 1.0f, frame);
+    }
+    return frame.stats;
+}
+
+void UiRenderer::DrawNode(engine::GameObject& node, const NodeSpace& parent, float alpha, Frame& frame) {
+    if (node.destroyed() || !node.activeSelf()) return;
+    NodeSpace space = parent;
+    if (auto* rt = node.GetComponent<engine::ui::RectTransform>()) {
+        space.local = rt->LocalRect({parent.local.width, parent.local.height});
+        space.toPixels = parent.toPixels * rt->LocalToParent(parent.local);
+    }
+    if (auto* group = node.GetComponent<engine::ui::CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    if (alpha <= 0.0f) return;
+    if (auto* image = node.GetComponent<engine::ui::Image>()) DrawImage(*image, space, alpha, frame);
+    if (auto* text = node.GetComponent<engine::ui::Text>()) DrawText(*text, space, alpha, frame);
+    for (auto* child : node.children()) DrawNode(*child, space, alpha, frame);
+}
+
+namespace {
+
+// Draws the source part of a texture over a local rectangle mapped by m.
+void Blit(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const Affine& m, const Rect& r) {
+    SDL_FRect dst;
+    bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
+    if (axisAligned) {
+        Vector2 p0 = m.Apply({r.x, r.y});
+        Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
+        int flip = SDL_FLIP_NONE;
+        if (p1.x < p0.x) {
+            std::swap(p0.x, p1.x);
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (p1.y < p0.y) {
+            std::swap(p0.y, p1.y);
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        dst = {p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer, texture, src, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer, texture, src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+    // Rotated: SDL turns a box about its centre, so find the unrotated box around the same centre.
+    float sx = std::hypot(m.a, m.b);
+    float sy = std::hypot(m.c, m.d);
+    Vector2 centre = m.Apply(r.Center());
+    float w = r.width * sx;
+    float h = r.height * sy;
+    dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    double angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+    SDL_RenderCopyExF(renderer, texture, src, &dst, angle, nullptr, SDL_FLIP_NONE);
+}
+
+// A clockwise pie from the top, as a triangle fan over the texture.
+void BlitRadial(SDL_Renderer* renderer, SDL_Texture* texture, const Affine& m, const Rect& r, float amount,
+                bool counterClockwise, SDL_Color color) {
+    const int segments = std::max(2, static_cast<int>(std::ceil(amount * 48.0f)));
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(segments) * 3);
+    Vector2 c = r.Center();
+    auto vertex = [&](Vector2 local) {
+        Vector2 p = m.Apply(local);
+        SDL_Vertex v;
+        v.position = {p.x, p.y};
+        v.color = color;
+        v.tex_coord = {(local.x - r.x) / r.width, (local.y - r.y) / r.height};
+        return v;
+    };
+    // Points on the box's edge, found along rays from the centre.
+    auto edge = [&](float turn) {
+        float angle = turn * 2.0f * std::numbers::pi_v<float>;
+        if (counterClockwise) angle = -angle;
+        float dx = std::sin(angle);
+        float dy = -std::cos(angle);
+        float hx = r.width * 0.5f;
+        float hy = r.height * 0.5f;
+        float t = std::min(std::fabs(dx) > 1e-6f ? hx / std::fabs(dx) : 1e9f,
+                           std::fabs(dy) > 1e-6f ? hy / std::fabs(dy) : 1e9f);
+        return Vector2{c.x + dx * t, c.y + dy * t};
+    };
+    for (int i = 0; i < segments; ++i) {
+        float t0 = amount * static_cast<float>(i) / static_cast<float>(segments);
+        float t1 = amount * static_cast<float>(i + 1) / static_cast<float>(segments);
+        vertices.push_back(vertex(c));
+        vertices.push_back(vertex(edge(t0)));
+        vertices.push_back(vertex(edge(t1)));
+    }
+    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+}
+
+// The placeholder keeps round corners of one size on any box: corners, edges
+// and middle drawn apart (only for unrotated boxes; rotated ones stretch).
+bool BlitNineSlice(SDL_Renderer* renderer, SDL_Texture* texture, int textureSize, const Affine& m, const Rect& r) {
+    if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f) return false;
+    Vector2 p0 = m.Apply({r.x, r.y});
+    Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
+    float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+    float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+    const int border = textureSize / 4;
+    // Corners a little rounder on big panels, never more than half the box.
+    float corner = std::min({static_cast<float>(border) * std::max(1.0f, std::fabs(m.a) * 1.2f), (x1 - x0) * 0.5f,
+                             (y1 - y0) * 0.5f});
+    const int sx[4] = {0, border, textureSize - border, textureSize};
+    const float dx[4] = {x0, x0 + corner, x1 - corner, x1};
+    const float dy[4] = {y0, y0 + corner, y1 - corner, y1};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{sx[col], sx[row], sx[col + 1] - sx[col], sx[row + 1] - sx[row]};
+            SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer, texture, &src, &dst);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& space, float alpha, Frame& frame) {
+    Rect r = space.local;
+    if (r.width <= 0 || r.height <= 0) return;
+    SDL_Texture* texture = image.picture.empty() ? nullptr : Picture(image.picture);
+    bool placeholder = !texture;
+    if (placeholder) texture = Placeholder();
+    if (!texture) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (image.preserveAspect && !placeholder && tw > 0 && th > 0) {
+        float scale = std::min(r.width / static_cast<float>(tw), r.height / static_cast<float>(th));
+        float w = static_cast<float>(tw) * scale;
+        float h = static_cast<float>(th) * scale;
+        r = {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+    }
+    const engine::Color& tint = image.color;
+    auto a = static_cast<Uint8>(std::lround(std::clamp(alpha * static_cast<float>(tint.a), 0.0f, 255.0f)));
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, a);
+
+    float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (!(fill > 0.0f)) return;
+    if (image.fillMethod == engine::ui::FillMethod::Radial && fill < 1.0f) {
+        BlitRadial(mRenderer, texture, space.toPixels, r, fill, image.fillFromEnd, SDL_Color{tint.r, tint.g, tint.b, a});
+    } else {
+        SDL_Rect src{0, 0, tw, th};
+        if (fill < 1.0f && image.fillMethod == engine::ui::FillMethod::Horizontal) {
+            float w = r.width * fill;
+            int sw = static_cast<int>(std::lround(static_cast<float>(tw) * fill));
+            if (image.fillFromEnd) {
+                r.x += r.width - w;
+                src.x = tw - sw;
+            }
+            r.width = w;
+            src.w = sw;
+        } else if (fill < 1.0f && image.fillMethod == engine::ui::FillMethod::Vertical) {
+            // Bars fill upwards unless told otherwise.
+            float h = r.height * fill;
+            int sh = static_cast<int>(std::lround(static_cast<float>(th) * fill));
+            if (!image.fillFromEnd) {
+                r.y += r.height - h;
+                src.y = th - sh;
+            }
+            r.height = h;
+            src.h = sh;
+        }
+        bool sliced = placeholder && fill >= 1.0f && BlitNineSlice(mRenderer, texture, tw, space.toPixels, r);
+        if (!sliced && src.w > 0 && src.h > 0) Blit(mRenderer, texture, &src, space.toPixels, r);
+    }
+    ++frame.stats.images;
+    if (placeholder) ++frame.stats.placeholders;
+}
+
+void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, float alpha, Frame& frame) {
+    if (text.text.empty()) return;
+    if (!mTextDrawer) {
+        if (!mToldNoTextDrawer) engine::Log::Info("no text drawer installed; texts are not drawn");
+        mToldNoTextDrawer = true;
+        return;
+    }
+    const Affine& m = space.toPixels;
+    float pxPerUnit = std::hypot(m.a, m.b);
+    float pxPerUnitY = std::hypot(m.c, m.d);
+    engine::TextStyle style = text.style;
+    style.fontSize = std::max(1.0f, style.fontSize * pxPerUnitY);
+    style.color.a = static_cast<std::uint8_t>(std::lround(std::clamp(alpha * style.color.a, 0.0f, 255.0f)));
+    int boxWidthPx = static_cast<int>(std::floor(space.local.width * pxPerUnit));
+    TextImage image = mTextDrawer->Draw(mRenderer, text.text, style, style.wrap ? boxWidthPx : 0);
+    if (!image.texture || image.width <= 0 || image.height <= 0) return;
+    SDL_SetTextureAlphaMod(image.texture, style.color.a);
+    // The image is in pixels; place it in the box in local units.
+    const Rect& box = space.local;
+    float w = static_cast<float>(image.width) / pxPerUnit;
+    float h = static_cast<float>(image.height) / pxPerUnitY;
+    float x = box.x;
+    if (style.alignment == engine::TextAlignment::Center) x += (box.width - w) * 0.5f;
+    if (style.alignment == engine::TextAlignment::Right) x += box.width - w;
+    float y = box.y;
+    if (style.vertical == engine::VerticalAlignment::Middle) y += (box.height - h) * 0.5f;
+    if (style.vertical == engine::VerticalAlignment::Bottom) y += box.height - h;
+    Blit(mRenderer, image.texture, nullptr, m, Rect{x, y, w, h});
+    ++frame.stats.texts;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,71 @@
+#pragma once
+#include <SDL.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/World.hpp"
+#include "engine/ui/Components.hpp"
+#include "platform/sdl/TextDrawer.hpp"
+
+namespace platform::sdl {
+
+// Where the reference space lands in an output of some pixel size: scaled to
+// fit, centred, bars on the long side.
+struct Letterbox {
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    static Letterbox Fit(int outputWidth, int outputHeight);
+    engine::Vector2 ToReference(float px, float py) const {
+        return {(px - offsetX) / scale, (py - offsetY) / scale};
+    }
+};
+
+struct NodeSpace;
+
+// Draws the UI tree. Pictures load once from the asset directory (PNG); a
+// missing one draws as a rounded rectangle in its tint, so screens stay
+// readable before the art exists.
+class UiRenderer {
+public:
+    UiRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Not owned; null skips texts (said once in the log).
+    void SetTextDrawer(ITextDrawer* drawer) { mTextDrawer = drawer; }
+    ITextDrawer* textDrawer() const { return mTextDrawer; }
+
+    struct Stats {
+        int images = 0;
+        int placeholders = 0;
+        int texts = 0;
+    };
+    // Draws every active canvas into the current render target of outputWidth x outputHeight pixels.
+    Stats Draw(const engine::World& world, int outputWidth, int outputHeight);
+    // Drops every cached picture (the renderer is about to change).
+    void ClearCache();
+
+    SDL_Renderer* renderer() const { return mRenderer; }
+
+private:
+    struct Frame;
+    void DrawNode(engine::GameObject& node, const NodeSpace& space, float alpha, Frame& frame);
+    SDL_Texture* Picture(const std::string& name);
+    SDL_Texture* Placeholder();
+    void DrawImage(const engine::ui::Image& image, const NodeSpace& space, float alpha, Frame& frame);
+    void DrawText(const engine::ui::Text& text, const NodeSpace& space, float alpha, Frame& frame);
+
+    SDL_Renderer* mRenderer;
+    std::filesystem::path mAssetDir;
+    ITextDrawer* mTextDrawer = nullptr;
+    std::unordered_map<std::string, SDL_Texture*> mPictures;
+    SDL_Texture* mPlaceholder = nullptr;
+    bool mToldNoTextDrawer = false;
+};
+
+}  // namespace platform::sdl
