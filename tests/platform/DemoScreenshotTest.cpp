@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/DemoScreen.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "platform/sdl/Offscreen.hpp"
+#include "tests/support/WorldFixture.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+// Answers every text with a solid box of a fixed size and records what it was asked.
+class BoxTextDrawer : public platform::sdl::ITextDrawer {
+public:
+    std::vector<std::string> asked;
+    std::vector<float> sizes;
+    platform::sdl::TextImage Draw(SDL_Renderer* renderer, const std::string& utf8, const TextStyle& style,
+                                  int) override {
+        asked.push_back(utf8);
+        sizes.push_back(style.fontSize);
+        if (!mTexture) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 40, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+            mTexture = SDL_CreateTextureFromSurface(renderer, s);
+            SDL_FreeSurface(s);
+        }
+        return {mTexture, 100, 40};
+    }
+    void ClearCache() override {
+        if (mTexture) SDL_DestroyTexture(mTexture);
+        mTexture = nullptr;
+    }
+    ~BoxTextDrawer() override { ClearCache(); }
+
+private:
+    SDL_Texture* mTexture = nullptr;
+};
+
+class DemoScreenshotTest : public testsupport::WorldTest {
+protected:
+    DemoScreenshotTest() {
+        // No display in CI: the software renderer on a memory surface needs none, and
+        // these keep anything else SDL opens off the real drivers.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    std::unique_ptr<platform::sdl::OffscreenTarget> Target(int w, int h) {
+        std::string error;
+        auto target = platform::sdl::OffscreenTarget::Create(w, h, std::filesystem::path("/nonexistent-assets"), error);
+        EXPECT_NE(target, nullptr) << error;
+        return target;
+    }
+    static Uint32 PixelAt(const SDL_Surface* s, int x, int y) {
+        return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    }
+    static SDL_Color ColourAt(const SDL_Surface* s, int x, int y) {
+        SDL_Color c{};
+        SDL_GetRGBA(PixelAt(s, x, y), s->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+};
+
+TEST_F(DemoScreenshotTest, TheDemoScreenRendersHeadlessAndIsNotBlank) {
+    BuildDemoScreen(world());
+    Step();
+    auto target = Target(1080, 1920);
+    ASSERT_NE(target, nullptr);
+    BoxTextDrawer texts;
+    target->ui().SetTextDrawer(&texts);
+    auto stats = target->Render(world());
+
+    EXPECT_GE(stats.images, 145 + 7);  // both sheets and the deck, at least
+    EXPECT_EQ(stats.placeholders, stats.images);  // no assets here: all placeholders
+    EXPECT_EQ(stats.texts, 8);
+    EXPECT_GT(target->DistinctColours(), 20);
+    // The three texts reach the drawer as written.
+    std::set<std::string> asked(texts.asked.begin(), texts.asked.end());
+    for (const char* t : {kDemoTitle, kDemoQuestion, kDemoBanner}) EXPECT_TRUE(asked.count(t)) << t;
+
+    // A tile's placeholder shows its tint: the first tile of the 9 x 9 sheet.
+    GameObject* tile = FindPath(world(), "Demo/Board/Sheet0/Tile0_0");
+    ASSERT_NE(tile, nullptr);
+    Vector2 c = tile->GetComponent<RectTransform>()->WorldRect().Center();
+    SDL_Color px = ColourAt(target->surface(), static_cast<int>(c.x), static_cast<int>(c.y));
+    Color tint = tile->GetComponent<Image>()->color;
+    EXPECT_EQ(px.r, tint.r);
+    EXPECT_EQ(px.g, tint.g);
+    EXPECT_EQ(px.b, tint.b);
+
+    std::string error;
+    auto path = std::filesystem::temp_directory_path() / "doranik-demo-test.png";
+    ASSERT_TRUE(target->SavePng(path, error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::filesystem::remove(path);
+}
+
+TEST_F(DemoScreenshotTest, TextImagesSitInTheirBoxByAlignmentAndScaleWithTheOutput) {
+    GameObject& canvas = CreateCanvas(world(), "Canvas");
+    GameObject& node = CreateNode(world(), "Label", &canvas);
+    node.GetComponent<RectTransform>()->PlaceTopLeft(0, 0, 1080, 400);
+    auto& text = node.AddComponentWith<Text>([](Text& t) {
+        t.text = "سلام";
+        t.style.fontSize = 40;
+        t.style.alignment = TextAlignment::Right;
+        t.style.vertical = VerticalAlignment::Top;
+    });
+    auto target = Target(540, 960);  // half the reference size
+    ASSERT_NE(target, nullptr);
+    BoxTextDrawer texts;
+    target->ui().SetTextDrawer(&texts);
+    target->Render(world());
+    ASSERT_EQ(texts.sizes.size(), 1u);
+    EXPECT_FLOAT_EQ(texts.sizes[0], 20.0f);  // sizes reach the drawer in output pixels
+    // Right and top: the 100 x 40 image ends at the box's right edge (x = 540 px).
+    EXPECT_EQ(ColourAt(target->surface(), 539, 1).r, 255);
+    EXPECT_EQ(ColourAt(target->surface(), 441, 39).r, 255);
+    EXPECT_EQ(ColourAt(target->surface(), 439, 1).r, 0);
+    EXPECT_EQ(ColourAt(target->surface(), 539, 41).r, 0);
+
+    text.style.alignment = TextAlignment::Left;
+    text.style.vertical = VerticalAlignment::Bottom;
+    target->Render(world());
+    EXPECT_EQ(ColourAt(target->surface(), 0, 199).r, 255);
+    EXPECT_EQ(ColourAt(target->surface(), 539, 1).r, 0);
+}
+
+TEST_F(DemoScreenshotTest, GroupsFadeFillsCropAndMissingTextDrawersAreSaidOnce) {
+    GameObject& canvas = CreateCanvas(world(), "Canvas");
+    GameObject& bar = CreateNode(world(), "Bar", &canvas);
+    bar.GetComponent<RectTransform>()->PlaceTopLeft(0, 0, 1080, 200);
+    bar.AddComponentWith<Image>([](Image& i) {
+        i.color = Color{0, 0, 255, 255};
+        i.fillAmount = 0.25f;
+    });
+    GameObject& faded = CreateNode(world(), "Faded", &canvas);
+    faded.GetComponent<RectTransform>()->PlaceTopLeft(0, 400, 1080, 200);
+    faded.AddComponentWith<CanvasGroup>([](CanvasGroup& g) { g.alpha = 0.5f; });
+    GameObject& inner = CreateNode(world(), "Inner", &faded);
+    inner.GetComponent<RectTransform>()->Stretch();
+    inner.AddComponentWith<Image>([](Image& i) { i.color = Color{255, 255, 255, 255}; });
+    CreateNode(world(), "Words", &canvas).AddComponentWith<Text>([](Text& t) { t.text = "متن"; });
+
+    auto target = Target(1080, 1920);
+    ASSERT_NE(target, nullptr);
+    target->Render(world());
+    target->Render(world());
+    EXPECT_EQ(ColourAt(target->surface(), 200, 100).b, 255);  // inside the filled quarter
+    EXPECT_EQ(ColourAt(target->surface(), 540, 100).b, 0);    // beyond it
+    SDL_Color half = ColourAt(target->surface(), 540, 500);
+    EXPECT_NEAR(half.r, 128, 2);  // white at half alpha over black
+    std::size_t said = 0;
+    for (auto& line : log.lines()) said += line.text.find("no text drawer") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+}
+
+}  // namespace
