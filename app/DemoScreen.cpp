@@ -116,10 +116,10 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
                                 {"Pop", "Idle", AnimatorTransition::Kind::Finished, "", 1}};
     });
 
-    GameObject& banner = Panel(world, "Banner", canvas, 60, 185, 960, 100, "ui/panel", Color{255, 255, 255, 230});
+    GameObject& banner = Panel(world, "Banner", canvas, 60, 185, 960, 100, "ui/panel", Color{250, 250, 250, 255});
     Label(world, "Text", banner, kDemoBanner, 44.0f, ink);
 
-    GameObject& board = Panel(world, "Board", canvas, 50, 300, 980, 980, "ui/board", Color{121, 85, 72, 200});
+    GameObject& board = Panel(world, "Board", canvas, 50, 300, 980, 980, "ui/board", Color{141, 110, 99, 255});
     board.GetComponent<Image>()->raycastTarget = false;
     int remaining = std::max(0, options.tiles);
     for (int sheet = 0; remaining > 0; ++sheet) {

@@ -109,8 +109,7 @@ int RunWindow(const std::filesystem::path& dataDir, const std::filesystem::path&
     GameRoot root(clock, wallClock);
     root.Boot();
     BuildDemoScreen(root.world());
-    PrintBootSummary("window", dataDir);
-    int code = platform::sdl::RunMainLoop(root.world(), window);
+    int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir); });
     if (auto* store = root.dataStore()) store->SaveDatas();
     // Sounds close before SDL does.
     engine::Audio::Install(std::make_unique<engine::NullAudio>());

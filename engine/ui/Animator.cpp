@@ -81,6 +81,8 @@ void Animator::Advance(float dt) {
     if (states.empty()) return;
     if (mState < 0) Enter(0);
     mStateTime += std::max(dt, 0.0f);
+    // The state shows its last pose before it is left.
+    ApplyTweens();
     // One transition per frame, first match wins, as listed.
     for (const auto& t : transitions) {
         if (!Matches(t)) continue;
@@ -88,7 +90,6 @@ void Animator::Advance(float dt) {
         Play(t.to);
         return;
     }
-    ApplyTweens();
 }
 
 void Animator::Update() { Advance(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }

@@ -198,11 +198,14 @@ void SdlWindow::Present(const engine::World& world) {
     SDL_RenderPresent(mRenderer);
 }
 
-int RunMainLoop(engine::World& world, SdlWindow& window) {
+int RunMainLoop(engine::World& world, SdlWindow& window, const std::function<void()>& afterFirstFrame) {
+    bool first = true;
     while (window.PumpEvents()) {
         engine::ui::EventSystem::ProcessFrameInput(world);
         world.Step();
         window.Present(world);
+        if (first && afterFirstFrame) afterFirstFrame();
+        first = false;
     }
     return 0;
 }

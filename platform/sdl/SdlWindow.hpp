@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,7 @@ private:
 bool DisplayAvailable(std::string& why);
 
 // Runs frames until the window closes: events, input routing, World::Step, drawing.
-int RunMainLoop(engine::World& world, SdlWindow& window);
+// afterFirstFrame runs once, when the first frame's start-up (the load pass) is done.
+int RunMainLoop(engine::World& world, SdlWindow& window, const std::function<void()>& afterFirstFrame = {});
 
 }  // namespace platform::sdl

@@ -39,7 +39,10 @@ Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
 }
 
 UiRenderer::UiRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir)
-    : mRenderer(renderer), mAssetDir(std::move(assetDir)) {}
+    : mRenderer(renderer), mAssetDir(std::move(assetDir)) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 UiRenderer::~UiRenderer() { ClearCache(); }
 
@@ -50,6 +53,16 @@ void UiRenderer::ClearCache() {
     mPictures.clear();
     if (mPlaceholder) SDL_DestroyTexture(mPlaceholder);
     mPlaceholder = nullptr;
+    for (auto& [radius, texture] : mCorners) {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    mCorners.clear();
+    for (auto& [key, texture] : mBaked) {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    mBaked.clear();
+    for (auto& [name, surface] : mPictureSurfaces) SDL_FreeSurface(surface);
+    mPictureSurfaces.clear();
 }
 
 SDL_Texture* UiRenderer::Picture(const std::string& name) {
@@ -60,6 +73,8 @@ SDL_Texture* UiRenderer::Picture(const std::string& name) {
     if (!path.empty()) {
         if (SDL_Surface* surface = IMG_Load(path.string().c_str())) {
             texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+            SDL_Surface* kept = mSoftware && texture ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+            if (kept) mPictureSurfaces.emplace(name, kept);
             SDL_FreeSurface(surface);
         }
     }
@@ -74,30 +89,101 @@ SDL_Texture* UiRenderer::Picture(const std::string& name) {
     return texture;
 }
 
-SDL_Texture* UiRenderer::Placeholder() {
-    if (mPlaceholder) return mPlaceholder;
-    // A white rounded square, tinted per node; edges blended over one pixel.
-    const int size = 64;
-    const float radius = 14.0f;
+namespace {
+
+// White, with alpha falling off over one pixel at the rounded edge.
+SDL_Texture* RoundedSquareTexture(SDL_Renderer* renderer, int size, float radius) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     auto* pixels = static_cast<Uint32*>(surface->pixels);
+    const float fsize = static_cast<float>(size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             float px = static_cast<float>(x) + 0.5f;
             float py = static_cast<float>(y) + 0.5f;
-            float cx = std::clamp(px, radius, size - radius);
-            float cy = std::clamp(py, radius, size - radius);
+            float cx = std::clamp(px, radius, fsize - radius);
+            float cy = std::clamp(py, radius, fsize - radius);
             float d = std::hypot(px - cx, py - cy);
             float coverage = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
             auto a = static_cast<Uint8>(std::lround(coverage * 255.0f));
             pixels[y * (surface->pitch / 4) + x] = SDL_MapRGBA(surface->format, 255, 255, 255, a);
         }
     }
-    mPlaceholder = SDL_CreateTextureFromSurface(mRenderer, surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
-    if (mPlaceholder) SDL_SetTextureBlendMode(mPlaceholder, SDL_BLENDMODE_BLEND);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+}  // namespace
+
+SDL_Texture* UiRenderer::Placeholder() {
+    if (!mPlaceholder) mPlaceholder = RoundedSquareTexture(mRenderer, 64, 14.0f);
     return mPlaceholder;
+}
+
+SDL_Texture* UiRenderer::Corners(int radius) {
+    auto it = mCorners.find(radius);
+    if (it != mCorners.end()) return it->second;
+    SDL_Texture* texture = RoundedSquareTexture(mRenderer, 2 * radius, static_cast<float>(radius));
+    mCorners.emplace(radius, texture);
+    return texture;
+}
+
+SDL_Texture* UiRenderer::Baked(const std::string& picture, int width, int height, engine::Color tint, int radius) {
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+    std::string key = picture;
+    key += '|';
+    key += std::to_string(width) + 'x' + std::to_string(height) + '|' +
+           std::to_string((tint.r << 16) | (tint.g << 8) | tint.b) + '|' + std::to_string(radius);
+    if (auto it = mBaked.find(key); it != mBaked.end()) return it->second;
+    // A screen that keeps changing sizes (an animation) would grow this without end.
+    if (mBaked.size() >= 2048) {
+        for (auto& [k, texture] : mBaked) {
+            if (texture) SDL_DestroyTexture(texture);
+        }
+        mBaked.clear();
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    if (picture.empty()) {
+        // The placeholder: a rounded box.
+        const float round = std::min({static_cast<float>(radius), width * 0.5f, height * 0.5f});
+        auto* pixels = static_cast<Uint32*>(out->pixels);
+        const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                float cx = std::clamp(px, round, fw - round), cy = std::clamp(py, round, fh - round);
+                float coverage = std::clamp(round - std::hypot(px - cx, py - cy) + 0.5f, 0.0f, 1.0f);
+                pixels[y * (out->pitch / 4) + x] =
+                    SDL_MapRGBA(out->format, tint.r, tint.g, tint.b, static_cast<Uint8>(std::lround(coverage * 255.0f)));
+            }
+        }
+    } else {
+        auto source = mPictureSurfaces.find(picture);
+        if (source == mPictureSurfaces.end() || SDL_SoftStretchLinear(source->second, nullptr, out, nullptr) != 0) {
+            SDL_FreeSurface(out);
+            return nullptr;
+        }
+        if (tint.r != 255 || tint.g != 255 || tint.b != 255) {
+            auto* pixels = static_cast<Uint32*>(out->pixels);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    Uint32& p = pixels[y * (out->pitch / 4) + x];
+                    Uint8 r, g, b, a;
+                    SDL_GetRGBA(p, out->format, &r, &g, &b, &a);
+                    p = SDL_MapRGBA(out->format, static_cast<Uint8>(r * tint.r / 255), static_cast<Uint8>(g * tint.g / 255),
+                                    static_cast<Uint8>(b * tint.b / 255), a);
+                }
+            }
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, out);
+    SDL_FreeSurface(out);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    mBaked.emplace(std::move(key), texture);
+    return texture;
 }
 
 UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, int outputHeight) {
@@ -202,32 +288,44 @@ void BlitRadial(SDL_Renderer* renderer, SDL_Texture* texture, const Affine& m, c
     SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
-// The placeholder keeps round corners of one size on any box: corners, edges
-// and middle drawn apart (only for unrotated boxes; rotated ones stretch).
-bool BlitNineSlice(SDL_Renderer* renderer, SDL_Texture* texture, int textureSize, const Affine& m, const Rect& r) {
+}  // namespace
+
+// The placeholder keeps round corners of one size on any box. Only the four
+// corners are pictures, drawn at their own size; the rest are plain fills,
+// which the software renderer does at memory speed.
+bool UiRenderer::DrawRoundedBox(const Affine& m, const Rect& r, SDL_Color colour) {
     if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f) return false;
     Vector2 p0 = m.Apply({r.x, r.y});
     Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
-    float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
-    float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
-    const int border = textureSize / 4;
-    // Corners a little rounder on big panels, never more than half the box.
-    float corner = std::min({static_cast<float>(border) * std::max(1.0f, std::fabs(m.a) * 1.2f), (x1 - x0) * 0.5f,
-                             (y1 - y0) * 0.5f});
-    const int sx[4] = {0, border, textureSize - border, textureSize};
-    const float dx[4] = {x0, x0 + corner, x1 - corner, x1};
-    const float dy[4] = {y0, y0 + corner, y1 - corner, y1};
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            SDL_Rect src{sx[col], sx[row], sx[col + 1] - sx[col], sx[row + 1] - sx[row]};
-            SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            if (dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer, texture, &src, &dst);
-        }
+    // Whole pixels, so the fills and the corners meet without seams.
+    int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x)));
+    int x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x)));
+    int y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y)));
+    int y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+    if (x1 <= x0 || y1 <= y0) return true;
+    // About 20 reference units of radius, never more than half the box.
+    int corner = static_cast<int>(std::min({20.0f * std::fabs(m.a), (x1 - x0) * 0.5f, (y1 - y0) * 0.5f}));
+    SDL_SetRenderDrawColor(mRenderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_SetRenderDrawBlendMode(mRenderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect fills[3] = {{x0 + corner, y0, x1 - x0 - 2 * corner, corner},
+                               {x0, y0 + corner, x1 - x0, y1 - y0 - 2 * corner},
+                               {x0 + corner, y1 - corner, x1 - x0 - 2 * corner, corner}};
+    for (const SDL_Rect& f : fills) {
+        if (f.w > 0 && f.h > 0) SDL_RenderFillRect(mRenderer, &f);
     }
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    if (corner <= 0) return true;
+    SDL_Texture* corners = Corners(corner);
+    if (!corners) return true;
+    SDL_SetTextureColorMod(corners, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(corners, colour.a);
+    const SDL_Rect src[4] = {{0, 0, corner, corner}, {corner, 0, corner, corner}, {0, corner, corner, corner},
+                             {corner, corner, corner, corner}};
+    const SDL_Rect dst[4] = {{x0, y0, corner, corner}, {x1 - corner, y0, corner, corner},
+                             {x0, y1 - corner, corner, corner}, {x1 - corner, y1 - corner, corner, corner}};
+    for (int i = 0; i < 4; ++i) SDL_RenderCopy(mRenderer, corners, &src[i], &dst[i]);
     return true;
 }
-
-}  // namespace
 
 void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& space, float alpha, Frame& frame) {
     Rect r = space.local;
@@ -246,6 +344,29 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     }
     const engine::Color& tint = image.color;
     auto a = static_cast<Uint8>(std::lround(std::clamp(alpha * static_cast<float>(tint.a), 0.0f, 255.0f)));
+    const Affine& m = space.toPixels;
+    if (mSoftware && a == 255 && image.fillAmount >= 1.0f && std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f &&
+        m.a > 0 && m.d > 0) {
+        Vector2 p0 = m.Apply({r.x, r.y});
+        Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
+        SDL_Rect dst{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)), 0, 0};
+        dst.w = static_cast<int>(std::lround(p1.x)) - dst.x;
+        dst.h = static_cast<int>(std::lround(p1.y)) - dst.y;
+        // Wide placeholders are mostly plain fill, which is quicker still.
+        bool wideFill = placeholder && dst.w >= 400 && DrawRoundedBox(m, r, SDL_Color{tint.r, tint.g, tint.b, 255});
+        if (!wideFill) {
+            int radius = placeholder ? static_cast<int>(20.0f * m.a) : 0;
+            if (SDL_Texture* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
+                SDL_RenderCopy(mRenderer, baked, nullptr, &dst);
+                wideFill = true;
+            }
+        }
+        if (wideFill) {
+            ++frame.stats.images;
+            if (placeholder) ++frame.stats.placeholders;
+            return;
+        }
+    }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, a);
 
@@ -275,7 +396,7 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
             r.height = h;
             src.h = sh;
         }
-        bool sliced = placeholder && fill >= 1.0f && BlitNineSlice(mRenderer, texture, tw, space.toPixels, r);
+        bool sliced = placeholder && fill >= 1.0f && DrawRoundedBox(space.toPixels, r, SDL_Color{tint.r, tint.g, tint.b, a});
         if (!sliced && src.w > 0 && src.h > 0) Blit(mRenderer, texture, &src, space.toPixels, r);
     }
     ++frame.stats.images;

@@ -57,6 +57,13 @@ private:
     void DrawNode(engine::GameObject& node, const NodeSpace& space, float alpha, Frame& frame);
     SDL_Texture* Picture(const std::string& name);
     SDL_Texture* Placeholder();
+    // A white disc-cornered square of 2 x radius pixels: the four corners of a box.
+    SDL_Texture* Corners(int radius);
+    bool DrawRoundedBox(const engine::ui::Affine& m, const engine::ui::Rect& r, SDL_Color colour);
+    // The software renderer blends an unscaled, untinted texture several times
+    // faster than it scales or tints one, so a static screen draws from copies
+    // made at the drawn size and tint. Null when the picture cannot be baked.
+    SDL_Texture* Baked(const std::string& picture, int width, int height, engine::Color tint, int radius);
     void DrawImage(const engine::ui::Image& image, const NodeSpace& space, float alpha, Frame& frame);
     void DrawText(const engine::ui::Text& text, const NodeSpace& space, float alpha, Frame& frame);
 
@@ -65,6 +72,10 @@ private:
     ITextDrawer* mTextDrawer = nullptr;
     std::unordered_map<std::string, SDL_Texture*> mPictures;
     SDL_Texture* mPlaceholder = nullptr;
+    std::unordered_map<int, SDL_Texture*> mCorners;
+    bool mSoftware = false;
+    std::unordered_map<std::string, SDL_Surface*> mPictureSurfaces;  // kept for baking (software only)
+    std::unordered_map<std::string, SDL_Texture*> mBaked;
     bool mToldNoTextDrawer = false;
 };
 
