@@ -84,11 +84,12 @@ TEST_F(DemoScreenshotTest, TheDemoScreenRendersHeadlessAndIsNotBlank) {
     std::set<std::string> asked(texts.asked.begin(), texts.asked.end());
     for (const char* t : {kDemoTitle, kDemoQuestion, kDemoBanner}) EXPECT_TRUE(asked.count(t)) << t;
 
-    // A tile's placeholder shows its tint: the first tile of the 9 x 9 sheet.
+    // A tile's placeholder shows its tint: the corner of the 9 x 9 sheet that
+    // the 8 x 8 sheet above leaves uncovered.
     GameObject* tile = FindPath(world(), "Demo/Board/Sheet0/Tile0_0");
     ASSERT_NE(tile, nullptr);
-    Vector2 c = tile->GetComponent<RectTransform>()->WorldRect().Center();
-    SDL_Color px = ColourAt(target->surface(), static_cast<int>(c.x), static_cast<int>(c.y));
+    Rect box = tile->GetComponent<RectTransform>()->WorldRect();
+    SDL_Color px = ColourAt(target->surface(), static_cast<int>(box.x + 30), static_cast<int>(box.y + 30));
     Color tint = tile->GetComponent<Image>()->color;
     EXPECT_EQ(px.r, tint.r);
     EXPECT_EQ(px.g, tint.g);
