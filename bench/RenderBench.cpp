@@ -70,3 +70,27 @@ void BM_DemoFrameSoftware(benchmark::State& state) {
 BENCHMARK(BM_DemoFrameSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+namespace {
+// The same frame with and without the board's tiles: how much of it the tiles take.
+void BM_DemoFrameByTileCount(benchmark::State& state) {
+    engine::Log::SetStderrThreshold(engine::LogLevel::Error);
+    engine::ManualClockSource clock;
+    engine::ManualWallClock wall;
+    engine::World world(clock, wall);
+    BuildDemoScreen(world, {.tiles = static_cast<int>(state.range(0)), .texts = 22});
+    clock.Advance(1.0 / 60.0);
+    world.Step();
+    std::string error;
+    auto target = platform::sdl::OffscreenTarget::Create(1080, 1920, "/nonexistent-assets", error);
+    if (!target) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    WarmTextCache texts;
+    target->ui().SetTextDrawer(&texts);
+    target->Render(world);
+    for (auto _ : state) target->Render(world);
+}
+BENCHMARK(BM_DemoFrameByTileCount)->Arg(0)->Arg(210)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -83,7 +83,8 @@ GameObject* EventSystem::Pick(const World& world, Vector2 point) {
 void EventSystem::PointerDown(World& world, Vector2 point) {
     for (Canvas* canvas : CanvasesInDrawOrder(world)) RebuildLayouts(canvas->gameObject());
     auto& pressed = CurrentPress();
-    if (pressed.object && StillAlive(*pressed.world, pressed.object)) SetPressedLook(pressed.object, false);
+    // A press left over from another world (a restart) is only forgotten: its objects are gone.
+    if (pressed.world == &world && StillAlive(world, pressed.object)) SetPressedLook(pressed.object, false);
     pressed = {&world, Pick(world, point)};
     if (!pressed.object) return;
     SetPressedLook(pressed.object, true);

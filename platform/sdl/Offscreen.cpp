@@ -37,8 +37,6 @@ OffscreenTarget::~OffscreenTarget() {
 }
 
 UiRenderer::Stats OffscreenTarget::Render(const engine::World& world) {
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
     UiRenderer::Stats stats = mUi->Draw(world, mSurface->w, mSurface->h);
     SDL_RenderFlush(mRenderer);
     return stats;

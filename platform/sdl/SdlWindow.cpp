@@ -183,16 +183,12 @@ void SdlWindow::Present(const engine::World& world) {
     SDL_Texture* target = scaled ? RenderTarget(std::min(rw, pw), std::min(rh, ph)) : nullptr;
     if (target) {
         SDL_SetRenderTarget(mRenderer, target);
-        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer);
         mUi->Draw(world, mTargetW, mTargetH);
         SDL_SetRenderTarget(mRenderer, nullptr);
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         SDL_RenderClear(mRenderer);
         SDL_RenderCopy(mRenderer, target, nullptr, nullptr);
     } else {
-        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer);
         mUi->Draw(world, pw, ph);
     }
     SDL_RenderPresent(mRenderer);

@@ -186,8 +186,22 @@ SDL_Texture* UiRenderer::Baked(const std::string& picture, int width, int height
     return texture;
 }
 
+void UiRenderer::BeforeDrawing(const SDL_Rect* opaqueCover) {
+    if (!mClearPending) return;
+    mClearPending = false;
+    if (opaqueCover && opaqueCover->x <= 0 && opaqueCover->y <= 0 && opaqueCover->x + opaqueCover->w >= mOutputW &&
+        opaqueCover->y + opaqueCover->h >= mOutputH) {
+        return;
+    }
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+}
+
 UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, int outputHeight) {
     Frame frame;
+    mClearPending = true;
+    mOutputW = outputWidth;
+    mOutputH = outputHeight;
     Letterbox box = Letterbox::Fit(outputWidth, outputHeight);
     Affine toPixels = Affine::Translate(box.offsetX, box.offsetY) * Affine::Scale(box.scale, box.scale);
     Rect reference{0, 0, engine::ui::kReferenceWidth, engine::ui::kReferenceHeight};
@@ -197,6 +211,7 @@ UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, 
         NodeSpace parent{toPixels, reference};
         DrawNode(root, parent, 1.0f, frame);
     }
+    BeforeDrawing();  // nothing drawn: still a clean frame
     return frame.stats;
 }
 
@@ -303,6 +318,17 @@ bool UiRenderer::DrawRoundedBox(const Affine& m, const Rect& r, SDL_Color colour
     int y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y)));
     int y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
     if (x1 <= x0 || y1 <= y0) return true;
+    const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
+    if (x0 <= 0 && y0 <= 0 && x1 >= mOutputW && y1 >= mOutputH) {
+        // A box over the whole output is the screen itself: no corners to round.
+        BeforeDrawing(colour.a == 255 ? &whole : nullptr);
+        SDL_SetRenderDrawColor(mRenderer, colour.r, colour.g, colour.b, colour.a);
+        SDL_SetRenderDrawBlendMode(mRenderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRect(mRenderer, &whole);
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+    BeforeDrawing();
     // About 20 reference units of radius, never more than half the box.
     int corner = static_cast<int>(std::min({20.0f * std::fabs(m.a), (x1 - x0) * 0.5f, (y1 - y0) * 0.5f}));
     SDL_SetRenderDrawColor(mRenderer, colour.r, colour.g, colour.b, colour.a);
@@ -331,6 +357,8 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     Rect r = space.local;
     if (r.width <= 0 || r.height <= 0) return;
     SDL_Texture* texture = image.picture.empty() ? nullptr : Picture(image.picture);
+    // Only a plain box can vouch for covering the output; anything else clears first.
+    if (texture) BeforeDrawing();
     bool placeholder = !texture;
     if (placeholder) texture = Placeholder();
     if (!texture) return;
@@ -355,6 +383,7 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
         // Wide placeholders are mostly plain fill, which is quicker still.
         bool wideFill = placeholder && dst.w >= 400 && DrawRoundedBox(m, r, SDL_Color{tint.r, tint.g, tint.b, 255});
         if (!wideFill) {
+            BeforeDrawing();
             int radius = placeholder ? static_cast<int>(20.0f * m.a) : 0;
             if (SDL_Texture* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
                 SDL_RenderCopy(mRenderer, baked, nullptr, &dst);
@@ -367,6 +396,7 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
             return;
         }
     }
+    BeforeDrawing(nullptr);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, a);
 
@@ -419,6 +449,7 @@ void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, 
     int boxWidthPx = static_cast<int>(std::floor(space.local.width * pxPerUnit));
     TextImage image = mTextDrawer->Draw(mRenderer, text.text, style, style.wrap ? boxWidthPx : 0);
     if (!image.texture || image.width <= 0 || image.height <= 0) return;
+    BeforeDrawing();
     SDL_SetTextureAlphaMod(image.texture, style.color.a);
     // The image is in pixels; place it in the box in local units.
     const Rect& box = space.local;

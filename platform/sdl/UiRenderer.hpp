@@ -45,7 +45,8 @@ public:
         int placeholders = 0;
         int texts = 0;
     };
-    // Draws every active canvas into the current render target of outputWidth x outputHeight pixels.
+    // Clears the current render target of outputWidth x outputHeight pixels (black bars)
+    // and draws every active canvas into it.
     Stats Draw(const engine::World& world, int outputWidth, int outputHeight);
     // Drops every cached picture (the renderer is about to change).
     void ClearCache();
@@ -74,6 +75,11 @@ private:
     SDL_Texture* mPlaceholder = nullptr;
     std::unordered_map<int, SDL_Texture*> mCorners;
     bool mSoftware = false;
+    // The clear waits for the first drawing: a first box that covers the whole
+    // output opaque makes it unnecessary (a full-screen memset saved per frame).
+    void BeforeDrawing(const SDL_Rect* opaqueCover = nullptr);
+    bool mClearPending = false;
+    int mOutputW = 0, mOutputH = 0;
     std::unordered_map<std::string, SDL_Surface*> mPictureSurfaces;  // kept for baking (software only)
     std::unordered_map<std::string, SDL_Texture*> mBaked;
     bool mToldNoTextDrawer = false;

@@ -13,6 +13,7 @@
 
 using namespace engine;
 using namespace engine::ui;
+using platform::sdl::Letterbox;
 
 namespace {
 
@@ -100,6 +101,30 @@ TEST_F(DemoScreenshotTest, TheDemoScreenRendersHeadlessAndIsNotBlank) {
     ASSERT_TRUE(target->SavePng(path, error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     std::filesystem::remove(path);
+}
+
+TEST_F(DemoScreenshotTest, AnOutputOfAnotherShapeGetsBarsAndNoLeftovers) {
+    BuildDemoScreen(world());
+    Step();
+    auto target = Target(1200, 1000);  // wider than portrait: bars left and right
+    ASSERT_NE(target, nullptr);
+    SDL_FillRect(target->surface(), nullptr, SDL_MapRGB(target->surface()->format, 255, 0, 255));  // stale frame
+    target->Render(world());
+    Letterbox box = Letterbox::Fit(1200, 1000);
+    EXPECT_NEAR(box.scale, 1000.0f / 1920.0f, 1e-6f);
+    SDL_Color bar = ColourAt(target->surface(), 5, 500);
+    EXPECT_EQ(bar.r + bar.g + bar.b, 0);
+    SDL_Color inside = ColourAt(target->surface(), 600, 3);  // the background, below the bar edge
+    EXPECT_FALSE(inside.r == 255 && inside.g == 0 && inside.b == 255);
+    EXPECT_NE(inside.r + inside.g + inside.b, 0);
+    EXPECT_EQ(target->DistinctColours(4096) > 20, true);
+    // Full-size output: the background covers it all, nothing stale shows at the very corner.
+    auto full = Target(1080, 1920);
+    ASSERT_NE(full, nullptr);
+    SDL_FillRect(full->surface(), nullptr, SDL_MapRGB(full->surface()->format, 255, 0, 255));
+    full->Render(world());
+    SDL_Color corner = ColourAt(full->surface(), 0, 0);
+    EXPECT_FALSE(corner.r == 255 && corner.g == 0 && corner.b == 255);
 }
 
 TEST_F(DemoScreenshotTest, TextImagesSitInTheirBoxByAlignmentAndScaleWithTheOutput) {
