@@ -186,4 +186,43 @@ TEST_F(DemoScreenshotTest, GroupsFadeFillsCropAndMissingTextDrawersAreSaidOnce) 
     EXPECT_EQ(said, 1u);
 }
 
+TEST_F(DemoScreenshotTest, RotationAndEveryFillMethodShowInThePixels) {
+    GameObject& canvas = CreateCanvas(world(), "Canvas");
+    auto image = [&](const char* name, float x, float y, float w, float h, auto configure) -> GameObject& {
+        GameObject& node = CreateNode(world(), name, &canvas);
+        auto* rt = node.GetComponent<RectTransform>();
+        rt->PlaceTopLeft(x, y, w, h);
+        rt->pivot = {0.5f, 0.5f};
+        rt->anchoredPosition = {x + w * 0.5f, y + h * 0.5f};
+        node.AddComponentWith<Image>([&](Image& i) {
+            i.color = Color{255, 255, 255, 255};
+            configure(i);
+        });
+        return node;
+    };
+    // A bar turned upright.
+    image("Bar", 340, 940, 400, 40, [](Image&) {}).GetComponent<RectTransform>()->rotation = 90.0f;
+    // A quarter pie from the top, clockwise.
+    image("Pie", 0, 0, 400, 400, [](Image& i) {
+        i.fillMethod = FillMethod::Radial;
+        i.fillAmount = 0.25f;
+    });
+    // A bar a third full, filling upwards.
+    image("Gauge", 600, 0, 100, 300, [](Image& i) {
+        i.fillMethod = FillMethod::Vertical;
+        i.fillAmount = 1.0f / 3.0f;
+    });
+    auto target = Target(1080, 1920);
+    ASSERT_NE(target, nullptr);
+    target->Render(world());
+    auto lit = [&](int x, int y) { return ColourAt(target->surface(), x, y).r > 200; };
+    EXPECT_TRUE(lit(540, 800));    // along the turned bar
+    EXPECT_FALSE(lit(380, 960));   // where it lay before turning
+    EXPECT_TRUE(lit(300, 100));    // the pie's top-right quarter
+    EXPECT_FALSE(lit(100, 100));   // top-left: not reached yet
+    EXPECT_FALSE(lit(300, 300));   // bottom-right: not reached yet
+    EXPECT_TRUE(lit(650, 280));    // the gauge's bottom third
+    EXPECT_FALSE(lit(650, 150));   // above it
+}
+
 }  // namespace
