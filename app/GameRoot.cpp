@@ -3,6 +3,9 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "presentation/MusicManager.hpp"
+#include "presentation/ResolutionManager.hpp"
+#include "presentation/SoundManager.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
@@ -22,15 +25,26 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& storeObject = world.CreateObject("DataStore");
     auto& playerObject = world.CreateObject("Player");
     auto& settingObject = world.CreateObject("Setting");
-    for (auto* object : {&storeObject, &playerObject, &settingObject}) world.DontDestroyOnLoad(*object);
+    auto& resolutionObject = world.CreateObject("ResolutionManager");
+    auto& soundObject = world.CreateObject("SoundManager");
+    auto& musicObject = world.CreateObject("MusicManager");
+    for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject}) {
+        world.DontDestroyOnLoad(*object);
+    }
 
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
         store.Nodes = {DataClientInfo(&playerObject)};
     });
     playerObject.AddComponent<Player>();
+    // The players exist before the settings start, which start the music.
+    soundObject.AddComponentWith<SoundManager>([](SoundManager& s) { s.UseDefaultClipNames(); });
+    musicObject.AddComponentWith<MusicManager>(
+        [](MusicManager& m) { m.MenuMusic = engine::AudioClip("music/MenuMusic"); });
     settingObject.AddComponentWith<Setting>([this](Setting& s) {
         s.SFXMixer = &mSfxMixer;
         s.MusicMixer = &mMusicMixer;
     });
+    // Reads the stored graphics level as it wakes; the preference store is installed by then.
+    resolutionObject.AddComponent<ResolutionManager>();
 }

@@ -15,8 +15,13 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string LaunchUsage() {
     return "usage: doranik [options]\n"
-           "  --headless        run without a window or sound (the default for now)\n"
-           "  --frames N        headless: stop after N frames (default 120)\n"
+           "  --headless        run without a window or sound, print what was loaded, exit\n"
+           "                    (the default when there is no display)\n"
+           "  --screenshot PATH render the screen to a PNG with the software renderer and exit\n"
+           "  --frames N        headless and screenshot runs: stop after N frames (default 120)\n"
+           "  --screen NAME     the screen to show; \"demo\" (the only one for now)\n"
+           "  --demo            same as --screen demo\n"
+           "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
            "  --verbose         print debug log lines too\n"
@@ -39,6 +44,24 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
             o.showHelp = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--demo") {
+            o.screen = "demo";
+        } else if (arg == "--screen") {
+            const std::string* v = value("--screen");
+            if (!v) return parsed;
+            if (*v != "demo") {
+                parsed.error = "unknown screen \"" + *v + "\" (known: demo)";
+                return parsed;
+            }
+            o.screen = *v;
+        } else if (arg == "--screenshot" || arg == "--assets") {
+            const std::string* v = value(arg.c_str());
+            if (!v) return parsed;
+            if (v->empty()) {
+                parsed.error = arg + " needs a path";
+                return parsed;
+            }
+            (arg == "--screenshot" ? o.screenshot : o.assetDir) = *v;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--data-dir") {

@@ -9,8 +9,11 @@
 struct LaunchOptions {
     std::filesystem::path dataDir;  // empty: the player's data directory
     std::optional<std::uint64_t> seed;
-    bool headless = true;  // the only mode until the window exists
-    int frames = 120;      // headless runs stop after this many frames
+    bool headless = false;            // asked for explicitly; without a display it is the fallback
+    std::filesystem::path screenshot;  // non-empty: render the screen to this PNG and exit
+    std::filesystem::path assetDir;    // empty: the assets the build generated
+    std::string screen;                // the screen to show ("demo")
+    int frames = 120;                  // headless and screenshot runs stop after this many frames
     bool verbose = false;
     bool showHelp = false;
 };

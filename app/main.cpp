@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "AppInfo.hpp"
+#include "app/DemoScreen.hpp"
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
 #include "engine/Random.hpp"
@@ -16,7 +18,12 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "platform/headless/Headless.hpp"
+#include "platform/sdl/Offscreen.hpp"
+#include "platform/sdl/SdlAudio.hpp"
+#include "platform/sdl/SdlWindow.hpp"
 #include "platform/sdl/text/FriBidiTextShaper.hpp"
+#include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
 
 namespace {
@@ -36,22 +43,11 @@ void InstallPreferenceStore(const std::filesystem::path& dataDir) {
     }
 }
 
-int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataDir) {
-    // Headless runs are driven by a frame clock of their own: quick and repeatable.
-    engine::ManualClockSource clock;
-    engine::SystemWallClock wallClock;
-    GameRoot root(clock, wallClock);
-    root.Boot();
-    for (int frame = 0; frame < options.frames; ++frame) {
-        clock.Advance(1.0 / 60.0);
-        root.world().Step();
-    }
-    if (auto* store = root.dataStore()) store->SaveDatas();
-
+void PrintBootSummary(const char* mode, const std::filesystem::path& dataDir) {
     const Player* player = Player::Instance();
     const Setting* setting = Setting::Instance();
-    std::printf("%s %s (%s), headless\n", doranik::app_info::kName, doranik::app_info::kVersion,
-                doranik::app_info::kPackageId);
+    std::printf("%s %s (%s), %s\n", doranik::app_info::kName, doranik::app_info::kVersion,
+                doranik::app_info::kPackageId, mode);
     std::printf("  data directory: %s\n", dataDir.string().c_str());
     std::printf("  saved keys:     %zu\n", engine::PlayerPrefs::Store().KeyCount());
     if (player) {
@@ -63,8 +59,79 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
         std::printf("  settings:       sound %s, music %s\n", setting->Sound() ? "on" : "off",
                     setting->Music() ? "on" : "off");
     }
+}
+
+int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataDir) {
+    platform::headless::InstallNullPlatform();
+    platform::headless::FixedStepRunner runner;
+    engine::SystemWallClock wallClock;
+    GameRoot root(runner.clock(), wallClock);
+    root.Boot();
+    runner.Run(root.world(), options.frames);
+    if (auto* store = root.dataStore()) store->SaveDatas();
+    PrintBootSummary("headless", dataDir);
     std::printf("  ran %d frames, saved, exiting\n", options.frames);
     return 0;
+}
+
+int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dataDir,
+                  const std::filesystem::path& assetDir) {
+    platform::headless::InstallNullPlatform();
+    platform::headless::FixedStepRunner runner;
+    engine::SystemWallClock wallClock;
+    GameRoot root(runner.clock(), wallClock);
+    root.Boot();
+    // The demo is the only screen until the game's own exist.
+    BuildDemoScreen(root.world());
+    runner.Run(root.world(), options.frames);
+    if (auto* store = root.dataStore()) store->SaveDatas();
+
+    std::string error;
+    auto target = platform::sdl::OffscreenTarget::Create(1080, 1920, assetDir, error);
+    if (!target) {
+        std::fprintf(stderr, "doranik: %s\n", error.c_str());
+        return 1;
+    }
+    // Declared after the target so its cached textures go before the renderer does.
+    platform::sdl::text::SdlTextDrawer textDrawer;
+    target->ui().SetTextDrawer(&textDrawer);
+    auto stats = target->Render(root.world());
+    if (!target->SavePng(options.screenshot, error)) {
+        std::fprintf(stderr, "doranik: %s\n", error.c_str());
+        return 1;
+    }
+    PrintBootSummary("screenshot", dataDir);
+    std::printf("  drew %d pictures (%d placeholders) and %d texts after %d frames\n", stats.images,
+                stats.placeholders, stats.texts, options.frames);
+    std::printf("  wrote %s\n", options.screenshot.string().c_str());
+    return 0;
+}
+
+int RunWindow(const std::filesystem::path& dataDir, const std::filesystem::path& assetDir,
+              platform::sdl::SdlWindow& window) {
+    engine::Audio::Install(platform::sdl::SdlAudio::Open(assetDir));
+    platform::sdl::FrameClock clock;
+    engine::SystemWallClock wallClock;
+    GameRoot root(clock, wallClock);
+    root.Boot();
+    BuildDemoScreen(root.world());
+    platform::sdl::text::SdlTextDrawer textDrawer;
+    window.ui().SetTextDrawer(&textDrawer);
+    int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir); });
+    if (auto* store = root.dataStore()) store->SaveDatas();
+    // Sounds and cached texts go before SDL does.
+    engine::Audio::Install(std::make_unique<engine::NullAudio>());
+    window.ui().SetTextDrawer(nullptr);
+    textDrawer.ClearCache();
+    return code;
+}
+
+void SayNoDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "doranik: no display to open a window on (%s).\n"
+                 "  Running headless instead. Use --headless to boot without a window,\n"
+                 "  or --screenshot PATH [--frames N] to render the screen to a PNG.\n",
+                 why.c_str());
 }
 
 }  // namespace
@@ -96,5 +163,24 @@ int main(int argc, char** argv) {
     }
     InstallPreferenceStore(dataDir);
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
-    return RunHeadless(options, dataDir);
+    std::filesystem::path assetDir = options.assetDir.empty() ? std::filesystem::path(DORANIK_ASSET_DIR) : options.assetDir;
+    if (!std::filesystem::is_directory(assetDir)) {
+        Log::Warning("no asset directory at " + assetDir.string() + "; pictures draw as placeholders, sounds stay silent");
+    }
+
+    if (!options.screenshot.empty()) return RunScreenshot(options, dataDir, assetDir);
+    if (options.headless) return RunHeadless(options, dataDir);
+    std::string why;
+    if (!platform::sdl::DisplayAvailable(why)) {
+        SayNoDisplay(why);
+        return RunHeadless(options, dataDir);
+    }
+    platform::sdl::WindowOptions windowOptions;
+    windowOptions.assetDir = assetDir;
+    auto window = platform::sdl::SdlWindow::Open(windowOptions, why);
+    if (!window) {
+        SayNoDisplay(why);
+        return RunHeadless(options, dataDir);
+    }
+    return RunWindow(dataDir, assetDir, *window);
 }

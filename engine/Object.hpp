@@ -24,6 +24,10 @@ public:
     bool attached() const { return mGameObject != nullptr; }
     World& world() const;
 
+    // A fresh, unattached copy of this component's settings, for Instantiate.
+    // Components that cannot be copied return nothing and are left out of the copy.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
 protected:
     Component() = default;
 
@@ -148,6 +152,12 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
+    // Attaches an already built component (a clone); it wakes as AddComponent's would.
+    Component& AttachComponent(std::unique_ptr<Component> component) {
+        Component& c = *component;
+        Attach(std::move(component));
+        return c;
+    }
 
 private:
     friend class World;

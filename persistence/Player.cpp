@@ -7,6 +7,7 @@
 
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
+#include "presentation/SoundManager.hpp"
 
 namespace {
 
@@ -26,8 +27,12 @@ void Player::AddCoinWithDrop(int coin, engine::Vector3 pos) {
 }
 
 void Player::AddCoin(int coin, bool isDroped) {
-    engine::Log::Debug(std::string("coin sound (dropped: ") + (isDroped ? "yes" : "no") +
-                       ") skipped: no sound manager in the world");
+    if (auto* sound = SoundManager::Instance()) {
+        sound->CoinPlay(isDroped);
+    } else {
+        engine::Log::Debug(std::string("coin sound (dropped: ") + (isDroped ? "yes" : "no") +
+                           ") skipped: no sound manager in the world");
+    }
     if (coin > 0) ChangeCoin(SaturatingAdd(Coin(), coin), isDroped);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
+#include "presentation/MusicManager.hpp"
 
 using engine::PlayerPrefs;
 
@@ -41,5 +42,9 @@ void Setting::Start() {
         PlayerPrefs::SetInt("SettingSet", 1);
         PlayerPrefs::Save();
     }
-    engine::Log::Debug("background music not started: no music manager in the world");
+    if (auto* music = MusicManager::Instance()) {
+        music->StartMusic();
+    } else {
+        engine::Log::Debug("background music not started: no music manager in the world");
+    }
 }

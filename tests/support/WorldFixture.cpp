@@ -2,8 +2,11 @@
 
 #include "engine/Audio.hpp"
 #include "engine/Event.hpp"
+#include "engine/Input.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Random.hpp"
 #include "engine/Singleton.hpp"
+#include "engine/ui/EventSystem.hpp"
 
 namespace testsupport {
 
@@ -37,6 +40,9 @@ void ResetGlobals() {
     engine::SingletonRegistry::ClearAll();
     engine::Random::Seed(12345);
     engine::Audio::Install(std::make_unique<engine::NullAudio>());
+    engine::Input::Reset();
+    engine::ui::EventSystem::Reset();
+    engine::Screen::Reset();
 }
 
 WorldTest::WorldTest() {

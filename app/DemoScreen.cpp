@@ -1,0 +1,178 @@
+#include "app/DemoScreen.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/UiTree.hpp"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+constexpr std::array<const char*, 5> kFaceSets = {"fruits", "animals", "sweets", "objects", "shapes"};
+constexpr int kFacesPerSet = 24;
+constexpr float kCell = 108.0f;
+
+GameObject& Panel(World& world, const char* name, GameObject& parent, float x, float y, float w, float h,
+                  const char* picture, Color tint) {
+    GameObject& node = CreateNode(world, name, &parent);
+    node.GetComponent<RectTransform>()->PlaceTopLeft(x, y, w, h);
+    node.AddComponentWith<Image>([&](Image& image) {
+        image.picture = picture;
+        image.color = tint;
+    });
+    return node;
+}
+
+GameObject& Label(World& world, const char* name, GameObject& parent, const std::string& text, float size,
+                  Color color) {
+    GameObject& node = CreateNode(world, name, &parent);
+    node.GetComponent<RectTransform>()->Stretch();
+    node.AddComponentWith<Text>([&](Text& t) {
+        t.text = text;
+        t.style.fontSize = size;
+        t.style.color = color;
+    });
+    return node;
+}
+
+GameObject& ButtonNode(World& world, const char* name, GameObject& parent, float x, float y, float w, float h,
+                       const char* picture, Color tint, const std::string& label) {
+    GameObject& node = Panel(world, name, parent, x, y, w, h, picture, tint);
+    // Centre pivot, so the pressed look shrinks the button in place.
+    auto* rt = node.GetComponent<RectTransform>();
+    rt->pivot = {0.5f, 0.5f};
+    rt->anchoredPosition = {x + w * 0.5f, y + h * 0.5f};
+    node.AddComponent<Button>();
+    Label(world, "Label", node, label, 48.0f, Color{255, 255, 255, 255});
+    return node;
+}
+
+std::string FacePicture(int sheet, int row, int col) {
+    const char* set = kFaceSets[static_cast<std::size_t>((row + sheet) % static_cast<int>(kFaceSets.size()))];
+    int face = (row * 9 + col + sheet * 7) % kFacesPerSet;
+    char name[64];
+    std::snprintf(name, sizeof name, "faces/%s/%02d", set, face);
+    return name;
+}
+
+// Even sheets are 9 x 9, odd ones 8 x 8 and centred, which puts them half a cell in.
+void AddSheet(World& world, GameObject& board, int sheet, int tiles) {
+    int columns = sheet % 2 == 0 ? 9 : 8;
+    GameObject& node = CreateNode(world, "Sheet" + std::to_string(sheet), &board);
+    node.GetComponent<RectTransform>()->Stretch();
+    node.AddComponentWith<GridLayout>([&](GridLayout& grid) {
+        grid.cellSize = {kCell, kCell};
+        grid.columns = columns;
+        grid.horizontalAlign = LayoutAlign::Center;
+        grid.verticalAlign = LayoutAlign::Center;
+    });
+    // Lower sheets are dimmed, as covered tiles are in play.
+    std::uint8_t shade = sheet % 2 == 0 ? 255 : 225;
+    for (int i = 0; i < tiles; ++i) {
+        int row = i / columns;
+        int col = i % columns;
+        GameObject& tile = CreateNode(world, "Tile" + std::to_string(row) + "_" + std::to_string(col), &node);
+        tile.AddComponentWith<Image>([&](Image& image) {
+            image.picture = FacePicture(sheet, row, col);
+            static constexpr std::array<Color, 5> kPlaceholderTints = {
+                Color{255, 138, 128, 255}, Color{255, 209, 102, 255}, Color{129, 199, 132, 255},
+                Color{100, 181, 246, 255}, Color{186, 104, 200, 255}};
+            Color tint = kPlaceholderTints[static_cast<std::size_t>((row + col + sheet) % 5)];
+            image.color = Color{static_cast<std::uint8_t>(tint.r * shade / 255), static_cast<std::uint8_t>(tint.g * shade / 255),
+                                static_cast<std::uint8_t>(tint.b * shade / 255), 255};
+        });
+    }
+}
+
+}  // namespace
+
+GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
+    GameObject& canvas = CreateCanvas(world, "Demo", 0);
+    const Color white{255, 255, 255, 255};
+    const Color ink{62, 39, 35, 255};
+
+    GameObject& background = CreateNode(world, "Background", &canvas);
+    background.GetComponent<RectTransform>()->Stretch();
+    background.AddComponentWith<Image>([](Image& image) {
+        image.picture = "backgrounds/0";
+        image.color = Color{178, 223, 219, 255};
+        image.raycastTarget = false;
+    });
+
+    GameObject& top = Panel(world, "TopBar", canvas, 20, 20, 1040, 150, "ui/panel", Color{255, 183, 77, 255});
+    Label(world, "Title", top, kDemoTitle, 64.0f, ink);
+    GameObject& coin = Panel(world, "Coin", top, 30, 35, 80, 80, "ui/coin", Color{255, 214, 0, 255});
+    coin.AddComponentWith<Animator>([](Animator& animator) {
+        animator.states = {{"Idle", {}, false},
+                           {"Pop", {Tween{TweenProperty::Scale, {1.3f, 1.3f}, {1, 1}, 0, 0.3f, Ease::OutBack}}, false}};
+        animator.transitions = {{"", "Pop", AnimatorTransition::Kind::Trigger, "Coin", 1},
+                                {"Pop", "Idle", AnimatorTransition::Kind::Finished, "", 1}};
+    });
+
+    GameObject& banner = Panel(world, "Banner", canvas, 60, 185, 960, 100, "ui/panel", Color{250, 250, 250, 255});
+    Label(world, "Text", banner, kDemoBanner, 44.0f, ink);
+
+    GameObject& board = Panel(world, "Board", canvas, 50, 300, 980, 980, "ui/board", Color{141, 110, 99, 255});
+    board.GetComponent<Image>()->raycastTarget = false;
+    int remaining = std::max(0, options.tiles);
+    for (int sheet = 0; remaining > 0; ++sheet) {
+        int capacity = sheet % 2 == 0 ? 81 : 64;
+        int count = std::min(capacity, remaining);
+        AddSheet(world, board, sheet, count);
+        remaining -= count;
+    }
+
+    GameObject& deck = Panel(world, "Deck", canvas, 40, 1300, 1000, 140, "ui/deck", Color{93, 64, 55, 255});
+    for (int slot = 0; slot < 7; ++slot) {
+        Panel(world, ("Slot" + std::to_string(slot)).c_str(), deck, 20.0f + slot * 140.0f, 15, 120, 110, "ui/slot",
+              Color{141, 110, 99, 255});
+    }
+
+    GameObject& perks = CreateNode(world, "Perks", &canvas);
+    perks.GetComponent<RectTransform>()->PlaceTopLeft(40, 1460, 1000, 130);
+    const char* perkNames[3] = {"Hint", "Shuffle", "Undo"};
+    const char* perkLabels[3] = {"راهنما", "بُر زدن", "برگشت"};
+    for (int i = 0; i < 3; ++i) {
+        ButtonNode(world, perkNames[i], perks, 20.0f + i * 330.0f, 0, 300, 130, "ui/button_green",
+                   Color{102, 187, 106, 255}, perkLabels[i]);
+    }
+
+    GameObject& dialog = Panel(world, "ExitDialog", canvas, 90, 1610, 900, 290, "ui/panel", Color{255, 248, 225, 255});
+    GameObject& question = CreateNode(world, "Question", &dialog);
+    question.GetComponent<RectTransform>()->PlaceTopLeft(30, 20, 840, 130);
+    question.AddComponentWith<Text>([&](Text& t) {
+        t.text = kDemoQuestion;
+        t.style.fontSize = 52.0f;
+        t.style.color = ink;
+    });
+    ButtonNode(world, "Yes", dialog, 480, 165, 360, 100, "ui/button_green", Color{102, 187, 106, 255}, "بله");
+    ButtonNode(world, "No", dialog, 60, 165, 360, 100, "ui/button_red", Color{239, 83, 80, 255}, "خیر");
+
+    // Extra labels for heavier frames (the benchmark), spread over the board.
+    if (options.texts > 0) {
+        GameObject& labels = CreateNode(world, "Labels", &board);
+        labels.GetComponent<RectTransform>()->Stretch();
+        labels.AddComponentWith<GridLayout>([](GridLayout& grid) {
+            grid.cellSize = {190, 90};
+            grid.columns = 5;
+            grid.spacing = {5, 10};
+        });
+        for (int i = 0; i < options.texts; ++i) {
+            GameObject& label = CreateNode(world, "Label" + std::to_string(i), &labels);
+            label.AddComponentWith<Text>([&](Text& t) {
+                t.text = "امتیاز " + std::to_string(i * 37);
+                t.style.fontSize = 36.0f;
+                t.style.color = white;
+            });
+        }
+    }
+    RebuildLayouts(canvas);
+    return canvas;
+}
