@@ -18,6 +18,7 @@ std::string LaunchUsage() {
            "  --headless        run without a window or sound (the default for now)\n"
            "  --frames N        headless: stop after N frames (default 120)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
+           "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
            "  --verbose         print debug log lines too\n"
            "  --help            show this text\n";
@@ -49,6 +50,14 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.dataDir = *v;
+        } else if (arg == "--content-dir") {
+            const std::string* v = value("--content-dir");
+            if (!v) return parsed;
+            if (v->empty()) {
+                parsed.error = "--content-dir needs a directory";
+                return parsed;
+            }
+            o.contentDir = *v;
         } else if (arg == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return parsed;

@@ -8,6 +8,7 @@
 // What the command line asked for.
 struct LaunchOptions {
     std::filesystem::path dataDir;  // empty: the player's data directory
+    std::filesystem::path contentDir;  // empty: the authored content of the source tree
     std::optional<std::uint64_t> seed;
     bool headless = true;  // the only mode until the window exists
     int frames = 120;      // headless runs stop after this many frames

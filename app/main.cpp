@@ -9,6 +9,7 @@
 #include "AppInfo.hpp"
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
+#include "core/GameManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
 #include "engine/Random.hpp"
@@ -39,6 +40,14 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
     engine::ManualClockSource clock;
     engine::SystemWallClock wallClock;
     GameRoot root(clock, wallClock);
+    std::filesystem::path contentDir =
+        options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
+    // A broken layout would be dealt as a broken level; refuse to start instead.
+    if (!root.LoadContent(contentDir)) {
+        std::fprintf(stderr, "doranik: cannot start, the level catalogue is refused: %s\n",
+                     root.contentError().c_str());
+        return 1;
+    }
     root.Boot();
     for (int frame = 0; frame < options.frames; ++frame) {
         clock.Advance(1.0 / 60.0);
@@ -57,6 +66,11 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
                     player->Coin(), player->UnlockedLevel(), player->MaxLevel(), player->NumberOfPlay(),
                     player->IsNoAds() ? "yes" : "no");
     }
+    std::printf("  levels:         %zu in the catalogue", root.levelCount());
+    if (const auto* game = GameManager::Instance(); game && game->CurrentLevel()) {
+        std::printf(", current level %d", game->CurrentLevel()->LevelNumber);
+    }
+    std::printf("\n");
     if (setting) {
         std::printf("  settings:       sound %s, music %s\n", setting->Sound() ? "on" : "off",
                     setting->Music() ? "on" : "off");
