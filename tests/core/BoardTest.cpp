@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "core/BlockCell.hpp"
+#include "core/GamePlayManager.hpp"
+#include "tests/support/CoreFixture.hpp"
+
+using namespace testsupport;
+using State = BlockCell::State;
+
+namespace {
+
+std::shared_ptr<BlockCell> MakeTile(int sheet, int row, int col) {
+    auto tile = std::make_shared<BlockCell>();
+    tile->SetData(sheet, 0, {float(row), float(col)});
+    return tile;
+}
+
+// One tile under test and one other board tile, every offset that matters.
+TEST(CoverRule, WhichHigherTilesCoverATile) {
+    struct Case {
+        int sheet, row, col;       // the tile under test
+        int oSheet, oRow, oCol;    // the other board tile
+        bool covered;
+    } cases[] = {
+        // odd sheet 1 at (3,3): even tiles above overlap it at (3,3), (3,4), (4,4), (4,3)
+        {1, 3, 3, 2, 3, 3, true}, {1, 3, 3, 2, 3, 4, true}, {1, 3, 3, 2, 4, 4, true}, {1, 3, 3, 2, 4, 3, true},
+        {1, 3, 3, 2, 2, 3, false}, {1, 3, 3, 2, 3, 2, false}, {1, 3, 3, 2, 2, 2, false}, {1, 3, 3, 2, 2, 4, false},
+        {1, 3, 3, 2, 4, 2, false}, {1, 3, 3, 2, 5, 5, false},
+        // same parity above: only its own position
+        {1, 3, 3, 3, 3, 3, true}, {1, 3, 3, 3, 4, 4, false}, {1, 3, 3, 3, 3, 4, false},
+        // even sheet 0 at (3,3): odd tiles above overlap it at (3,3), (2,3), (2,2), (3,2)
+        {0, 3, 3, 1, 3, 3, true}, {0, 3, 3, 1, 2, 3, true}, {0, 3, 3, 1, 2, 2, true}, {0, 3, 3, 1, 3, 2, true},
+        {0, 3, 3, 1, 4, 4, false}, {0, 3, 3, 1, 3, 4, false}, {0, 3, 3, 1, 4, 3, false}, {0, 3, 3, 1, 2, 4, false},
+        {0, 3, 3, 2, 3, 3, true}, {0, 3, 3, 2, 2, 3, false}, {0, 3, 3, 3, 2, 2, true}, {0, 3, 3, 5, 3, 2, true},
+        // own sheet and lower sheets never cover
+        {1, 3, 3, 1, 3, 4, false}, {1, 3, 3, 0, 3, 3, false}, {1, 3, 3, 0, 4, 4, false}, {2, 3, 3, 1, 2, 2, false},
+        {0, 3, 3, 0, 3, 3, false},
+    };
+    for (auto c : cases) {
+        auto tile = MakeTile(c.sheet, c.row, c.col);
+        auto other = MakeTile(c.oSheet, c.oRow, c.oCol);
+        BlockList board{other, tile};
+        tile->CheckForDisable(board);
+        EXPECT_EQ(!tile->IsTouchAbleInPuzzle(), c.covered)
+            << "tile " << c.sheet << ":" << c.row << "," << c.col << " under " << c.oSheet << ":" << c.oRow << ","
+            << c.oCol;
+    }
+}
+
+TEST(CoverRule, EveryEvaluationRaisesTheEvent) {
+    auto tile = MakeTile(0, 3, 3);
+    std::vector<bool> seen;
+    auto token = tile->OnBlockTouchablityChange.Subscribe([&](bool touchable) { seen.push_back(touchable); });
+    BlockList board{tile};
+    tile->CheckForDisable(board);
+    tile->CheckForDisable(board);
+    board.push_back(MakeTile(1, 3, 3));
+    tile->CheckForDisable(board);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
+}
+
+TEST(DealPool, TripleIdsForEveryKindOfTypeNumber) {
+    using Pool = std::vector<int>;
+    struct Case {
+        int cells, types;
+        Pool triples;  // the pool is these written three times
+    } cases[] = {
+        {9, 2, {0, 1, 0}},    {9, 1, {0, 0, 0}},       {9, 0, {0, 1, 2}},  {9, -1, {0, 0, 0}},
+        {12, -3, {0, 1, 2, 0}}, {15, 4, {0, 1, 2, 3, 0}}, {10, 3, {0, 1, 2}}, {2, 3, {}},
+        {0, 3, {}},
+    };
+    for (auto c : cases) {
+        Pool expected;
+        for (int copy = 0; copy < 3; ++copy) expected.insert(expected.end(), c.triples.begin(), c.triples.end());
+        EXPECT_EQ(GamePlayManager::BuildIdPool(c.cells, c.types), expected) << c.cells << " cells, " << c.types;
+    }
+}
+
+class BoardTest : public CoreTest {};
+
+TEST_F(BoardTest, TheDealPutsEveryIdOnTheBoardInTriples) {
+    std::vector<std::size_t> perTileEvents;
+    auto token = GamePlayManager::OnBlockStateChanged.Subscribe([&](const BlockList& blocks, State state) {
+        EXPECT_EQ(state, State::InPuzzle);
+        perTileEvents.push_back(blocks.size());
+    });
+    Play("0:1,1 0:1,2 0:1,3 0:2,1 0:2,2 0:2,3 1:1,1 1:1,2 1:2,1");
+    EXPECT_EQ(perTileEvents, std::vector<std::size_t>(9, 1));
+    ASSERT_EQ(Board().size(), 9u);
+    EXPECT_EQ(play->CurrentLevel, levels->CrossLevels[0].get());
+
+    auto level = SetLayout(1, "0:1,1 0:1,2 0:1,3 0:2,1 0:2,2 0:2,3 0:3,1 0:3,2 0:3,3", 2);
+    game->SetSelectedLevel(level.get());
+    play->StartTheGame();
+    std::map<int, int> counts;
+    for (auto& tile : Board()) {
+        ++counts[tile->Id()];
+        EXPECT_EQ(tile->CurrentState(), State::InPuzzle);
+        EXPECT_TRUE(tile->IsTouchAbleInPuzzle());
+    }
+    EXPECT_EQ(counts, (std::map<int, int>{{0, 6}, {1, 3}}));
+    // The earlier deal's tiles are gone from every bucket.
+    EXPECT_EQ(Board().size() + Deck().size() + Solved().size(), 9u);
+}
+
+TEST_F(BoardTest, CoverIsEvaluatedAtTheDealAndAfterEveryMove) {
+    // Sheet 1 at (1,1) lies over the even cells (1,1), (1,2), (2,1), (2,2).
+    Play("0:1,1=0 0:1,2=0 0:2,1=1 0:2,2=1 0:5,5=0 0:5,6=1 1:1,1=2 1:6,6=2 1:7,7=2");
+    for (auto [r, c] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) EXPECT_FALSE(TileAt(0, r, c)->IsTouchAbleInPuzzle());
+    EXPECT_TRUE(TileAt(0, 5, 5)->IsTouchAbleInPuzzle());
+    EXPECT_TRUE(TileAt(1, 1, 1)->IsTouchAbleInPuzzle());
+
+    // A tile in the deck or solved covers nothing: taking the only cover frees all four at once.
+    Tap(1, 1, 1);
+    for (auto [r, c] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) EXPECT_TRUE(TileAt(0, r, c)->IsTouchAbleInPuzzle());
+    Tap(1, 6, 6);
+    Tap(1, 7, 7);
+    ASSERT_EQ(Solved().size(), 3u);
+    EXPECT_TRUE(TileAt(0, 1, 1)->IsTouchAbleInPuzzle());
+
+    // Back on the board, a tile covers again what lies beneath it.
+    auto top = TileAt(1, 1, 1);
+    play->ChangeBlockState(top, State::InPuzzle);
+    EXPECT_FALSE(TileAt(0, 2, 2)->IsTouchAbleInPuzzle());
+    EXPECT_TRUE(top->IsTouchAbleInPuzzle());
+}
+
+TEST_F(BoardTest, ShuffleDealsTheBoardIdsAnewAmongTheSameTiles) {
+    Play("0:1,1=0 0:1,2=0 0:1,3=0 0:2,1=1 0:2,2=1 0:2,3=1 0:3,1=2 0:3,2=2 0:3,3=2 "
+         "1:1,1=3 1:1,2=3 1:1,3=3 0:5,5=4 0:5,6=4 0:5,7=4");
+    Tap(0, 5, 5);
+    auto sortedIds = [&] {
+        auto ids = Ids(Board());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    auto before = sortedIds();
+    auto order = Board();
+    std::vector<bool> touchable;
+    for (auto& t : Board()) touchable.push_back(t->IsTouchAbleInPuzzle());
+    auto idsBefore = Ids(Board());
+
+    play->Shuffle();
+    EXPECT_EQ(sortedIds(), before);
+    EXPECT_EQ(Board(), order);  // same tiles, same order, same places
+    for (std::size_t i = 0; i < Board().size(); ++i) EXPECT_EQ(Board()[i]->IsTouchAbleInPuzzle(), touchable[i]);
+    EXPECT_NE(Ids(Board()), idsBefore);  // fixed seed: this shuffle does move pictures
+    EXPECT_EQ(Deck()[0]->Id(), 4);
+}
+
+TEST_F(BoardTest, ALayoutThatCannotBeDealtIsRefused) {
+    auto level = SetLayout(1, "0:1,1 0:1,2 0:1,3 0:2,2", 1);
+    game->SetSelectedLevel(level.get());
+    play->StartTheGame();
+    EXPECT_TRUE(Board().empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "level 1 is not dealt"));
+
+    game->SetSelectedLevel(nullptr);
+    play->StartTheGame();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no level is chosen"));
+    EXPECT_EQ(play->GameState(), StateOfGame::Game);
+}
+
+// A tile moved to the state it is already in must not be listed twice (the
+// board would never empty).
+TEST_F(BoardTest, AMoveToTheSameStateKeepsOneEntry) {
+    Play("0:1,1=0 0:1,2=0 0:1,3=0");
+    auto first = Board()[0];
+    play->ChangeBlockState(first, State::InPuzzle);
+    ASSERT_EQ(Board().size(), 3u);
+    EXPECT_EQ(Board().back(), first);
+}
+
+}  // namespace
