@@ -1,9 +1,12 @@
 #include "core/BlockCell.hpp"
 
+#include "core/BoardGrid.hpp"
+
 
 void BlockCell::SetData(int sheet, int id, engine::Vector2 position) {
     mSheetNumber = sheet;
     mPositionInSheet = position;
+    mOnGrid = BoardGrid::CellOf(position, mRow, mCol);
     SetID(id);
 }
 
@@ -16,22 +19,19 @@ void BlockCell::SetID(int id) {
 
 bool BlockCell::IsCovered(int sheet, engine::Vector2 pos, const BlockList& board) {
     const int parity = sheet % 2;
-    // An odd sheet sits half a cell down and right of the even grid: the other
-    // parity overlaps a tile at its own cell and at three neighbours.
+    // An odd sheet sits half a cell down and right of the even grid: a higher
+    // tile of the other parity overlaps a tile at its own cell and at three
+    // neighbours; one of the same parity only at its own cell.
     static constexpr float kOddOffsets[3][2] = {{0, 1}, {1, 1}, {1, 0}};
     static constexpr float kEvenOffsets[3][2] = {{-1, 0}, {-1, -1}, {0, -1}};
     const auto& offsets = parity != 0 ? kOddOffsets : kEvenOffsets;
 
     for (const auto& tile : board) {
-        if (tile->mSheetNumber > sheet && SamePosition(tile->mPositionInSheet, pos)) return true;
-    }
-    for (const auto& offset : offsets) {
-        engine::Vector2 neighbour{pos.x + offset[0], pos.y + offset[1]};
-        for (const auto& tile : board) {
-            if (tile->mSheetNumber > sheet && tile->mSheetNumber % 2 != parity &&
-                SamePosition(tile->mPositionInSheet, neighbour)) {
-                return true;
-            }
+        if (tile->mSheetNumber <= sheet) continue;
+        if (SamePosition(tile->mPositionInSheet, pos)) return true;
+        if (tile->mSheetNumber % 2 == parity) continue;
+        for (const auto& offset : offsets) {
+            if (SamePosition(tile->mPositionInSheet, {pos.x + offset[0], pos.y + offset[1]})) return true;
         }
     }
     return false;
@@ -39,5 +39,10 @@ bool BlockCell::IsCovered(int sheet, engine::Vector2 pos, const BlockList& board
 
 void BlockCell::CheckForDisable(const BlockList& board) {
     mIsTouchAbleInPuzzle = !IsCovered(mSheetNumber, mPositionInSheet, board);
+    OnBlockTouchablityChange.Invoke(mIsTouchAbleInPuzzle);
+}
+
+void BlockCell::CheckForDisable(const BoardGrid& grid) {
+    mIsTouchAbleInPuzzle = !grid.IsCovered(mSheetNumber, mRow, mCol);
     OnBlockTouchablityChange.Invoke(mIsTouchAbleInPuzzle);
 }

@@ -28,9 +28,19 @@ public:
     void ChangeState(State state) { mCurrentState = state; }
     // Evaluates the cover rule against the board tiles.
     void CheckForDisable(const std::vector<std::shared_ptr<BlockCell>>& board);
+    // The same, with the board already sorted by cell (the tile must be on a whole-number cell).
+    void CheckForDisable(const class BoardGrid& grid);
 
     // Whether a tile of sheet `sheet` at `pos` is covered by one of the board tiles.
     static bool IsCovered(int sheet, engine::Vector2 pos, const std::vector<std::shared_ptr<BlockCell>>& board);
+    // The whole-number cell of the position, worked out once in SetData; false when it has none.
+    bool GridCell(int& row, int& col) const {
+        row = mRow;
+        col = mCol;
+        return mOnGrid;
+    }
+    bool OnGrid() const { return mOnGrid; }
+
     // The engine's vector equality: closer than 1e-5.
     static bool SamePosition(engine::Vector2 a, engine::Vector2 b) {
         float dx = a.x - b.x, dy = a.y - b.y;
@@ -43,6 +53,9 @@ private:
     int mId = 0;
     State mCurrentState = State::InPuzzle;
     bool mIsTouchAbleInPuzzle = false;
+    int mRow = 0;
+    int mCol = 0;
+    bool mOnGrid = false;
 };
 
 using BlockList = std::vector<std::shared_ptr<BlockCell>>;

@@ -91,9 +91,12 @@ void GamePlayManager::ChangeBlocksState(BlockList blocks, State state) {
         // end once instead of being listed twice.
         for (auto& [bucketState, bucket] : mBlocks) {
             auto it = std::find(bucket.begin(), bucket.end(), block);
-            if (it != bucket.end()) bucket.erase(it);
+            if (it == bucket.end()) continue;
+            bucket.erase(it);
+            if (bucketState == State::InPuzzle) mGrid.Remove(block.get());
         }
         mBlocks[state].push_back(block);
+        if (state == State::InPuzzle) mGrid.Add(block);
     }
     OnBlockStateChanged.Invoke(blocks, state);
     if (state != State::Solved) {
@@ -153,7 +156,9 @@ std::vector<int> GamePlayManager::BuildIdPool(int cellCount, int typeNumber) {
 }
 
 void GamePlayManager::ArrangePuzzleBlock() {
+    ++mDeals;
     mBlocks.clear();
+    mGrid.Clear();
     auto* game = GameManager::Instance();
     CurrentLevel = game ? game->CurrentLevel() : nullptr;
     if (!CurrentLevel) {
@@ -180,8 +185,10 @@ void GamePlayManager::ArrangePuzzleBlock() {
         ChangeBlockState(tile, State::InPuzzle);
     }
     Log::Debug("tile face images skipped: no BlockSignData in the world");
-    BlockList board = GetBlocks(State::InPuzzle);
-    for (const auto& tile : board) tile->CheckForDisable(GetBlocks(State::InPuzzle));
+    std::vector<BlockCell*> board;
+    board.reserve(GetBlocks(State::InPuzzle).size());
+    for (const auto& tile : GetBlocks(State::InPuzzle)) board.push_back(tile.get());
+    Evaluate(board);
 }
 
 void GamePlayManager::Shuffle() {
@@ -197,20 +204,52 @@ void GamePlayManager::Shuffle() {
     Log::Debug("tile face images skipped: no BlockSignData in the world");
 }
 
+bool GamePlayManager::GridReady() {
+    const BlockList& board = GetBlocks(State::InPuzzle);
+    if (!mGrid.Matches(board.size())) mGrid.Rebuild(board);
+    return mGrid.Matches(board.size());
+}
+
 void GamePlayManager::CheckToEnablePuzzle(const BlockList& blocks) {
-    BlockList work;
-    {
-        const BlockList& board = GetBlocks(State::InPuzzle);
-        for (const auto& block : blocks) {
-            if (!block) continue;
+    std::vector<BlockCell*> work;
+    std::vector<const BoardGrid::Entry*> near;
+    near.reserve(32);
+    for (const auto& block : blocks) {
+        if (!block) continue;
+        int row = 0, col = 0;
+        if (GridReady() && block->GridCell(row, col)) {
+            // On whole-number cells "closer than 2" is exactly the 3 x 3 cells around B.
+            near.clear();
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc) {
+                    for (const auto& e : mGrid.At(row + dr, col + dc)) near.push_back(&e);
+                }
+            }
+            std::sort(near.begin(), near.end(), [](auto* a, auto* b) { return a->arrival < b->arrival; });
+            for (const auto* e : near) work.push_back(e->tile.get());
+        } else {
             engine::Vector2 p = block->PositionInSheet();
-            for (const auto& tile : board) {
+            for (const auto& tile : GetBlocks(State::InPuzzle)) {
                 engine::Vector2 q = tile->PositionInSheet();
                 float dx = p.x - q.x, dy = p.y - q.y;
-                if (dx * dx + dy * dy < 4.0f) work.push_back(tile);
+                if (dx * dx + dy * dy < 4.0f) work.push_back(tile.get());
             }
         }
     }
-    // A touchability handler may change the board; each evaluation reads it afresh.
-    for (const auto& tile : work) tile->CheckForDisable(GetBlocks(State::InPuzzle));
+    Evaluate(work);
+}
+
+void GamePlayManager::Evaluate(const std::vector<BlockCell*>& tiles) {
+    // Each tile is judged against the board as it is at that moment: a
+    // touchability handler may move tiles in between, or even deal anew, and
+    // then the rest of the list no longer exists.
+    const std::uint64_t deal = mDeals;
+    for (BlockCell* tile : tiles) {
+        if (mDeals != deal) return;
+        if (tile->OnGrid() && GridReady()) {
+            tile->CheckForDisable(mGrid);
+        } else {
+            tile->CheckForDisable(GetBlocks(State::InPuzzle));
+        }
+    }
 }

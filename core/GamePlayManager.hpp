@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "core/BlockCell.hpp"
+#include "core/BoardGrid.hpp"
 #include "core/Level.hpp"
 #include "core/StateOfGame.hpp"
 #include "engine/Event.hpp"
@@ -59,7 +61,16 @@ private:
     void Complete();
     void ArrangePuzzleBlock();
     void CheckToEnablePuzzle(const BlockList& blocks);
+    // The cover rule for each tile, in order, against the board as it is now.
+    void Evaluate(const std::vector<BlockCell*>& tiles);
+    // mGrid holds the board (rebuilt when the board was changed around it).
+    bool GridReady();
 
     StateOfGame mGameState = StateOfGame::NoState;
     std::map<BlockCell::State, BlockList> mBlocks;
+    // The board bucket by cell, for the cover rule.
+    BoardGrid mGrid;
+    // Tiles are only ever dropped by a deal; counting deals tells a running
+    // re-evaluation that the tiles it holds are gone.
+    std::uint64_t mDeals = 0;
 };

@@ -49,6 +49,13 @@ std::vector<std::vector<CellData>> Level::ArrngedCells() const {
 }
 
 bool Level::HasSheetWithouCells() const {
+    if (Cells.empty()) return false;
+    int top = Cells.front().SheetNumber;
+    for (const CellData& cell : Cells) top = std::max(top, cell.SheetNumber);
+    if (top < 0) return false;
+    // Sheets 0..top need at least top + 1 cells; checking that first keeps a
+    // huge sheet number from building a group per sheet.
+    if (static_cast<std::size_t>(top) >= Cells.size()) return true;
     for (const auto& sheet : ArrngedCells()) {
         if (sheet.empty()) return true;
     }

@@ -15,6 +15,24 @@ namespace {
 
 LevelCatalogue::Rules Rules() { return {}; }
 
+// Authoring tools may add keys of their own and lay the file out freely.
+TEST(LevelCatalogue, ToleratesUnknownKeysAndLayout) {
+    auto result = LevelCatalogue::Parse(R"( { "seed" : 42, "levels" : [ { "note" : "ab\"c\u00e9",
+        "cells" : [ [ 0 , 1 , 1 ] , [0,-0,2], [0, 1, 3] ], "extra": [{"x": [true, false, null, -1.5e3]}], "types" : 1 } ],
+        "more": {} } )",
+                                        Rules());
+    // -0 is a whole number, and row 0 lies outside the grid.
+    EXPECT_NE(result.error.find("level 1 is refused: cell (sheet 0, row 0, column 2) lies outside"), std::string::npos)
+        << result.error;
+    auto fixed = LevelCatalogue::Parse(R"( { "seed" : 42, "levels" : [ { "note" : "ab\"c\u00e9",
+        "cells" : [ [ 0 , 1 , 1 ] , [0,2,2], [0, 1, 3] ], "extra": [{"x": [true, false, null, -1.5e3]}], "types" : 1 } ],
+        "more": {} } )",
+                                       Rules());
+    ASSERT_TRUE(fixed.ok()) << fixed.error;
+    ASSERT_EQ(fixed.levels.size(), 1u);
+    EXPECT_EQ(fixed.levels[0]->Cells[1].Pos, (engine::Vector2{2, 2}));
+}
+
 TEST(LevelCatalogue, ReadsLevelsInPlayOrder) {
     auto result = LevelCatalogue::Parse(R"({"levels": [
         {"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]]},
@@ -42,6 +60,12 @@ TEST(LevelCatalogue, RefusesBrokenLayoutsNamingLevelAndRule) {
         {R"({"types": -1, "cells": [[0,1,1],[0,1,2],[0,1,3]]})", "not above 0"},
         {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[2,1,3]]})", "sheet 1 has no cells"},
         {R"({"types": 1, "cells": [[-1,1,1],[-1,1,2],[-1,1,3]]})", "negative sheet"},
+        {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[2000000000,1,3]]})", "sheet 2000000000 lies above sheets that have no cells"},
+        {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,99999999999]]})", "cell 3 is not three whole numbers"},
+        {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3,4]]})", "cell 3 is not three whole numbers"},
+        {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3e0]]})", "cell 3 is not three whole numbers"},
+        {R"({"types": 1, "cells": [[0,1,1],[0,1,2],"0,1,3"]})", "cell 3 is not three whole numbers"},
+        {R"({"types": 1, "cells": {"a": 1}})", "\"cells\" is missing"},
         {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[0,10,3]]})", "outside the 9 x 9 grid of an even sheet"},
         {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[1,9,3]]})", "outside the 8 x 8 grid of an odd sheet"},
         {R"({"types": 1, "cells": [[0,1,1],[0,1,2],[0,3,0]]})", "outside the 9 x 9"},
@@ -71,7 +95,14 @@ TEST(LevelCatalogue, RefusesFilesWithoutLevels) {
                  {R"({"levels": [)", "not valid JSON"},
                  {R"({"level": []})", "no \"levels\" list"},
                  {R"([])", "no \"levels\" list"},
-                 {R"({"levels": []})", "lists no levels"}};
+                 {R"({"levels": []})", "lists no levels"},
+                 {R"({"levels": [{"types": 01, "cells": []}]})", "not valid JSON"},
+                 {R"({"levels": [{"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]]}]} x)", "not valid JSON"},
+                 {R"({"levels": [{"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]]}])", "not valid JSON"},
+                 {R"({"levels": [{"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3],]}]})", "not valid JSON"},
+                 {R"({"levels": [{"name": "unterminated}]})", "not valid JSON"},
+                 {R"({"levels": [{"name": "bad \q escape", "types": 1}]})", "not valid JSON"},
+                 {R"({"levels": 5})", "no \"levels\" list"}};
     for (auto c : cases) {
         auto result = LevelCatalogue::Parse(c.text, Rules());
         EXPECT_NE(result.error.find(c.message), std::string::npos) << c.text << " -> " << result.error;

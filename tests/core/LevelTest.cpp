@@ -60,6 +60,7 @@ TEST(LevelRecord, IsCorrectRulesAndSheetGroups) {
         {"0:1,1 0:1,2 0:1,3 0:2,1 0:2,2 0:2,3 0:3,1 0:3,2 0:3,3 0:4,4", 4, false, false},
         {"0:1,1 0:1,2 0:1,3", -2, false, false},
         {"1:1,1 0:1,2 1:1,3", 1, true, false},
+        {"0:1,1 0:1,2 2000000000:1,3", 1, false, true},  // answered without a group per sheet
     };
     for (auto c : cases) {
         NormalLevel level;
