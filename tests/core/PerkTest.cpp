@@ -70,6 +70,10 @@ TEST_F(PerkTest, HintPullsTheWholeTripleATenthOfASecondApart) {
     hint->Use();
     EXPECT_EQ(DataOf(PerksType::Hint).ChargeCount(), 0);
     EXPECT_EQ(Describe(Deck()), "2:1,1 ");  // the first tile at once
+    engine::Time::SetTimeScale(0.0f);  // the pull waits in game time
+    StepSeconds(0.5, 0.05);
+    EXPECT_EQ(Deck().size(), 1u);
+    engine::Time::SetTimeScale(1.0f);
     Step(0.05);
     EXPECT_EQ(Deck().size(), 1u);
     Step(0.06);
