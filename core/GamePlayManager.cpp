@@ -99,7 +99,7 @@ void GamePlayManager::ChangeBlocksState(BlockList blocks, State state) {
         if (state == State::InPuzzle) mGrid.Add(block);
     }
     OnBlockStateChanged.Invoke(blocks, state);
-    if (state != State::Solved) {
+    if (state != State::Solved && !mUnobservedDeal) {
         CheckToEnablePuzzle(blocks);
         CheckDeck();
     }
@@ -176,6 +176,12 @@ void GamePlayManager::ArrangePuzzleBlock() {
 
     std::vector<int> pool = BuildIdPool(static_cast<int>(CurrentLevel->Cells.size()), CurrentLevel->TypeNumber);
     GetBlocks(State::InPuzzle).reserve(CurrentLevel->Cells.size());
+    // Each placed tile re-evaluates its neighbourhood on the part of the board
+    // dealt so far, and the full pass below gives every tile its final value.
+    // Only a listener of the tile events could see the values in between, and
+    // only a listener of OnBlockStateChanged can reach a tile during the deal:
+    // without one, the in-between evaluations (most of a deal's cost) are skipped.
+    mUnobservedDeal = !OnBlockStateChanged.HasHandlers();
     for (const CellData& cell : CurrentLevel->Cells) {
         auto tile = std::make_shared<BlockCell>();
         int k = engine::Random::Range(0, static_cast<int>(pool.size()));
@@ -184,6 +190,7 @@ void GamePlayManager::ArrangePuzzleBlock() {
         tile->SetData(cell.SheetNumber, id, cell.Pos);
         ChangeBlockState(tile, State::InPuzzle);
     }
+    mUnobservedDeal = false;
     Log::Debug("tile face images skipped: no BlockSignData in the world");
     std::vector<BlockCell*> board;
     board.reserve(GetBlocks(State::InPuzzle).size());
@@ -211,9 +218,11 @@ bool GamePlayManager::GridReady() {
 }
 
 void GamePlayManager::CheckToEnablePuzzle(const BlockList& blocks) {
+    // Nine cells over eight sheets hold a few dozen tiles at most.
     std::vector<BlockCell*> work;
+    work.reserve(48 * blocks.size());
     std::vector<const BoardGrid::Entry*> near;
-    near.reserve(32);
+    near.reserve(48);
     for (const auto& block : blocks) {
         if (!block) continue;
         int row = 0, col = 0;

@@ -73,4 +73,6 @@ private:
     // Tiles are only ever dropped by a deal; counting deals tells a running
     // re-evaluation that the tiles it holds are gone.
     std::uint64_t mDeals = 0;
+    // Set while a deal nobody listens to places its tiles (see ArrangePuzzleBlock).
+    bool mUnobservedDeal = false;
 };

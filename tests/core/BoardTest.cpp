@@ -201,15 +201,23 @@ TEST_F(BoardTest, TheGridAgreesWithAScanOfTheBoard) {
     }
     auto level = SetLayout(1, layout, 10);
     game->SetSelectedLevel(level.get());
-    play->StartTheGame();
-    ASSERT_EQ(Board().size(), 240u);
-
     auto agree = [&] {
         for (auto& tile : Board()) {
             ASSERT_EQ(tile->IsTouchAbleInPuzzle(), !BlockCell::IsCovered(tile->SheetNumber(), tile->PositionInSheet(), Board()))
                 << tile->SheetNumber() << ":" << tile->PositionInSheet().x << "," << tile->PositionInSheet().y;
         }
     };
+    {
+        // A deal someone listens to re-evaluates as every tile lands; one
+        // nobody listens to only runs the final pass. Both end the same.
+        int moves = 0;
+        auto listener = GamePlayManager::OnBlockStateChanged.Subscribe([&](const BlockList&, State) { ++moves; });
+        play->StartTheGame();
+        EXPECT_EQ(moves, 240);
+        agree();
+    }
+    play->StartTheGame();
+    ASSERT_EQ(Board().size(), 240u);
     agree();
     std::vector<BlockCell*> evaluated;
     std::vector<engine::Subscription> tokens;
