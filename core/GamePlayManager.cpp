@@ -111,10 +111,16 @@ void GamePlayManager::CheckDeck() {
     if (deckIt == mBlocks.end() || deckIt->second.size() <= 2) return;
     const BlockList& deck = deckIt->second;
 
-    int top = 0;
-    for (const auto& tile : deck) top = std::max(top, tile->Id());
+    // Ids from 0 up to the largest in the deck, in ascending order; only the
+    // ids present can match, so only those are visited.
+    std::vector<int> ids;
+    for (const auto& tile : deck) {
+        if (tile->Id() >= 0) ids.push_back(tile->Id());
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     BlockList matches;
-    for (int id = 0; id <= top; ++id) {
+    for (int id : ids) {
         std::size_t count = 0;
         for (const auto& tile : deck) count += tile->Id() == id;
         if (count <= 2) continue;
