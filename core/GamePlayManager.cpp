@@ -19,12 +19,22 @@ using State = BlockCell::State;
 
 void GamePlayManager::Awake() {
     // The play scene opened on its own (say from a development shortcut):
-    // nothing game-wide exists yet, so start from the start-up scene.
+    // nothing game-wide exists yet, so start from the start-up scene. The
+    // switch waits for the first frame: switching now would tear down the
+    // scene while it is still being built.
     if (!GameManager::Instance()) {
-        int login = world().SceneIndex("Login");
-        Log::Warning("GamePlayManager without a GameManager; " +
-                     std::string(login >= 0 ? "loading the Login scene" : "no Login scene to load"));
-        if (login >= 0) world().LoadScene(login);
+        mWithoutGameManager = true;
+        Log::Warning("GamePlayManager without a GameManager; loading the Login scene at the first frame");
+    }
+}
+
+void GamePlayManager::Start() {
+    if (!mWithoutGameManager) return;
+    int login = world().SceneIndex("Login");
+    if (login >= 0) {
+        world().LoadScene(login);
+    } else {
+        Log::Error("GamePlayManager without a GameManager and no Login scene to load");
     }
 }
 

@@ -54,6 +54,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:
@@ -75,4 +76,5 @@ private:
     std::uint64_t mDeals = 0;
     // Set while a deal nobody listens to places its tiles (see ArrangePuzzleBlock).
     bool mUnobservedDeal = false;
+    bool mWithoutGameManager = false;
 };

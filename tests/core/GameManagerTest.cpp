@@ -52,3 +52,20 @@ TEST_F(GameManagerTest, StandardBannerNeedsLevelTallScreenAndAds) {
 }
 
 }  // namespace
+
+namespace {
+
+class LonePlaySceneTest : public testsupport::WorldTest {};
+
+// The play scene opened without the start-up scene has no app controller.
+TEST_F(LonePlaySceneTest, APlayManagerWithoutGameManagerAsksForTheStartScene) {
+    int built = 0;
+    world().RegisterScene({"Login", {}, [&](engine::World&) { ++built; }});
+    world().CreateObject("GamePlayManager").AddComponent<GamePlayManager>();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "loading the Login scene"));
+    EXPECT_EQ(built, 0);
+    Step();
+    EXPECT_EQ(built, 1);
+}
+
+}  // namespace

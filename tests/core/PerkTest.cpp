@@ -195,6 +195,20 @@ TEST_F(PerkTest, APerkIsActiveForItsDurationInRealTimeThenSaved) {
     EXPECT_EQ(seen, (std::vector<std::string>{"on Shuffle", "off Shuffle"}));
 }
 
+// The activation routine dies with its component; the perk must not stay
+// active (and unusable) for the rest of the run.
+TEST_F(PerkTest, ADisabledPerkDoesNotStayActive) {
+    Play("0:1,1=0 0:1,2=0 0:1,3=0");
+    DataOf(PerksType::Shuffle).SetChargeCount(1);
+    shuffle->Use();
+    ASSERT_TRUE(shuffle->IsActive());
+    shuffle->gameObject().SetActive(false);
+    EXPECT_FALSE(shuffle->IsActive());
+    shuffle->gameObject().SetActive(true);
+    StepSeconds(3);
+    EXPECT_FALSE(shuffle->IsActive());
+}
+
 TEST_F(PerkTest, ChargesLoadSaveAndAnnounce) {
     prefs().SetInt("Undo", 4);
     prefs().SetInt("Hint", -3);
