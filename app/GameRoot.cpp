@@ -1,5 +1,16 @@
 #include "app/GameRoot.hpp"
 
+#include "core/DeckData.hpp"
+#include "core/DeckManager.hpp"
+#include "core/GameManager.hpp"
+#include "core/GamePlayManager.hpp"
+#include "core/LevelCatalogue.hpp"
+#include "core/LevelManager.hpp"
+#include "core/PerkHint.hpp"
+#include "core/PerkManager.hpp"
+#include "core/PerkShuffle.hpp"
+#include "core/PerkUndo.hpp"
+#include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
@@ -12,6 +23,25 @@ GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
 
 GameRoot::~GameRoot() = default;
 
+std::filesystem::path GameRoot::DefaultContentDirectory() { return DORANIK_CONTENT_DIR; }
+
+bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
+    LevelCatalogue::Rules rules;
+    rules.ColoumNumber = kColoumNumber;
+    rules.FaceCount = kTileFaceCount;
+    auto result = LevelCatalogue::LoadFile(contentDir / "levels" / "main.json", rules);
+    if (!result.ok()) {
+        mContentError = result.error;
+        mLevels.clear();
+        engine::Log::Error("level catalogue refused: " + result.error);
+        return false;
+    }
+    mContentError.clear();
+    mLevels = std::move(result.levels);
+    engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
+    return true;
+}
+
 void GameRoot::Boot() {
     int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});
     mWorld->LoadScene(login);
@@ -21,20 +51,28 @@ void GameRoot::BuildLogin(engine::World& world) {
     // Game-wide managers: they survive the change to the play scene. Objects
     // first, so the store can list its clients; behaviours start in the order
     // they were added, so the store's component comes first and its load pass
-    // runs before anything that reads loaded state.
+    // runs before anything that reads loaded state. The level catalogue starts
+    // before GameManager, whose first frame raises the game-start event the
+    // catalogue answers by making the unlocked level current.
     auto& storeObject = world.CreateObject("DataStore");
     auto& playerObject = world.CreateObject("Player");
     auto& settingObject = world.CreateObject("Setting");
     auto& resolutionObject = world.CreateObject("ResolutionManager");
     auto& soundObject = world.CreateObject("SoundManager");
     auto& musicObject = world.CreateObject("MusicManager");
-    for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject}) {
+    auto& levelObject = world.CreateObject("LevelManager");
+    auto& deckObject = world.CreateObject("DeckManager");
+    auto& perkObject = world.CreateObject("PerkManager");
+    auto& gameObject = world.CreateObject("GameManager");
+    auto& playObject = world.CreateObject("GamePlayManager");
+    for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
+                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
-        store.Nodes = {DataClientInfo(&playerObject)};
+        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.
@@ -47,4 +85,26 @@ void GameRoot::BuildLogin(engine::World& world) {
     });
     // Reads the stored graphics level as it wakes; the preference store is installed by then.
     resolutionObject.AddComponent<ResolutionManager>();
+    levelObject.AddComponentWith<LevelManager>([this](LevelManager& levels) { levels.CrossLevels = mLevels; });
+    deckObject.AddComponentWith<DeckData>([](DeckData& deck) {
+        deck.BaseDeckSlotNumber = DeckData::kBaseDeckSlotNumber;
+        deck.LastDeckCost = DeckData::kLastDeckCost;
+    });
+    deckObject.AddComponent<DeckManager>();
+    perkObject.AddComponentWith<PerkManager>([](PerkManager& perks) {
+        perks.PerksData = {
+            PerkData{PerksType::Hint, "perk_hint", 150, 1.0f, 5, SecureInt::Zero},
+            PerkData{PerksType::Shuffle, "perk_shuffle", 100, 1.0f, 5, SecureInt::Zero},
+            PerkData{PerksType::Undo, "perk_undo", 50, 0.5f, 5, SecureInt::Zero},
+        };
+    });
+    world.CreateObject("Hint", &perkObject).AddComponent<PerkHint>();
+    world.CreateObject("Shuffle", &perkObject).AddComponent<PerkShuffle>();
+    world.CreateObject("Undo", &perkObject).AddComponent<PerkUndo>();
+    gameObject.AddComponentWith<GameManager>([](GameManager& game) {
+        game.StandardBannerStartLevel = 20;
+        game.InterstialVideoStartLevel = 30;
+        game.ColoumNumber = kColoumNumber;
+    });
+    playObject.AddComponent<GamePlayManager>();
 }

@@ -1,10 +1,14 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Audio.hpp"
 #include "engine/World.hpp"
 
 class DataStore;
+class NormalLevel;
 class Player;
 class Setting;
 
@@ -15,11 +19,24 @@ class GameRoot {
 public:
     static constexpr const char* kLoginScene = "Login";
     static constexpr float kSaveAfterTime = 20.0f;
+    // Columns of an even sheet; odd sheets have one less.
+    static constexpr int kColoumNumber = 9;
+    // Faces of the smallest tile-face set, until the face sets exist.
+    static constexpr int kTileFaceCount = 16;
+
+    static std::filesystem::path DefaultContentDirectory();
 
     GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock);
     ~GameRoot();
 
     engine::World& world() { return *mWorld; }
+    // Reads and validates the authored content. False, with contentError()
+    // naming the level and the rule, when a layout is refused; the game must
+    // not start then.
+    bool LoadContent(const std::filesystem::path& contentDir);
+    const std::string& contentError() const { return mContentError; }
+    std::size_t levelCount() const { return mLevels.size(); }
+
     // Registers the scenes and opens the start-up scene.
     void Boot();
 
@@ -32,4 +49,6 @@ private:
     engine::AudioMixer mMusicMixer{"Music", engine::AudioChannel::Music};
     std::unique_ptr<engine::World> mWorld;
     DataStore* mDataStore = nullptr;
+    std::vector<std::shared_ptr<NormalLevel>> mLevels;
+    std::string mContentError;
 };

@@ -23,6 +23,7 @@ std::string LaunchUsage() {
            "  --demo            same as --screen demo\n"
            "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
+           "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
            "  --verbose         print debug log lines too\n"
            "  --help            show this text\n";
@@ -72,6 +73,14 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.dataDir = *v;
+        } else if (arg == "--content-dir") {
+            const std::string* v = value("--content-dir");
+            if (!v) return parsed;
+            if (v->empty()) {
+                parsed.error = "--content-dir needs a directory";
+                return parsed;
+            }
+            o.contentDir = *v;
         } else if (arg == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return parsed;

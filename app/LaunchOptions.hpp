@@ -8,6 +8,7 @@
 // What the command line asked for.
 struct LaunchOptions {
     std::filesystem::path dataDir;  // empty: the player's data directory
+    std::filesystem::path contentDir;  // empty: the authored content of the source tree
     std::optional<std::uint64_t> seed;
     bool headless = false;            // asked for explicitly; without a display it is the fallback
     std::filesystem::path screenshot;  // non-empty: render the screen to this PNG and exit

@@ -10,6 +10,7 @@
 #include "app/DemoScreen.hpp"
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
+#include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
@@ -43,7 +44,16 @@ void InstallPreferenceStore(const std::filesystem::path& dataDir) {
     }
 }
 
-void PrintBootSummary(const char* mode, const std::filesystem::path& dataDir) {
+// A broken layout would be dealt as a broken level; start-up stops instead.
+bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
+    std::filesystem::path contentDir =
+        options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
+    if (root.LoadContent(contentDir)) return true;
+    std::fprintf(stderr, "doranik: cannot start, the level catalogue is refused: %s\n", root.contentError().c_str());
+    return false;
+}
+
+void PrintBootSummary(const char* mode, const std::filesystem::path& dataDir, const GameRoot& root) {
     const Player* player = Player::Instance();
     const Setting* setting = Setting::Instance();
     std::printf("%s %s (%s), %s\n", doranik::app_info::kName, doranik::app_info::kVersion,
@@ -55,6 +65,11 @@ void PrintBootSummary(const char* mode, const std::filesystem::path& dataDir) {
                     player->Coin(), player->UnlockedLevel(), player->MaxLevel(), player->NumberOfPlay(),
                     player->IsNoAds() ? "yes" : "no");
     }
+    std::printf("  levels:         %zu in the catalogue", root.levelCount());
+    if (const auto* game = GameManager::Instance(); game && game->CurrentLevel()) {
+        std::printf(", current level %d", game->CurrentLevel()->LevelNumber);
+    }
+    std::printf("\n");
     if (setting) {
         std::printf("  settings:       sound %s, music %s\n", setting->Sound() ? "on" : "off",
                     setting->Music() ? "on" : "off");
@@ -66,10 +81,11 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
     platform::headless::FixedStepRunner runner;
     engine::SystemWallClock wallClock;
     GameRoot root(runner.clock(), wallClock);
+    if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
     runner.Run(root.world(), options.frames);
     if (auto* store = root.dataStore()) store->SaveDatas();
-    PrintBootSummary("headless", dataDir);
+    PrintBootSummary("headless", dataDir, root);
     std::printf("  ran %d frames, saved, exiting\n", options.frames);
     return 0;
 }
@@ -80,6 +96,7 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
     platform::headless::FixedStepRunner runner;
     engine::SystemWallClock wallClock;
     GameRoot root(runner.clock(), wallClock);
+    if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
     // The demo is the only screen until the game's own exist.
     BuildDemoScreen(root.world());
@@ -100,24 +117,25 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
         std::fprintf(stderr, "doranik: %s\n", error.c_str());
         return 1;
     }
-    PrintBootSummary("screenshot", dataDir);
+    PrintBootSummary("screenshot", dataDir, root);
     std::printf("  drew %d pictures (%d placeholders) and %d texts after %d frames\n", stats.images,
                 stats.placeholders, stats.texts, options.frames);
     std::printf("  wrote %s\n", options.screenshot.string().c_str());
     return 0;
 }
 
-int RunWindow(const std::filesystem::path& dataDir, const std::filesystem::path& assetDir,
+int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir, const std::filesystem::path& assetDir,
               platform::sdl::SdlWindow& window) {
     engine::Audio::Install(platform::sdl::SdlAudio::Open(assetDir));
     platform::sdl::FrameClock clock;
     engine::SystemWallClock wallClock;
     GameRoot root(clock, wallClock);
+    if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
     BuildDemoScreen(root.world());
     platform::sdl::text::SdlTextDrawer textDrawer;
     window.ui().SetTextDrawer(&textDrawer);
-    int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir); });
+    int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir, root); });
     if (auto* store = root.dataStore()) store->SaveDatas();
     // Sounds and cached texts go before SDL does.
     engine::Audio::Install(std::make_unique<engine::NullAudio>());
@@ -182,5 +200,5 @@ int main(int argc, char** argv) {
         SayNoDisplay(why);
         return RunHeadless(options, dataDir);
     }
-    return RunWindow(dataDir, assetDir, *window);
+    return RunWindow(options, dataDir, assetDir, *window);
 }

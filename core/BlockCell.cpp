@@ -1,0 +1,48 @@
+#include "core/BlockCell.hpp"
+
+#include "core/BoardGrid.hpp"
+
+
+void BlockCell::SetData(int sheet, int id, engine::Vector2 position) {
+    mSheetNumber = sheet;
+    mPositionInSheet = position;
+    mOnGrid = BoardGrid::CellOf(position, mRow, mCol);
+    SetID(id);
+}
+
+void BlockCell::SetID(int id) {
+    mId = id;
+    // The face image of the id comes from the equipped face set (BlockSignData)
+    // once the face sets exist; until then the id alone names the picture, and
+    // the deal and the shuffle say once per call that faces were skipped.
+}
+
+bool BlockCell::IsCovered(int sheet, engine::Vector2 pos, const BlockList& board) {
+    const int parity = sheet % 2;
+    // An odd sheet sits half a cell down and right of the even grid: a higher
+    // tile of the other parity overlaps a tile at its own cell and at three
+    // neighbours; one of the same parity only at its own cell.
+    static constexpr float kOddOffsets[3][2] = {{0, 1}, {1, 1}, {1, 0}};
+    static constexpr float kEvenOffsets[3][2] = {{-1, 0}, {-1, -1}, {0, -1}};
+    const auto& offsets = parity != 0 ? kOddOffsets : kEvenOffsets;
+
+    for (const auto& tile : board) {
+        if (tile->mSheetNumber <= sheet) continue;
+        if (SamePosition(tile->mPositionInSheet, pos)) return true;
+        if (tile->mSheetNumber % 2 == parity) continue;
+        for (const auto& offset : offsets) {
+            if (SamePosition(tile->mPositionInSheet, {pos.x + offset[0], pos.y + offset[1]})) return true;
+        }
+    }
+    return false;
+}
+
+void BlockCell::CheckForDisable(const BlockList& board) {
+    mIsTouchAbleInPuzzle = !IsCovered(mSheetNumber, mPositionInSheet, board);
+    OnBlockTouchablityChange.Invoke(mIsTouchAbleInPuzzle);
+}
+
+void BlockCell::CheckForDisable(const BoardGrid& grid) {
+    mIsTouchAbleInPuzzle = !grid.IsCovered(mSheetNumber, mRow, mCol);
+    OnBlockTouchablityChange.Invoke(mIsTouchAbleInPuzzle);
+}

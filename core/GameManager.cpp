@@ -1,0 +1,41 @@
+#include "core/GameManager.hpp"
+
+#include "engine/Log.hpp"
+#include "persistence/Player.hpp"
+
+using engine::Log;
+
+void GameManager::Start() {
+    GameStart();
+    // Return reminders: 3 days for new quests, 7 days to come back at all.
+    Log::Debug("return reminder \"🧿️ماموریت🧿️\" / \"🏵ماموریت های جدید در انتظار شماست🏵\" in 4320 minutes "
+               "skipped: no NotificationManager in the world");
+    Log::Debug("return reminder \"⚜️Doranik⚜️\" / \"😥چشم Doranik به دره تا یار و یاورش برگرده\" in 10080 minutes "
+               "skipped: no NotificationManager in the world");
+    Log::Debug("standard-banner availability not followed: no AdManager in the world");
+}
+
+void GameManager::Update() {
+    if (BackKeyDown && BackKeyDown()) Exit();
+}
+
+void GameManager::GameStart() {
+    Log::Debug("update check skipped: no VersionChecker in the world");
+    Log::Debug("never-sleep screen and single-touch input skipped: no screen or input settings in the engine");
+    OnGameStarted.Invoke();
+}
+
+bool GameManager::IsStantdardAdsPossible() const {
+    const Player* player = Player::Instance();
+    if (!player || player->IsNoAds()) return false;
+    if (!CameraAspect) {
+        Log::Debug("standard banner ruled out: no main camera to measure");
+        return false;
+    }
+    return player->UnlockedLevel() >= StandardBannerStartLevel && CameraAspect() <= 0.51f;
+}
+
+void GameManager::Exit() {
+    // The question box quits on yes and does nothing on no.
+    Log::Debug(std::string("exit question \"") + kExitQuestion + "\" skipped: no UIManager in the world");
+}

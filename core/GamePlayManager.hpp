@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/BlockCell.hpp"
+#include "core/BoardGrid.hpp"
+#include "core/Level.hpp"
+#include "core/StateOfGame.hpp"
+#include "engine/Event.hpp"
+#include "engine/Object.hpp"
+
+// The rules engine of one level: the tiles in their buckets (board, deck,
+// solved), matching in the deck, completion and loss, and the star bar.
+class GamePlayManager : public engine::Behaviour, public engine::Singleton<GamePlayManager> {
+public:
+    using GameStateChangeCallBack = std::function<void(StateOfGame currentState, StateOfGame lastState)>;
+    using BlocksStateChangeCallBack = std::function<void(const BlockList& block, BlockCell::State state)>;
+    using MatchMadeCallBack = std::function<void(const BlockList& block)>;
+    static inline engine::Event<StateOfGame, StateOfGame> OnGameStateChanged;
+    static inline engine::Event<const BlockList&, BlockCell::State> OnBlockStateChanged;
+    static inline engine::Event<const BlockList&> OnMatchMade;
+
+    // Game time of the level start or of the last match.
+    float lastMatchFindedTime = 0.0f;
+    // The level being played; set by the deal.
+    Level* CurrentLevel = nullptr;
+    // The star bar, 0..1: full at the start, drains 1 % per second, +5 % per match.
+    float RemainingBar = 0.0f;
+
+    StateOfGame GameState() const { return mGameState; }
+    std::map<BlockCell::State, BlockList>& AllBlocks() { return mBlocks; }
+    // The live bucket, created empty when missing.
+    BlockList& GetBlocks(BlockCell::State state) { return mBlocks[state]; }
+
+    void StartTheGame() { ChangeGameState(StateOfGame::Initialize); }
+    void ChangeGameState(StateOfGame state);
+    void ChangeBlockState(const std::shared_ptr<BlockCell>& block, BlockCell::State state);
+    // Taken by value: callers may hand in a bucket that this call reorders.
+    void ChangeBlocksState(BlockList blocks, BlockCell::State state);
+    void CheckDeck();
+    void CheckForComplete();
+    void CheckForLoss();
+    // Deals the ids of the board tiles anew among the same tiles.
+    void Shuffle();
+
+    // The deal's ids: triple i gets i mod |typeNumber| (i itself for 0),
+    // the n/3 triple ids written out three times.
+    static std::vector<int> BuildIdPool(int cellCount, int typeNumber);
+    // The deck's capacity now (7 without a DeckManager in the world).
+    static int DeckSlotNumber();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void Initialize();
+    void Complete();
+    void ArrangePuzzleBlock();
+    void CheckToEnablePuzzle(const BlockList& blocks);
+    // The cover rule for each tile, in order, against the board as it is now.
+    void Evaluate(const std::vector<BlockCell*>& tiles);
+    // mGrid holds the board (rebuilt when the board was changed around it).
+    bool GridReady();
+
+    StateOfGame mGameState = StateOfGame::NoState;
+    std::map<BlockCell::State, BlockList> mBlocks;
+    // The board bucket by cell, for the cover rule.
+    BoardGrid mGrid;
+    // Tiles are only ever dropped by a deal; counting deals tells a running
+    // re-evaluation that the tiles it holds are gone.
+    std::uint64_t mDeals = 0;
+    // Set while a deal nobody listens to places its tiles (see ArrangePuzzleBlock).
+    bool mUnobservedDeal = false;
+    bool mWithoutGameManager = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/NormalLevel.hpp"
+
+// Reads the main level list from its JSON file and refuses any layout the
+// deal or the board could not handle:
+//   {"levels": [{"types": T, "cells": [[sheet, row, col], ...]}, ...]}
+// in play order, level n being entry n - 1.
+class LevelCatalogue {
+public:
+    struct Rules {
+        int ColoumNumber = 9;  // even sheets are ColoumNumber square, odd ones one less
+        int FaceCount = 16;    // faces of the smallest tile-face set
+    };
+
+    struct Result {
+        std::vector<std::shared_ptr<NormalLevel>> levels;
+        std::string error;  // empty when every level was accepted
+        bool ok() const { return error.empty(); }
+    };
+
+    static Result Parse(std::string_view json, const Rules& rules);
+    static Result LoadFile(const std::filesystem::path& path, const Rules& rules);
+    // Empty when the layout is playable, else the rule it breaks.
+    static std::string Validate(const Level& level, const Rules& rules);
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class PerkState { DeActivated = 0, Activated = 1 };
