@@ -103,6 +103,16 @@ Sdf arc(Vec2 c, float r, float thickness, float from, float to) {
         return std::min(length(p - a), length(p - b)) - thickness * 0.5f;
     };
 }
+Sdf heart(Vec2 c, float s) {
+    std::vector<Vec2> v;
+    for (int i = 0; i < 96; ++i) {
+        const float t = 2 * kPi * i / 96;
+        const float x = 16 * std::pow(std::sin(t), 3.0f);
+        const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        v.push_back({c.x + x * s, c.y - y * s - 1.5f * s});
+    }
+    return polygon(std::move(v));
+}
 Sdf unite(Sdf a, Sdf b) {
     return [=](Vec2 p) { return std::min(a(p), b(p)); };
 }

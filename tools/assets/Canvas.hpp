@@ -56,6 +56,8 @@ Sdf segment(Vec2 a, Vec2 b, float thickness);
 Sdf star(Vec2 c, int points, float outer, float inner, float rotation = 0);
 Sdf regular(Vec2 c, int sides, float r, float rotation = 0);
 Sdf ellipse(Vec2 c, Vec2 radii);  // approximate, good enough for soft shapes
+// The classic heart curve; s scales its 32-unit width.
+Sdf heart(Vec2 c, float s);
 Sdf arc(Vec2 c, float r, float thickness, float from, float to);  // angles in radians, y down
 // Combinators.
 Sdf unite(Sdf a, Sdf b);

@@ -83,17 +83,6 @@ void placeOnTile(Image& tile, const Image& picture, float boxSize) {
 
 // ---- the colour-free set
 
-Sdf heart(Vec2 c, float s) {
-    std::vector<Vec2> v;
-    for (int i = 0; i < 96; ++i) {
-        const float t = 2 * kPi * i / 96;
-        const float x = 16 * std::pow(std::sin(t), 3.0f);
-        const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-        v.push_back({c.x + x * s, c.y - y * s - 1.5f * s});
-    }
-    return polygon(std::move(v));
-}
-
 Sdf shapeSymbol(int i) {
     const Vec2 c{tileFaceArea().cx, tileFaceArea().cy};
     auto at = [&](float dx, float dy) { return Vec2{c.x + dx, c.y + dy}; };

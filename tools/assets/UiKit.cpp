@@ -240,14 +240,19 @@ Sdf sparkle(Vec2 c, float r) { return rounded(star(c, 4, r, r * 0.28f), 0.8f); }
 
 Image logoImage() {
     Image img(384, 320);
-    glow(img, circle({192, 168}, 110), 60, hex(0xFFFFFF, 0.55f));
-    const float s = 1.35f;
-    drawTile(img, {118, 150}, s, -0.28f, rounded(regular({118, 150}, 6, 38, kPi / 6), 3), hex(0x38A8F0));
-    drawTile(img, {266, 150}, s, 0.28f, circle({266, 150}, 36), hex(0x5CCB4A));
-    drawTile(img, {192, 176}, 1.55f, 0.0f, starShape({192, 170}, 50), hex(0xFFC21A));
-    fill(img, outline(starShape({192, 170}, 50), 3), hex(0xD9780A));
-    for (auto [p, r] : std::vector<std::pair<Vec2, float>>{{{70, 56}, 16}, {{322, 70}, 20}, {{338, 250}, 12}, {{48, 236}, 11}}) {
-        fill(img, sparkle(p, r + 2), hex(0xFFC21A, 0.6f));
+    const Vec2 c{192, 160};
+    const Sdf disc = circle(c, 132);
+    shadow(img, disc, {0, 6}, 8, hex(0x2B1E4A, 0.3f));
+    fill(img, disc, vertical(28, hex(0x9B7BFF), 292, hex(0x4F7CF2)));
+    fill(img, intersect(disc, ellipse({192, 92}, {110, 56})), hex(0xFFFFFF, 0.18f));
+    fill(img, outline(disc, 7), hex(0xFFFFFF));
+    // The two tiles behind show their pictures on the side the front one leaves free.
+    drawTile(img, {104, 150}, 1.15f, -0.3f, rounded(regular({80, 142}, 6, 24, kPi / 6), 2), hex(0x38A8F0));
+    drawTile(img, {280, 150}, 1.15f, 0.3f, heart({304, 144}, 1.3f), hex(0xFF5A6E));
+    drawTile(img, {192, 172}, 1.35f, 0.0f, starShape({192, 166}, 44), hex(0xFFC21A));
+    fill(img, outline(starShape({192, 166}, 44), 2.6f), hex(0xD9780A));
+    for (auto [p, r] : std::vector<std::pair<Vec2, float>>{{{98, 62}, 15}, {{292, 66}, 19}, {{312, 238}, 11}, {{74, 226}, 10}}) {
+        fill(img, sparkle({p.x, p.y + 2}, r), hex(0x2B1E4A, 0.25f));
         fill(img, sparkle(p, r), hex(0xFFFFFF));
     }
     return img;
