@@ -269,3 +269,57 @@ TEST(Generators, WriteTheSameBytesAsTheBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KitEntry {
+    std::string name;
+    int w = 0, h = 0;
+    std::vector<int> insets;  // left, top, right, bottom; empty when drawn whole
+};
+
+std::vector<KitEntry> kitTable() {
+    std::vector<KitEntry> out;
+    std::istringstream doc(readText(fs::path(DORANIK_SOURCE_DIR) / "docs" / "ASSETS.md"));
+    static const std::regex row("^\\| `([a-z_0-9]+)` \\| (\\d+) x (\\d+) \\| ([0-9, ]*)\\|.*");
+    std::string line;
+    while (std::getline(doc, line)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        KitEntry e{m[1], std::stoi(m[2]), std::stoi(m[3]), {}};
+        std::istringstream insets(m[4].str());
+        for (std::string n; std::getline(insets, n, ',');)
+            if (n.find_first_not_of(' ') != std::string::npos) e.insets.push_back(std::stoi(n));
+        out.push_back(e);
+    }
+    return out;
+}
+
+TEST(UiKit, PicturesHaveTheDocumentedSizeAndStretchCleanlyBetweenTheirInsets) {
+    const auto table = kitTable();
+    ASSERT_EQ(table.size(), uiKitNames().size());
+    int stretchable = 0;
+    for (const auto& e : table) {
+        SCOPED_TRACE(e.name);
+        const Image img = loadPng(kAssets / "ui" / (e.name + ".png"));
+        EXPECT_EQ(img.w, e.w);
+        EXPECT_EQ(img.h, e.h);
+        if (e.insets.empty()) continue;
+        ASSERT_EQ(e.insets.size(), 4u);
+        ++stretchable;
+        const int left = e.insets[0], right = img.w - e.insets[2];
+        ASSERT_LT(left, right);
+        // A 9-slice stretches the middle columns sideways: they must all be alike,
+        // or corners and highlights would smear.
+        float worst = 0;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = left; x < right; ++x) {
+                const Color a = img.at(left, y), b = img.at(x, y);
+                worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b), std::fabs(a.a - b.a)});
+            }
+        EXPECT_LE(worst, 2.5f / 255) << "the middle columns differ";
+    }
+    EXPECT_GE(stretchable, 8);
+}
+
+}  // namespace

@@ -104,12 +104,31 @@ Image meadow() {
     bokeh(img, 8, 16, 12, 40, 0.08f, 0.18f, hex(0xFFFFFF));
     return img;
 }
+// The menu's night look: deep blue, stars and a moon.
+Image night() {
+    Image img(W, H);
+    gradient(img, hex(0x1B2456), hex(0x34357E), hex(0x6A4FA8));
+    bokeh(img, 9, 18, 16, 60, 0.04f, 0.1f, hex(0xBFC8FF));
+    Rng rng(10);
+    for (int i = 0; i < 90; ++i) {
+        const Vec2 c{rng.uniform(4, W - 4), rng.uniform(4, H * 0.85f)};
+        const float r = rng.uniform(1.2f, 3.2f);
+        const Box b{c.x - 12, c.y - 12, c.x + 12, c.y + 12};
+        const float a = rng.uniform(0.5f, 1.0f);
+        if (r > 2.8f) fill(img, rounded(star(c, 4, r * 3.2f, r * 0.7f), 0.5f), hex(0xFFFFFF, a), &b);
+        else fill(img, circle(c, r), hex(0xFFFFFF, a), &b);
+    }
+    const Vec2 moon{400, 170};
+    glow(img, circle(moon, 46), 70, hex(0xFFF6C8, 0.35f));
+    fill(img, subtract(circle(moon, 46), circle({moon.x + 22, moon.y - 14}, 40)), vertical(120, hex(0xFFFBE6), 220, hex(0xFFE49A)));
+    return img;
+}
 }  // namespace
 
 void generateBackgrounds(const fs::path& assetDir) {
     // Files of an earlier run that this one no longer writes must not linger in the manifest.
     fs::remove_all(assetDir / "backgrounds");
-    Image (*makers[kBackgroundCount])() = {sky, candy, lagoon, dream, sunny, meadow};
+    Image (*makers[kBackgroundCount])() = {sky, candy, lagoon, dream, sunny, meadow, night};
     for (int i = 0; i < kBackgroundCount; ++i) {
         Image img = makers[i]();
         dither(img, 100 + i, 1.5f);

@@ -36,7 +36,7 @@ Image mockScreen(const fs::path& dir) {
     Image screen(540, 960);
     auto ui = [&](const char* n) { return loadPng(dir / "ui" / (std::string(n) + ".png")); };
     drawScaled(screen, loadPng(dir / "backgrounds" / "3.png"), 0, 0, 540, 960);
-    nineSlice(screen, ui("panel_header"), 10, 8, 520, 110, 48, 40, 48, 56);
+    nineSlice(screen, ui("panel_header"), 10, 8, 520, 110, 48, 44, 48, 64);
     drawScaled(screen, ui("coin"), 40, 28, 56, 56);
     drawScaled(screen, ui("progress_frame"), 110, 40, 250, 40);
     Image fillBar = ui("progress_fill");
@@ -53,7 +53,7 @@ Image mockScreen(const fs::path& dir) {
                     for (auto& c : f.px) c = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
                 drawScaled(screen, f, 45 + col * 76 + layer * 38, 190 + row * 80 + layer * 40, 80, 80);
             }
-    nineSlice(screen, ui("deck_bar"), 14, 710, 512, 120, 64, 56, 64, 64);
+    nineSlice(screen, ui("deck_bar"), 14, 710, 512, 130, 64, 60, 64, 64);
     for (int i = 0; i < 7; ++i) drawScaled(screen, ui("deck_slot"), 40 + i * 66, 740, 62, 62);
     for (int i = 0; i < 2; ++i) drawScaled(screen, loadPng(dir / ("faces/fruits/0" + std::to_string(i + 2) + ".png")), 40 + i * 66, 738, 62, 62);
     const char* perks[] = {"perk_hint", "perk_shuffle", "perk_undo"};
@@ -69,7 +69,7 @@ Image mockScreen(const fs::path& dir) {
 void writeContactSheet(const fs::path& dir, const fs::path& out) {
     const int W = 1280, pad = 16;
     const int face = 50, faceStep = 52;
-    const int bgW = 160, bgH = 284, bgStep = 172;
+    const int bgStep = (W - 32) / (kBackgroundCount + 1), bgW = bgStep - 12, bgH = bgW * 16 / 9;
     const int cell = 150, perRow = 8;
     const auto& names = uiKitNames();
     const int uiRows = static_cast<int>((names.size() + perRow - 1) / perRow);

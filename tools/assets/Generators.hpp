@@ -30,7 +30,7 @@ FaceArea tileFaceArea();
 const std::vector<std::string>& faceSetNames();
 const std::vector<std::string>& uiKitNames();
 const std::vector<std::string>& soundNames();
-constexpr int kBackgroundCount = 6;
+constexpr int kBackgroundCount = 7;  // the last is the menu at night
 constexpr int kFacesPerSet = 24;
 
 }  // namespace assetgen

@@ -342,17 +342,24 @@ Image closeButton() {
 Image cloud(int w, int h, uint32_t seed) {
     Image img(w, h);
     Rng rng(seed);
-    std::vector<Sdf> puffs{roundRect({w / 2.0f, h * 0.72f}, {w * 0.42f, h * 0.17f}, h * 0.17f)};
-    const int n = 4;
-    for (int i = 0; i < n; ++i) {
-        const float t = (i + 0.5f) / n;
-        const float r = h * (0.22f + 0.16f * std::sin(t * kPi)) * rng.uniform(0.9f, 1.1f);
-        puffs.push_back(circle({w * (0.18f + 0.64f * t), h * 0.72f - r * 0.75f}, r));
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float base = fh * 0.74f;
+    std::vector<Sdf> puffs{roundRect({fw / 2, base}, {fw * 0.43f, fh * 0.16f}, fh * 0.16f)};
+    // A big puff off-centre and smaller ones beside it read as a cumulus.
+    const float mid = rng.uniform(0.42f, 0.58f);
+    const struct { float x, r; } layout[] = {{0.2f, 0.2f}, {mid, 0.4f}, {0.76f, 0.27f}, {0.34f, 0.27f}};
+    for (const auto& l : layout) {
+        const float r = fh * l.r * rng.uniform(0.92f, 1.06f);
+        puffs.push_back(circle({fw * l.x, base - r * 0.75f}, r));
     }
     const Sdf s = unite(std::move(puffs));
-    shadow(img, s, {0, 5}, 6, hex(0x5A7BB0, 0.22f));
-    fill(img, s, vertical(0, hex(0xFFFFFF), static_cast<float>(h), hex(0xDCE9FA)));
+    shadow(img, s, {0, 6}, 9, hex(0x5A7BB0, 0.16f));
+    fill(img, s, vertical(0, hex(0xFFFFFF), fh, hex(0xE4EEFB)));
     bevel(img, s, 10, 0.4f, 0.08f);
+    // Shade under the puffs, where a real cloud thickens.
+    fill(img, s, [=](Vec2 q, float) {
+        return withAlpha(hex(0xC4D6F2), 0.35f * clamp01((q.y - fh * 0.55f) / (fh * 0.3f)));
+    });
     return img;
 }
 
