@@ -183,14 +183,14 @@ TEST(Faces, EachSetHasTwentyFourPicturesThatCanBeToldApart) {
 }
 
 struct Wav {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec layout{};
     std::vector<int16_t> samples;
 };
 Wav loadWav(const fs::path& p) {
     Wav w;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(p.string().c_str(), &w.spec, &buf, &len)) throw std::runtime_error(SDL_GetError());
+    if (!SDL_LoadWAV(p.string().c_str(), &w.layout, &buf, &len)) throw std::runtime_error(SDL_GetError());
     w.samples.assign(reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf) + len / 2);
     SDL_FreeWAV(buf);
     return w;
@@ -205,9 +205,9 @@ TEST(Sounds, EveryClipIsShortMonoSixteenBitAudibleAndUnclipped) {
         SCOPED_TRACE(clip);
         const bool music = clip.rfind("music/", 0) == 0;
         const Wav w = loadWav(kAssets / clip);
-        EXPECT_EQ(w.spec.freq, 44100);
-        EXPECT_EQ(w.spec.format, AUDIO_S16LSB);
-        EXPECT_EQ(w.spec.channels, 1);
+        EXPECT_EQ(w.layout.freq, 44100);
+        EXPECT_EQ(w.layout.format, AUDIO_S16LSB);
+        EXPECT_EQ(w.layout.channels, 1);
         const double seconds = static_cast<double>(w.samples.size()) / 44100;
         if (music) {
             EXPECT_GE(seconds, 20.0);
