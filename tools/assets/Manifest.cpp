@@ -12,7 +12,8 @@ void writeManifest(const fs::path& assetDir) {
     for (const auto& e : fs::recursive_directory_iterator(assetDir)) {
         if (!e.is_regular_file()) continue;
         const std::string rel = fs::relative(e.path(), assetDir).generic_string();
-        if (rel == "manifest.json") continue;
+        // The build's own bookkeeping (.stamps) is not an asset.
+        if (rel == "manifest.json" || rel[0] == '.') continue;
         files.push_back(rel);
     }
     // Sorted by bytes, not by locale, so every machine writes the same file.
