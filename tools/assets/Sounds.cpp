@@ -15,6 +15,8 @@ struct Clip {
     const char* name;
     double seconds;
     std::function<void(Buffer&)> draw;
+    // Sounds heard many times in a row (taps, counting ticks) sit lower.
+    float peak = 0.7f;
 };
 
 const std::vector<Clip>& clips() {
@@ -22,7 +24,7 @@ const std::vector<Clip>& clips() {
         {"RegularButtons", 0.12, [](Buffer& b) {
              sweep(b, 0, 0.11, 900, 560, 0.8f, Wave::Sine, 0.002, 0.08);
              bell(b, 0, hz(E6), 0.1, 0.15f, 0.04);
-         }},
+         }, 0.6f},
         {"OpenWindow", 0.36, [](Buffer& b) {
              whoosh(b, 0, 0.34, 500, 3500, 0.9f, 11);
              sweep(b, 0.02, 0.3, 260, 620, 0.25f, Wave::Sine, 0.05, 0.2);
@@ -48,7 +50,7 @@ const std::vector<Clip>& clips() {
          }},
         {"ProgresCountChange", 0.06, [](Buffer& b) {
              sweep(b, 0, 0.055, 1500, 1300, 0.7f, Wave::Sine, 0.002, 0.04);
-         }},
+         }, 0.5f},
         {"ShowNextLevel", 0.8, [](Buffer& b) {
              bell(b, 0, hz(G5), 0.5, 0.5f, 0.25);
              bell(b, 0.16, hz(C6), 0.64, 0.55f, 0.35);
@@ -63,7 +65,7 @@ const std::vector<Clip>& clips() {
         {"FlyCell", 0.15, [](Buffer& b) {
              sweep(b, 0, 0.14, 500, 1400, 0.6f, Wave::Sine, 0.005, 0.08);
              whoosh(b, 0, 0.14, 1500, 5000, 0.3f, 31);
-         }},
+         }, 0.6f},
         {"Loss", 1.2, [](Buffer& b) {
              const int down[] = {E5, D5, C5, A4};
              for (int i = 0; i < 4; ++i) pad(b, i * 0.22, 0.34, hz(down[i]), 0.4f, 0.02, 0.2);
@@ -124,7 +126,7 @@ void generateSounds(const fs::path& assetDir) {
         Buffer b(c.seconds);
         c.draw(b);
         // Headroom: loud enough next to each other, never near clipping.
-        normalise(b, 0.7f);
+        normalise(b, c.peak);
         writeWav(assetDir / "sounds" / (std::string(c.name) + ".wav"), b);
     }
 }
