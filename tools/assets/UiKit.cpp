@@ -165,13 +165,13 @@ Image badgeImage() {
 }
 
 Image levelButton(int state) {
-    const Color colours[] = {hex(0xAEB6C8), hex(0xFFA53A), hex(0x5CCB4A)};
+    const Color colours[] = {hex(0x9EA7BD), hex(0xFFA53A), hex(0x5CCB4A)};
     Image img(144, 144);
     const Vec2 c{72, 64};
     if (state == 1) glow(img, circle(c, 54), 16, hex(0xFFF6A0, 0.9f));
     candy(img, circle(c, 54), {18, 10, 126, 118}, colours[state], 7);
     if (state == 1) fill(img, outline(circle(c, 58), 4), hex(0xFFFFFF, 0.9f));
-    if (state == 0) drawLock(img, {72, 58}, 0.8f);
+    if (state == 0) drawLock(img, {72, 56}, 0.66f);
     if (state == 2) {
         // Passed levels carry a small gold star at the rim; the number goes in the middle.
         Image s = starImage(true);
