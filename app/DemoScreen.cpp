@@ -73,20 +73,15 @@ void AddSheet(World& world, GameObject& board, int sheet, int tiles) {
         grid.horizontalAlign = LayoutAlign::Center;
         grid.verticalAlign = LayoutAlign::Center;
     });
-    // Lower sheets are dimmed, as covered tiles are in play.
-    std::uint8_t shade = sheet % 2 == 0 ? 255 : 225;
+    // The lower sheet is dimmed, as covered tiles are in play.
+    const std::uint8_t shade = sheet == 0 ? 165 : 255;
     for (int i = 0; i < tiles; ++i) {
         int row = i / columns;
         int col = i % columns;
         GameObject& tile = CreateNode(world, "Tile" + std::to_string(row) + "_" + std::to_string(col), &node);
         tile.AddComponentWith<Image>([&](Image& image) {
             image.picture = FacePicture(sheet, row, col);
-            static constexpr std::array<Color, 5> kPlaceholderTints = {
-                Color{255, 138, 128, 255}, Color{255, 209, 102, 255}, Color{129, 199, 132, 255},
-                Color{100, 181, 246, 255}, Color{186, 104, 200, 255}};
-            Color tint = kPlaceholderTints[static_cast<std::size_t>((row + col + sheet) % 5)];
-            image.color = Color{static_cast<std::uint8_t>(tint.r * shade / 255), static_cast<std::uint8_t>(tint.g * shade / 255),
-                                static_cast<std::uint8_t>(tint.b * shade / 255), 255};
+            image.color = Color{shade, shade, shade, 255};
         });
     }
 }
@@ -106,9 +101,9 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
         image.raycastTarget = false;
     });
 
-    GameObject& top = Panel(world, "TopBar", canvas, 20, 20, 1040, 150, "ui/panel", Color{255, 183, 77, 255});
+    GameObject& top = Panel(world, "TopBar", canvas, 20, 20, 1040, 150, "ui/panel_header", white);
     Label(world, "Title", top, kDemoTitle, 64.0f, ink);
-    GameObject& coin = Panel(world, "Coin", top, 30, 35, 80, 80, "ui/coin", Color{255, 214, 0, 255});
+    GameObject& coin = Panel(world, "Coin", top, 30, 35, 80, 80, "ui/coin", white);
     coin.AddComponentWith<Animator>([](Animator& animator) {
         animator.states = {{"Idle", {}, false},
                            {"Pop", {Tween{TweenProperty::Scale, {1.3f, 1.3f}, {1, 1}, 0, 0.3f, Ease::OutBack}}, false}};
@@ -116,10 +111,10 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
                                 {"Pop", "Idle", AnimatorTransition::Kind::Finished, "", 1}};
     });
 
-    GameObject& banner = Panel(world, "Banner", canvas, 60, 185, 960, 100, "ui/panel", Color{250, 250, 250, 255});
+    GameObject& banner = Panel(world, "Banner", canvas, 60, 185, 960, 100, "ui/panel_inner", white);
     Label(world, "Text", banner, kDemoBanner, 44.0f, ink);
 
-    GameObject& board = Panel(world, "Board", canvas, 50, 300, 980, 980, "ui/board", Color{141, 110, 99, 255});
+    GameObject& board = Panel(world, "Board", canvas, 50, 300, 980, 980, "ui/panel_window", white);
     board.GetComponent<Image>()->raycastTarget = false;
     int remaining = std::max(0, options.tiles);
     for (int sheet = 0; remaining > 0; ++sheet) {
@@ -129,10 +124,10 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
         remaining -= count;
     }
 
-    GameObject& deck = Panel(world, "Deck", canvas, 40, 1300, 1000, 140, "ui/deck", Color{93, 64, 55, 255});
+    GameObject& deck = Panel(world, "Deck", canvas, 40, 1300, 1000, 140, "ui/deck_bar", white);
     for (int slot = 0; slot < 7; ++slot) {
-        Panel(world, ("Slot" + std::to_string(slot)).c_str(), deck, 20.0f + slot * 140.0f, 15, 120, 110, "ui/slot",
-              Color{141, 110, 99, 255});
+        Panel(world, ("Slot" + std::to_string(slot)).c_str(), deck, 20.0f + slot * 140.0f, 15, 120, 110, "ui/deck_slot",
+              white);
     }
 
     GameObject& perks = CreateNode(world, "Perks", &canvas);
@@ -141,10 +136,10 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
     const char* perkLabels[3] = {"راهنما", "بُر زدن", "برگشت"};
     for (int i = 0; i < 3; ++i) {
         ButtonNode(world, perkNames[i], perks, 20.0f + i * 330.0f, 0, 300, 130, "ui/button_green",
-                   Color{102, 187, 106, 255}, perkLabels[i]);
+                   white, perkLabels[i]);
     }
 
-    GameObject& dialog = Panel(world, "ExitDialog", canvas, 90, 1610, 900, 290, "ui/panel", Color{255, 248, 225, 255});
+    GameObject& dialog = Panel(world, "ExitDialog", canvas, 90, 1610, 900, 290, "ui/panel_window", white);
     GameObject& question = CreateNode(world, "Question", &dialog);
     question.GetComponent<RectTransform>()->PlaceTopLeft(30, 20, 840, 130);
     question.AddComponentWith<Text>([&](Text& t) {
@@ -152,8 +147,8 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
         t.style.fontSize = 52.0f;
         t.style.color = ink;
     });
-    ButtonNode(world, "Yes", dialog, 480, 165, 360, 100, "ui/button_green", Color{102, 187, 106, 255}, "بله");
-    ButtonNode(world, "No", dialog, 60, 165, 360, 100, "ui/button_red", Color{239, 83, 80, 255}, "خیر");
+    ButtonNode(world, "Yes", dialog, 480, 165, 360, 100, "ui/button_green", white, "بله");
+    ButtonNode(world, "No", dialog, 60, 165, 360, 100, "ui/button_red", white, "خیر");
 
     // Extra labels for heavier frames (the benchmark), spread over the board.
     if (options.texts > 0) {
