@@ -346,11 +346,8 @@ void savePng(const Image& img, const std::filesystem::path& path) {
     if (rc != 0) throw std::runtime_error("cannot write " + path.string() + ": " + IMG_GetError());
 }
 
-Image loadPng(const std::filesystem::path& path) {
-    SDL_Surface* raw = IMG_Load(path.string().c_str());
-    if (!raw) throw std::runtime_error("cannot read " + path.string() + ": " + IMG_GetError());
+Image fromSurface(SDL_Surface* raw) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
     if (!s) throw std::runtime_error(SDL_GetError());
     Image img(s->w, s->h);
     for (int y = 0; y < s->h; ++y) {
@@ -361,6 +358,14 @@ Image loadPng(const std::filesystem::path& path) {
         }
     }
     SDL_FreeSurface(s);
+    return img;
+}
+
+Image loadPng(const std::filesystem::path& path) {
+    SDL_Surface* raw = IMG_Load(path.string().c_str());
+    if (!raw) throw std::runtime_error("cannot read " + path.string() + ": " + IMG_GetError());
+    Image img = fromSurface(raw);
+    SDL_FreeSurface(raw);
     return img;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace assetgen {
 
 struct Vec2 {
@@ -94,6 +96,8 @@ void dither(Image& img, uint32_t seed, float amount);
 
 void savePng(const Image& img, const std::filesystem::path& path);
 Image loadPng(const std::filesystem::path& path);
+// Premultiplied float pixels of any SDL surface; the caller keeps the surface.
+Image fromSurface(SDL_Surface* surface);
 
 // Deterministic across platforms, unlike std::uniform_*_distribution.
 struct Rng {

@@ -41,20 +41,6 @@ uint32_t firstCodepoint(const char* s) {
     return ((u[0] & 0x07) << 18) | ((u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F);
 }
 
-Image fromSurface(SDL_Surface* raw) {
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!s) throw std::runtime_error(SDL_GetError());
-    Image img(s->w, s->h);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x) {
-            const float a = row[x * 4 + 3] / 255.0f;
-            img.at(x, y) = {row[x * 4] / 255.0f * a, row[x * 4 + 1] / 255.0f * a, row[x * 4 + 2] / 255.0f * a, a};
-        }
-    }
-    SDL_FreeSurface(s);
-    return img;
-}
 
 // Crops to the drawn pixels so every picture fills its tile alike.
 Image cropToContent(const Image& img) {
