@@ -1,0 +1,217 @@
+#include "app/GameScreens.hpp"
+
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "presentation/Loading.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIAlert.hpp"
+#include "ui/UICounter.hpp"
+#include "ui/UIDialogBox.hpp"
+#include "ui/UIManager.hpp"
+#include "ui/UIPanel.hpp"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::World;
+using namespace engine::ui;
+
+namespace {
+
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kInk{92, 52, 24, 255};
+constexpr const char* kNoLabel = "خیر";
+
+// A node centred on (x, y) of its parent's centre, so animations that scale
+// or slide it turn around its middle.
+GameObject& Centered(World& world, const char* name, GameObject& parent, float x, float y, float w, float h) {
+    GameObject& node = CreateNode(world, name, &parent);
+    auto* rt = node.GetComponent<RectTransform>();
+    rt->anchoredPosition = {x, y};
+    rt->sizeDelta = {w, h};
+    return node;
+}
+
+Image& Picture(GameObject& node, const char* picture, Color tint = kWhite) {
+    return node.AddComponentWith<Image>([&](Image& image) {
+        image.picture = picture;
+        image.color = tint;
+    });
+}
+
+Text& Label(World& world, GameObject& parent, const std::string& text, float size, Color color) {
+    GameObject& node = CreateNode(world, "Text", &parent);
+    node.GetComponent<RectTransform>()->Stretch();
+    return node.AddComponentWith<Text>([&](Text& t) {
+        t.text = text;
+        t.style.fontSize = size;
+        t.style.color = color;
+    });
+}
+
+GameObject& Stretched(World& world, const char* name, GameObject& parent) {
+    GameObject& node = CreateNode(world, name, &parent);
+    node.GetComponent<RectTransform>()->Stretch();
+    return node;
+}
+
+void BuildStartupScreen(World& world, GameObject& root, UIManager& manager) {
+    GameObject& login = Stretched(world, "Login", root);
+    Picture(login, "backgrounds/0");
+    manager.Login = &login;
+
+    // The clouds swell and fade on "Out", uncovering the menu underneath.
+    GameObject& clouds = Stretched(world, "Clouds", login);
+    clouds.AddComponentWith<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = false; });
+    struct Cloud {
+        const char* picture;
+        float x, y, w, h;
+    };
+    const Cloud kClouds[] = {{"ui/cloud_2", -300, -700, 480, 250}, {"ui/cloud_0", 330, -80, 400, 220},
+                             {"ui/cloud_1", -330, 280, 320, 170}, {"ui/cloud_2", 300, 420, 480, 250}};
+    for (const auto& c : kClouds) {
+        Picture(Centered(world, "Cloud", clouds, c.x, c.y, c.w, c.h), c.picture).raycastTarget = false;
+    }
+    manager.CloudAnimator = &clouds.AddComponentWith<Animator>([](Animator& a) {
+        a.states = {
+            {"Idle",
+             {{TweenProperty::Scale, {1.0f, 1.0f}, {1.04f, 1.04f}, 0, 1.6f, Ease::InOutQuad}},
+             false},
+            {"Out",
+             {{TweenProperty::Scale, {1.0f, 1.0f}, {1.8f, 1.8f}, 0, 0.8f, Ease::OutQuad},
+              {TweenProperty::Alpha, {1.0f, 0}, {0.0f, 0}, 0, 0.8f, Ease::OutQuad}},
+             false},
+        };
+        a.transitions = {{"", "Out", AnimatorTransition::Kind::Trigger, "Out", 1}};
+    });
+
+    GameObject& logo = Centered(world, "Logo", login, 0, -380, 576, 480);
+    Picture(logo, "ui/logo").raycastTarget = false;
+    manager.Logo = &logo;
+
+    GameObject& bar = Centered(world, "LoadingBar", login, 0, 620, 720, 72);
+    bar.AddComponentWith<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = false; });
+    Picture(bar, "ui/progress_frame");
+    GameObject& fill = Centered(world, "Fill", bar, 0, 0, 680, 44);
+    auto& fillImage = Picture(fill, "ui/progress_fill");
+    fillImage.fillAmount = 0.0f;
+    auto& slider = bar.AddComponentWith<Slider>([&](Slider& s) {
+        s.interactable = false;
+        s.onValueChanged.push_back([&fillImage](float v) { fillImage.fillAmount = v; });
+    });
+    manager.loadingSlider = &slider;
+
+    GameObject& version = Centered(world, "Version", login, 0, 880, 600, 60);
+    manager.VersionText = &version.AddComponentWith<Text>([](Text& t) {
+        t.style.fontSize = 36.0f;
+        t.style.color = kWhite;
+        t.style.rightToLeft = false;
+    });
+}
+
+void BuildDialogTemplate(World& world, GameObject& dialogs, UIDialogBoxManager& manager) {
+    GameObject& box = Stretched(world, "DialogBox", dialogs);
+    // The dimmer takes every tap aimed below the box.
+    Picture(box, "", Color{0, 0, 0, 150});
+    auto& dialog = box.AddComponent<UIDialogBox>();
+    GameObject& frame = Centered(world, "Box", box, 0, 0, 880, 620);
+    Picture(frame, "ui/panel_window");
+    GameObject& textNode = Centered(world, "Text", frame, 0, -90, 760, 300);
+    dialog.DialogText = &textNode.AddComponentWith<Text>([](Text& t) {
+        t.style.fontSize = 50.0f;
+        t.style.color = kInk;
+    });
+    GameObject& ok = Centered(world, "Ok", frame, 180, 190, 320, 140);
+    Picture(ok, "ui/button_green");
+    ok.AddComponent<Button>();
+    Label(world, ok, UIDialogBox::kOkLabel, 52.0f, kWhite);
+    GameObject& no = Centered(world, "No", frame, -180, 190, 320, 140);
+    Picture(no, "ui/button_red");
+    no.AddComponent<Button>();
+    Label(world, no, kNoLabel, 52.0f, kWhite);
+    box.SetActive(false);
+    manager.Template = &dialog;
+}
+
+UIAlert& BuildAlertTemplate(World& world, GameObject& alerts) {
+    GameObject& alert = Centered(world, "Alert", alerts, 0, 300, 860, 150);
+    Picture(alert, "ui/panel_inner", Color{255, 255, 255, 235}).raycastTarget = false;
+    auto& component = alert.AddComponent<UIAlert>();
+    component.AlertText = &Label(world, alert, "", 44.0f, kInk);
+    alert.SetActive(false);
+    return component;
+}
+
+}  // namespace
+
+void BuildLoginScreens(World& world, const std::string& version) {
+    GameObject& ui = CreateCanvas(world, "UIManager", 50);
+    world.DontDestroyOnLoad(ui);
+    GameObject& dialogs = Stretched(world, "Dialogs", ui);
+    // Dialogs draw above the start-up screen, which is built first.
+    auto& dialogManager = dialogs.AddComponent<UIDialogBoxManager>();
+    BuildDialogTemplate(world, dialogs, dialogManager);
+    auto& manager = ui.AddComponentWith<UIManager>([&](UIManager& m) {
+        m.Version = version;
+        m.DialogManager = &dialogManager;
+    });
+    BuildStartupScreen(world, ui, manager);
+    dialogs.SetAsLastSibling();
+
+    GameObject& alerts = CreateCanvas(world, "Alerts", 90);
+    world.DontDestroyOnLoad(alerts);
+    UIAlert& alertTemplate = BuildAlertTemplate(world, alerts);
+    alerts.AddComponentWith<UIAlertManager>([&](UIAlertManager& m) { m.Template = &alertTemplate; });
+
+    GameObject& loading = CreateCanvas(world, "Loading", 100);
+    world.DontDestroyOnLoad(loading);
+    loading.AddComponentWith<CanvasGroup>([](CanvasGroup& g) {
+        g.alpha = 0.0f;
+        g.blocksRaycasts = false;
+    });
+    Picture(loading, "", Color{30, 16, 60, 200}).raycastTarget = false;
+    GameObject& caption = Centered(world, "Caption", loading, 0, 0, 800, 120);
+    auto& captionText = caption.AddComponentWith<Text>([](Text& t) {
+        t.style.fontSize = 60.0f;
+        t.style.color = kWhite;
+    });
+    loading.AddComponentWith<Loading>([&](Loading& l) { l.LoadingText = &captionText; });
+}
+
+void BuildGameScreens(World& world) {
+    GameObject& canvas = CreateCanvas(world, "GameUI", 0);
+    GameObject& background = Stretched(world, "Background", canvas);
+    Picture(background, "backgrounds/0").raycastTarget = false;
+
+    GameObject& panels = Stretched(world, "Panels", canvas);
+    std::vector<UIPanel*> all;
+    for (int i = 0; i < kPanelCount; ++i) {
+        // Empty until the screens of later work fill them; the menu holds the logo meanwhile.
+        GameObject& panel = Stretched(world, PanelName(static_cast<Panels>(i)), panels);
+        all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
+    }
+
+    GameObject& header = Centered(world, "Header", canvas, 0, -880, 1080, 160);
+    Picture(header, "ui/panel_header").raycastTarget = false;
+    GameObject& coinIcon = Centered(world, "CoinIcon", header, 420, -5, 96, 96);
+    Picture(coinIcon, "ui/coin").raycastTarget = false;
+    GameObject& coins = Centered(world, "Coins", header, 250, -5, 240, 90);
+    coins.AddComponentWith<Text>([](Text& t) {
+        t.style.fontSize = 56.0f;
+        t.style.color = kWhite;
+        t.style.bold = true;
+    });
+    auto& coinCounter = coins.AddComponentWith<UICounter>([](UICounter& c) { c.BoldingAnimation = true; });
+
+    GameObject& lock = Stretched(world, "LockOverlay", canvas);
+    // Invisible, but it takes every tap while a switch or a claim runs.
+    Picture(lock, "", Color{0, 0, 0, 0});
+    lock.SetActive(false);
+
+    canvas.AddComponentWith<GUIManager>([&](GUIManager& gui) {
+        gui.AllPanels = all;
+        gui.LockOverLay = &lock;
+        gui.HeaderCoin = &coinCounter;
+    });
+}

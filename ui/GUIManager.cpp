@@ -1,0 +1,126 @@
+#include "ui/GUIManager.hpp"
+
+#include <string>
+
+#include "core/GamePlayManager.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "persistence/Player.hpp"
+#include "presentation/SoundManager.hpp"
+#include "ui/UICounter.hpp"
+#include "ui/UIPanel.hpp"
+
+using engine::Log;
+
+const char* PanelName(Panels panel) {
+    static const char* const kNames[kPanelCount] = {"Menu",       "Game",           "StageMenu",   "Achivments",
+                                                    "DailyWheel", "DailyChalenges", "DailyQuests", "DailyReward"};
+    const int i = static_cast<int>(panel);
+    return i >= 0 && i < kPanelCount ? kNames[i] : "Menu";
+}
+
+UIPanel* GUIManager::PanelAt(Panels panel) const {
+    const auto i = static_cast<std::size_t>(panel);
+    if (i >= AllPanels.size() || !AllPanels[i]) return nullptr;
+    return AllPanels[i];
+}
+
+void GUIManager::Start() {
+    mGameState = GamePlayManager::OnGameStateChanged.Subscribe(
+        [this](StateOfGame current, StateOfGame last) { OnGameStateChanged(current, last); });
+    for (auto* panel : AllPanels) {
+        if (panel) panel->Close(true);
+    }
+    const auto* player = Player::Instance();
+    if (player && player->NumberOfPlay() >= 2) {
+        Log::Debug("daily reward not looked at: no DailyRewardManager in the world");
+        ChangePanel(Panels::Menu);
+    } else if (auto* play = GamePlayManager::Instance()) {
+        // The very first launch goes straight into level 1.
+        play->ChangeGameState(StateOfGame::Initialize);
+    } else {
+        Log::Warning("no GamePlayManager to start the first level; opening the menu");
+        ChangePanel(Panels::Menu);
+    }
+    UpdateCoin(false);
+}
+
+void GUIManager::OpenPanel(Panels panel, bool instalyCloseOther) {
+    if (static_cast<int>(panel) < 0 || static_cast<int>(panel) >= kPanelCount) {
+        Log::Error("no panel " + std::to_string(static_cast<int>(panel)) + "; staying on " + PanelName(mCurrentPanel));
+        return;
+    }
+    StartRoutine(SwitchPanel(panel, instalyCloseOther));
+}
+
+engine::Routine GUIManager::SwitchPanel(Panels panel, bool instalyCloseOther) {
+    SetActiveLockOverlay(true);
+    if (auto* current = PanelAt(mCurrentPanel); current && current->IsActive()) current->Close(instalyCloseOther);
+    // Read afresh each frame: another switch may have moved the current panel meanwhile.
+    while (PanelAt(mCurrentPanel) && PanelAt(mCurrentPanel)->IsActive()) co_await engine::NextFrame{};
+    ChangePanel(panel);
+    SetActiveLockOverlay(false);
+}
+
+void GUIManager::ChangePanel(Panels panel) {
+    const Panels last = mCurrentPanel;
+    mCurrentPanel = panel;
+    if (auto* next = PanelAt(panel)) {
+        next->Open();
+    } else {
+        Log::Error(std::string("panel ") + PanelName(panel) + " is missing from the scene");
+    }
+    OnPanelChanged.Invoke(last, mCurrentPanel);
+}
+
+void GUIManager::SetActiveLockOverlay(bool active) {
+    if (LockOverLay) LockOverLay->SetActive(active);
+}
+
+bool GUIManager::LockOverlayShown() const { return LockOverLay && LockOverLay->activeSelf(); }
+
+void GUIManager::OnGameStateChanged(StateOfGame current, StateOfGame /*last*/) {
+    switch (current) {
+        case StateOfGame::Initialize: OpenPanel(Panels::Game, false); break;
+        case StateOfGame::Complete: StartWin(); break;
+        case StateOfGame::Loss: Log::Debug("loss window skipped: no UILossWindow in the scene"); break;
+        default: break;
+    }
+}
+
+void GUIManager::StartWin() { StartRoutine(Winning()); }
+
+engine::Routine GUIManager::Winning() {
+    SetActiveLockOverlay(true);
+    co_await engine::WaitForSeconds(0.2);
+    Log::Debug("praise pop-up skipped: no UIHypeManager in the scene");
+    co_await engine::WaitForSeconds(0.1);
+    Log::Debug("win stars skipped: no FxManager in the scene");
+    if (auto* sound = SoundManager::Instance()) sound->PlayEndLevel();
+    co_await engine::WaitForSecondsRealtime(1.0);
+    SetActiveLockOverlay(false);
+    Log::Debug("end-of-level window skipped: no GUIEndLevel in the scene");
+}
+
+void GUIManager::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, engine::Vector2 size) {
+    auto* menu = PanelAt(Panels::Menu);
+    if (!logo || !menu) {
+        Log::Warning("the start-up logo has no menu to go to");
+        return;
+    }
+    logo->SetParent(&menu->gameObject());
+    if (auto* rect = logo->GetComponent<engine::ui::RectTransform>()) {
+        rect->anchoredPosition = postiton;
+        rect->sizeDelta = size;
+    }
+}
+
+engine::Vector2 GUIManager::CoinPos() const {
+    if (!HeaderCoin) return {engine::ui::kReferenceWidth * 0.5f, 0.0f};
+    return HeaderCoin->gameObject().GetComponent<engine::ui::RectTransform>()->WorldRect().Center();
+}
+
+void GUIManager::UpdateCoin(bool counting) {
+    const auto* player = Player::Instance();
+    if (HeaderCoin && player) HeaderCoin->Change(player->Coin(), counting);
+}
