@@ -490,6 +490,39 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     return store;
 }
 
+bool SqlitePreferenceStore::CreateAside() {
+    const fs::path making = WithSuffix(mFile, ".creating");
+    auto removeLeftovers = [&] {
+        std::error_code ignored;
+        fs::remove(making, ignored);
+        for (const char* suffix : kCompanionSuffixes) fs::remove(WithSuffix(making, suffix), ignored);
+    };
+    removeLeftovers();
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(making.c_str(), &db, kOpenFlags | SQLITE_OPEN_CREATE, nullptr);
+    // Table, application id and version land in one transaction.
+    const std::string create = std::string("PRAGMA journal_mode=WAL;BEGIN IMMEDIATE;") + kCreateTable +
+                               ";PRAGMA application_id=" + std::to_string(kApplicationId) +
+                               ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT";
+    if (code == SQLITE_OK) code = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
+    const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+    // A clean close folds the log back into the file, which is then complete on its own.
+    const int closed = sqlite3_close(db);
+    if (code != SQLITE_OK || closed != SQLITE_OK) {
+        Log::Error("preferences: cannot create a store at " + Quoted(making) + ": " + why);
+        removeLeftovers();
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(making, mFile, ec);
+    if (ec) {
+        Log::Error("preferences: cannot put the new store in place at " + Quoted(mFile) + ": " + ec.message());
+        removeLeftovers();
+        return false;
+    }
+    return true;
+}
+
 bool SqlitePreferenceStore::Connect(bool createSchema) {
     auto fail = [&](std::string_view doing) {
         Log::Error("preferences: cannot " + std::string(doing) + " " + Quoted(mFile) + ": " +
@@ -498,6 +531,18 @@ bool SqlitePreferenceStore::Connect(bool createSchema) {
     };
 
     int code = SQLITE_OK;
+    if (createSchema) {
+        // A new store is made complete under another name and renamed into
+        // place: a kill halfway through creation (SQLite still journals the
+        // switch to write-ahead logging the old way) then leaves only a
+        // leftover under that other name, never a half-made store with a
+        // rollback journal where the save belongs.
+        if (mDb) {
+            sqlite3_close(mDb);
+            mDb = nullptr;
+        }
+        if (!CreateAside()) return false;
+    }
     if (!mDb) {
         code = sqlite3_open_v2(mFile.c_str(), &mDb, kOpenFlags | SQLITE_OPEN_CREATE, nullptr);
         if (code != SQLITE_OK) return fail("open");
@@ -518,19 +563,6 @@ bool SqlitePreferenceStore::Connect(bool createSchema) {
     }
     if (sqlite3_exec(mDb, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail("configure");
-    }
-
-    if (createSchema) {
-        // Table, application id and version land in one transaction: a crash
-        // here leaves an empty database, which the next start fills again.
-        const std::string create = std::string("BEGIN IMMEDIATE;") + kCreateTable +
-                                   ";PRAGMA application_id=" + std::to_string(kApplicationId) +
-                                   ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT";
-        if (sqlite3_exec(mDb, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            fail("create the store in");
-            RollBack();
-            return false;
-        }
     }
 
     // One statement per row costs more than the row itself once a save

@@ -37,6 +37,8 @@ private:
     // creates the schema when asked and prepares the statements every Save()
     // reuses.
     bool Connect(bool createSchema);
+    // Makes a complete, empty store beside the file and renames it into place.
+    bool CreateAside();
     bool Step(sqlite3_stmt* statement);
     void RollBack();
     // Binds the key (and, for a value, its type and value) from parameter `first` on.

@@ -414,6 +414,23 @@ std::vector<Companion> MakeEmptyBesideWal(const fs::path& file) {
     return {{"-wal", true}};
 }
 
+TEST_F(SqlitePreferenceStoreTest, ACreationCutShortLeavesNothingInTheWay) {
+    // What a kill during the very first start leaves: a half-made store under
+    // its working name, with the journal of the switch to write-ahead logging.
+    WriteBytes(WithSuffix(mFile, ".creating"), "SQLite format 3");
+    WriteBytes(WithSuffix(mFile, ".creating-journal"), "pages of the journal mode switch");
+    auto store = SqlitePreferenceStore::Open(mFile);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->MovedAsideFile().empty());
+    store->SetInt("coin", 5);
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(fs::exists(WithSuffix(mFile, ".creating")));
+    EXPECT_FALSE(fs::exists(WithSuffix(mFile, ".creating-journal")));
+    EXPECT_FALSE(fs::exists(WithSuffix(mFile, "-journal"))) << "the save's home never has a rollback journal";
+    store.reset();
+    EXPECT_EQ(SqlitePreferenceStore::Open(mFile)->GetInt("coin"), 5);
+}
+
 TEST_F(SqlitePreferenceStoreTest, MovesADamagedFileAsideAndStartsFresh) {
     const DamageCase cases[] = {
         {"garbage bytes with companions", MakeGarbage},
@@ -654,8 +671,10 @@ TEST_F(SqlitePreferenceStoreTest, WriterKilledAtRandomMomentsLeavesOneCompleteGe
         SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(kSeed));
         // Most runs start the clock once the child has the store open, so the
         // kill lands among the saves even in a slow (sanitizer) build; every
-        // fourth run may kill it while it is still opening.
+        // fourth run may kill it while it is still opening, and every fourth
+        // waits for a first save, so some runs save however slow the machine.
         const bool waitForOpen = run % 4 != 0;
+        const bool waitForSave = run % 4 == 1;
         const auto pause = std::chrono::microseconds(pauseMicros(random));
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
@@ -667,7 +686,7 @@ TEST_F(SqlitePreferenceStoreTest, WriterKilledAtRandomMomentsLeavesOneCompleteGe
         }
         close(pipeFds[1]);
         std::vector<int> reports;
-        if (waitForOpen) reports = ReadReports(pipeFds[0], 1);
+        if (waitForOpen) reports = ReadReports(pipeFds[0], waitForSave ? 2 : 1);
         std::this_thread::sleep_for(pause);
         kill(child, SIGKILL);
         int status = 0;
