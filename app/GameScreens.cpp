@@ -3,6 +3,7 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "presentation/BackGround.hpp"
 #include "presentation/Loading.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIAlert.hpp"
@@ -143,6 +144,47 @@ UIAlert& BuildAlertTemplate(World& world, GameObject& alerts) {
     return component;
 }
 
+BackGround& Backdrop(World& world, GameObject& parent, const char* name, const char* picture) {
+    GameObject& node = Stretched(world, name, parent);
+    Picture(node, picture).raycastTarget = false;
+    return node.AddComponentWith<BackGround>([&](BackGround& bg) { bg.Name = name; });
+}
+
+BGItem& Scenery(World& world, GameObject& parent, const char* name, const char* picture, float x, float y, float w,
+                float h, TimeShow show, Color night) {
+    GameObject& node = x == 0 && y == 0 && w == 0 ? Stretched(world, name, parent)
+                                                  : Centered(world, name, parent, x, y, w, h);
+    Picture(node, picture).raycastTarget = false;
+    return node.AddComponentWith<BGItem>([&](BGItem& item) {
+        item.ShowTime = show;
+        item.NightColor = night;
+    });
+}
+
+void BuildBackgrounds(World& world, GameObject& root) {
+    // The menu's scenery: the sky by day, the starry sky by night, and clouds
+    // that stay but dim after dark.
+    GameObject& menu = Stretched(world, "MenuBackground", root);
+    constexpr Color kDimmed{110, 110, 170, 255};
+    Scenery(world, menu, "DaySky", "backgrounds/0", 0, 0, 0, 0, TimeShow::OnlyDay, kWhite);
+    Scenery(world, menu, "NightSky", "backgrounds/6", 0, 0, 0, 0, TimeShow::OnlyNight, kWhite);
+    Scenery(world, menu, "Cloud", "ui/cloud_0", -330, -520, 400, 220, TimeShow::DayAndNight, kDimmed);
+    Scenery(world, menu, "Cloud", "ui/cloud_1", 350, -180, 320, 170, TimeShow::DayAndNight, kDimmed);
+    Scenery(world, menu, "Cloud", "ui/cloud_2", -260, 640, 480, 250, TimeShow::DayAndNight, kDimmed);
+    Scenery(world, menu, "Cloud", "ui/cloud_0", 360, 820, 400, 220, TimeShow::OnlyDay, kWhite);
+    auto& menuBackground = menu.AddComponentWith<MenuBackGround>([](MenuBackGround& bg) { bg.Name = "Menu"; });
+
+    auto& fortune = Backdrop(world, root, "DailyFortunBG", "backgrounds/4");
+    auto& achievements = Backdrop(world, root, "AchivmentsBG", "backgrounds/3");
+    auto& others = Backdrop(world, root, "OthersBG", "backgrounds/5");
+    root.AddComponentWith<BackGroundManager>([&](BackGroundManager& m) {
+        m.MenuBackground = &menuBackground;
+        m.DailyFortunBG = &fortune;
+        m.AchivmentsBG = &achievements;
+        m.OthersBG = &others;
+    });
+}
+
 }  // namespace
 
 void BuildLoginScreens(World& world, const std::string& version) {
@@ -182,7 +224,7 @@ void BuildLoginScreens(World& world, const std::string& version) {
 void BuildGameScreens(World& world) {
     GameObject& canvas = CreateCanvas(world, "GameUI", 0);
     GameObject& background = Stretched(world, "Background", canvas);
-    Picture(background, "backgrounds/0").raycastTarget = false;
+    BuildBackgrounds(world, background);
 
     GameObject& panels = Stretched(world, "Panels", canvas);
     std::vector<UIPanel*> all;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,6 +31,23 @@
 namespace {
 
 using engine::Log;
+
+// The device's clock moved to a chosen time of today, then running on: for
+// looking at the evening screens at noon.
+class TimeOfDayWallClock final : public engine::IWallClock {
+public:
+    explicit TimeOfDayWallClock(std::optional<int> minuteOfDay) {
+        if (!minuteOfDay) return;
+        const std::int64_t now = mSystem.LocalEpochSeconds();
+        const std::int64_t dayStart = now - ((now % 86400) + 86400) % 86400;
+        mOffset = dayStart + std::int64_t{*minuteOfDay} * 60 - now;
+    }
+    std::int64_t LocalEpochSeconds() override { return mSystem.LocalEpochSeconds() + mOffset; }
+
+private:
+    engine::SystemWallClock mSystem;
+    std::int64_t mOffset = 0;
+};
 
 // Saved data goes to the durable store; when none can be opened the game
 // still runs, on memory, and says so.
@@ -79,7 +97,7 @@ void PrintBootSummary(const char* mode, const std::filesystem::path& dataDir, co
 int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataDir) {
     platform::headless::InstallNullPlatform();
     platform::headless::FixedStepRunner runner;
-    engine::SystemWallClock wallClock;
+    TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
@@ -94,12 +112,12 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
                   const std::filesystem::path& assetDir) {
     platform::headless::InstallNullPlatform();
     platform::headless::FixedStepRunner runner;
-    engine::SystemWallClock wallClock;
+    TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
-    // The demo is the only screen until the game's own exist.
-    BuildDemoScreen(root.world());
+    // The kit demo draws over the start-up screen when asked for.
+    if (options.screen == "demo") BuildDemoScreen(root.world());
     runner.Run(root.world(), options.frames);
     if (auto* store = root.dataStore()) store->SaveDatas();
 
@@ -128,11 +146,11 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
               platform::sdl::SdlWindow& window) {
     engine::Audio::Install(platform::sdl::SdlAudio::Open(assetDir));
     platform::sdl::FrameClock clock;
-    engine::SystemWallClock wallClock;
+    TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(clock, wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
-    BuildDemoScreen(root.world());
+    if (options.screen == "demo") BuildDemoScreen(root.world());
     platform::sdl::text::SdlTextDrawer textDrawer;
     window.ui().SetTextDrawer(&textDrawer);
     int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir, root); });
