@@ -1,9 +1,12 @@
 #include "app/GameScreens.hpp"
 
+#include <cmath>
+
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/BackGround.hpp"
+#include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIAlert.hpp"
@@ -185,6 +188,43 @@ void BuildBackgrounds(World& world, GameObject& root) {
     });
 }
 
+// A burst template: pictures on a ring that the effect flings outwards.
+ParticleFX& Burst(World& world, GameObject& parent, const char* name, const char* picture, int count, float radius,
+                  float size, float seconds, Color tint, bool randomRotation) {
+    GameObject& node = Centered(world, name, parent, 0, 0, 10, 10);
+    node.AddComponentWith<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = false; });
+    for (int i = 0; i < count; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        const float r = radius * (i % 2 == 0 ? 1.0f : 0.7f);
+        const float s = size * (i % 2 == 0 ? 1.0f : 0.6f);
+        GameObject& piece = Centered(world, "Piece", node, r * std::cos(a), r * std::sin(a), s, s);
+        Picture(piece, picture, tint).raycastTarget = false;
+    }
+    auto& fx = node.AddComponentWith<ParticleFX>([&](ParticleFX& f) {
+        f.Time = seconds;
+        f.RandomRotation = randomRotation;
+    });
+    node.SetActive(false);
+    return fx;
+}
+
+void BuildEffects(World& world, GameObject& canvas) {
+    GameObject& layer = Stretched(world, "Effects", canvas);
+    constexpr Color kGold{255, 236, 150, 255};
+    auto& win = Burst(world, layer, "WinStars", "ui/star_filled", 12, 220, 120, 1.2f, kWhite, false);
+    auto& explode = Burst(world, layer, "HintExplode", "ui/star_filled", 8, 60, 56, 0.5f, kGold, true);
+    auto& shine = Burst(world, layer, "CellShine", "ui/star_filled", 6, 40, 36, 0.35f, kWhite, true);
+    auto& lost = Burst(world, layer, "StarLost", "ui/star_empty", 6, 50, 48, 0.6f, kWhite, true);
+    auto& next = Burst(world, layer, "NextEffect", "ui/star_filled", 10, 120, 60, 0.8f, kGold, false);
+    layer.AddComponentWith<FxManager>([&](FxManager& fx) {
+        fx.WinStarx = &win;
+        fx.HintExplode = &explode;
+        fx.CellShine = &shine;
+        fx.StarLost = &lost;
+        fx.NextEffect = &next;
+    });
+}
+
 }  // namespace
 
 void BuildLoginScreens(World& world, const std::string& version) {
@@ -245,6 +285,8 @@ void BuildGameScreens(World& world) {
         t.style.bold = true;
     });
     auto& coinCounter = coins.AddComponentWith<UICounter>([](UICounter& c) { c.BoldingAnimation = true; });
+
+    BuildEffects(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.

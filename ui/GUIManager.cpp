@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "persistence/Player.hpp"
+#include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UIPanel.hpp"
@@ -95,7 +96,11 @@ engine::Routine GUIManager::Winning() {
     co_await engine::WaitForSeconds(0.2);
     Log::Debug("praise pop-up skipped: no UIHypeManager in the scene");
     co_await engine::WaitForSeconds(0.1);
-    Log::Debug("win stars skipped: no FxManager in the scene");
+    if (auto* fx = FxManager::Instance()) {
+        fx->GenerateWinStars();
+    } else {
+        Log::Debug("win stars skipped: no FxManager in the scene");
+    }
     if (auto* sound = SoundManager::Instance()) sound->PlayEndLevel();
     co_await engine::WaitForSecondsRealtime(1.0);
     SetActiveLockOverlay(false);
