@@ -22,6 +22,7 @@ std::string LaunchUsage() {
            "  --screen NAME     \"demo\" shows the UI kit demo instead of the game\n"
            "  --demo            same as --screen demo\n"
            "  --clock HH:MM     start the local clock at this time of day (today's date)\n"
+           "  --until-game      headless: stop at the first frame of the play scene (start-up timing)\n"
            "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
@@ -100,6 +101,9 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.frames = frames;
+        } else if (arg == "--until-game") {
+            o.untilGame = true;
+            o.headless = true;
         } else if (arg == "--clock") {
             const std::string* v = value("--clock");
             if (!v) return parsed;

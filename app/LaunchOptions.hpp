@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::string screen;                // empty: the game; "demo": the UI kit demo
     std::optional<int> clockMinutes;   // set: the local clock starts at this minute of today
     int frames = 120;                  // headless and screenshot runs stop after this many frames
+    bool untilGame = false;            // headless: stop once the play scene has run a frame
     bool verbose = false;
     bool showHelp = false;
 };

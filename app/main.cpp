@@ -101,6 +101,21 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
     GameRoot root(runner.clock(), wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
+    if (options.untilGame) {
+        // Start-up timing: nothing is saved, the process ends at the play scene's first frame.
+        engine::World& world = root.world();
+        for (int frame = 1; frame <= options.frames * 100; ++frame) {
+            runner.Run(world, 1);
+            if (world.activeScene() >= 0 && world.SceneName(world.activeScene()) == GameRoot::kGameScene) {
+                // The switch lands at the end of a frame; the scene's own first frame is the next.
+                runner.Run(world, 1);
+                std::printf("play scene's first frame is frame %d\n", frame + 1);
+                return 0;
+            }
+        }
+        std::fprintf(stderr, "doranik: the play scene never opened\n");
+        return 1;
+    }
     runner.Run(root.world(), options.frames);
     if (auto* store = root.dataStore()) store->SaveDatas();
     PrintBootSummary("headless", dataDir, root);
