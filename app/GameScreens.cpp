@@ -1,6 +1,8 @@
 #include "app/GameScreens.hpp"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
@@ -10,7 +12,10 @@
 #include "presentation/Loading.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/UIHeader.hpp"
+#include "ui/UITimer.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIPanel.hpp"
@@ -225,6 +230,79 @@ void BuildEffects(World& world, GameObject& canvas) {
     });
 }
 
+UIButton& HeaderButton(World& world, GameObject& header, const char* name, float x, float w, float h,
+                       const char* picture, const char* icon, const std::string& label, ButtonAnimationIn animation,
+                       std::function<void()> onClick) {
+    GameObject& node = Centered(world, name, header, x, -4, w, h);
+    Picture(node, picture);
+    if (icon) Picture(Centered(world, "Icon", node, 0, -4, w * 0.6f, h * 0.6f), icon).raycastTarget = false;
+    if (!label.empty()) Label(world, node, label, 40.0f, kWhite);
+    auto& button = node.AddComponentWith<UIButton>([&](UIButton& b) { b.InitAnimation = animation; });
+    node.AddComponent<Button>().AddListener([&button, onClick = std::move(onClick)] {
+        button.OnClickSound();
+        onClick();
+    });
+    return button;
+}
+
+UIHeader& BuildHeader(World& world, GameObject& canvas) {
+    GameObject& bar = Centered(world, "Header", canvas, 0, -880, 1080, 160);
+    Picture(bar, "ui/panel_header").raycastTarget = false;
+    // The buttons exist before the header that handles them; they reach it through this slot.
+    auto slot = std::make_shared<UIHeader*>(nullptr);
+    auto forward = [slot](void (UIHeader::*handler)()) {
+        return [slot, handler] {
+            if (*slot) ((*slot)->*handler)();
+        };
+    };
+    using A = ButtonAnimationIn;
+    auto& back = HeaderButton(world, bar, "Back", -440, 120, 120, "ui/button_round", "ui/perk_undo", "", A::GetIn,
+                              forward(&UIHeader::Back_OnClick));
+    auto& exit = HeaderButton(world, bar, "Exit", -440, 112, 112, "ui/button_close", nullptr, "", A::Scale,
+                              forward(&UIHeader::Exit_OnClick));
+    auto& pause = HeaderButton(world, bar, "Pause", -420, 170, 100, "ui/button_blue", nullptr, "توقف", A::Scale,
+                               forward(&UIHeader::PauseLevel_OnClick));
+    auto& setting = HeaderButton(world, bar, "Setting", -300, 110, 110, "ui/button_round", "ui/icon_settings", "",
+                                 A::Scale, forward(&UIHeader::Setting_OClick));
+    auto& customize = HeaderButton(world, bar, "Customize", -180, 110, 110, "ui/button_round", "ui/perk_shuffle", "",
+                                   A::Scale, forward(&UIHeader::Customize_OnClick));
+    auto& noAds = HeaderButton(world, bar, "NoAds", -200, 210, 100, "ui/button_orange", nullptr, "بدون تبلیغ",
+                               A::GetIn, [] { engine::Log::Debug("no-ads window skipped: no UINoAdsWindow in the scene"); });
+    auto& market = HeaderButton(world, bar, "Market", 40, 220, 100, "ui/button_green", nullptr, "فروشگاه", A::GetIn,
+                                forward(&UIHeader::Market_OnClick));
+    GameObject& badge = Centered(world, "Badge", market.gameObject(), 96, -36, 44, 44);
+    Picture(badge, "ui/badge").raycastTarget = false;
+    badge.SetActive(false);
+    GameObject& timerNode = Centered(world, "ShopTimer", market.gameObject(), 0, 70, 200, 44);
+    timerNode.AddComponent<UITimer>();
+    timerNode.SetActive(false);
+    Label(world, timerNode, "", 32.0f, kWhite);
+
+    GameObject& coinIcon = Centered(world, "CoinIcon", bar, 440, -5, 96, 96);
+    Picture(coinIcon, "ui/coin").raycastTarget = false;
+    GameObject& coins = Centered(world, "Coins", bar, 280, -5, 200, 90);
+    coins.AddComponentWith<Text>([](Text& t) {
+        t.style.fontSize = 56.0f;
+        t.style.color = kWhite;
+        t.style.bold = true;
+    });
+    auto& coinCounter = coins.AddComponentWith<UICounter>([](UICounter& c) { c.BoldingAnimation = true; });
+
+    auto& header = bar.AddComponentWith<UIHeader>([&](UIHeader& h) {
+        h.CoinNumber = &coinCounter;
+        h.BackButton = &back;
+        h.SettingButton = &setting;
+        h.ExitButton = &exit;
+        h.NoAds = &noAds;
+        h.MarketButton = &market;
+        h.PauseButton = &pause;
+        h.CustomizeButton = &customize;
+        h.MarketAlert = &badge;
+    });
+    *slot = &header;
+    return header;
+}
+
 }  // namespace
 
 void BuildLoginScreens(World& world, const std::string& version) {
@@ -274,17 +352,8 @@ void BuildGameScreens(World& world) {
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
     }
 
-    GameObject& header = Centered(world, "Header", canvas, 0, -880, 1080, 160);
-    Picture(header, "ui/panel_header").raycastTarget = false;
-    GameObject& coinIcon = Centered(world, "CoinIcon", header, 420, -5, 96, 96);
-    Picture(coinIcon, "ui/coin").raycastTarget = false;
-    GameObject& coins = Centered(world, "Coins", header, 250, -5, 240, 90);
-    coins.AddComponentWith<Text>([](Text& t) {
-        t.style.fontSize = 56.0f;
-        t.style.color = kWhite;
-        t.style.bold = true;
-    });
-    auto& coinCounter = coins.AddComponentWith<UICounter>([](UICounter& c) { c.BoldingAnimation = true; });
+    auto& header = BuildHeader(world, canvas);
+    auto& coinCounter = *header.CoinNumber;
 
     BuildEffects(world, canvas);
 
