@@ -19,6 +19,7 @@
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UIWindow.hpp"
 
 using engine::Color;
 using engine::GameObject;
@@ -230,6 +231,28 @@ void BuildEffects(World& world, GameObject& canvas) {
     });
 }
 
+// A window whose screen later work builds: its frame, its title and a close button.
+UIWindow& PlaceholderWindow(World& world, GameObject& parent, const char* name, const std::string& title) {
+    GameObject& root = Stretched(world, name, parent);
+    // The dimmer takes the taps aimed at the panel below.
+    Picture(root, "", Color{0, 0, 0, 150});
+    auto& window = root.AddComponent<UIPlaceholderWindow>();
+    GameObject& frame = Centered(world, "Frame", root, 0, 40, 900, 900);
+    Picture(frame, "ui/panel_window");
+    GameObject& titleNode = Centered(world, "Title", frame, 0, -320, 700, 110);
+    titleNode.AddComponentWith<Text>([&](Text& t) {
+        t.text = title;
+        t.style.fontSize = 64.0f;
+        t.style.color = kInk;
+        t.style.bold = true;
+    });
+    GameObject& close = Centered(world, "Close", frame, 390, -400, 112, 112);
+    Picture(close, "ui/button_close");
+    close.AddComponent<Button>().AddListener([&window] { window.Close(); });
+    root.SetActive(false);
+    return window;
+}
+
 UIButton& HeaderButton(World& world, GameObject& header, const char* name, float x, float w, float h,
                        const char* picture, const char* icon, const std::string& label, ButtonAnimationIn animation,
                        std::function<void()> onClick) {
@@ -267,7 +290,9 @@ UIHeader& BuildHeader(World& world, GameObject& canvas) {
     auto& customize = HeaderButton(world, bar, "Customize", -180, 110, 110, "ui/button_round", "ui/perk_shuffle", "",
                                    A::Scale, forward(&UIHeader::Customize_OnClick));
     auto& noAds = HeaderButton(world, bar, "NoAds", -200, 210, 100, "ui/button_orange", nullptr, "بدون تبلیغ",
-                               A::GetIn, [] { engine::Log::Debug("no-ads window skipped: no UINoAdsWindow in the scene"); });
+                               A::GetIn, [] {
+                                   if (auto* gui = GUIManager::Instance()) gui->OpenNoAdsWindow();
+                               });
     auto& market = HeaderButton(world, bar, "Market", 40, 220, 100, "ui/button_green", nullptr, "فروشگاه", A::GetIn,
                                 forward(&UIHeader::Market_OnClick));
     GameObject& badge = Centered(world, "Badge", market.gameObject(), 96, -36, 44, 44);
@@ -352,6 +377,27 @@ void BuildGameScreens(World& world) {
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
     }
 
+    GameObject& windows = Stretched(world, "Windows", canvas);
+    struct Slot {
+        const char* name;
+        const char* title;
+    };
+    // Found by name by the manager; the others are handed to it below.
+    for (const Slot& w : {Slot{GUIManager::kLossWindow, "فرصت دوباره"}, Slot{GUIManager::kShopWindow, "فروشگاه"},
+                          Slot{GUIManager::kEndLevel, "مرحله تمام شد"}, Slot{GUIManager::kBuyGrid, "خانه اضافه"},
+                          Slot{GUIManager::kPauseWindow, "توقف"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
+                          Slot{GUIManager::kBuyCustome, "خرید"},
+                          Slot{GUIManager::kSpecialOfferWindow, "پیشنهاد ویژه"},
+                          Slot{GUIManager::kUpdateRewardWindow, "جایزه به روزرسانی"}}) {
+        PlaceholderWindow(world, windows, w.name, w.title);
+    }
+    auto& setting = PlaceholderWindow(world, windows, "SettingWindow", "تنظیمات");
+    auto& video = PlaceholderWindow(world, windows, "VideoWindow", "ویدیو جایزه دار");
+    auto& promotion = PlaceholderWindow(world, windows, "PromotionWindow", "بازی های ما");
+    auto& cast = PlaceholderWindow(world, windows, "CastWindow", "سازندگان");
+    auto& rateUs = PlaceholderWindow(world, windows, "RateUsWindow", "امتیاز به ما");
+    auto& noAdsWindow = PlaceholderWindow(world, windows, "NoAdsWindow", "حذف تبلیغات");
+
     auto& header = BuildHeader(world, canvas);
     auto& coinCounter = *header.CoinNumber;
 
@@ -366,5 +412,11 @@ void BuildGameScreens(World& world) {
         gui.AllPanels = all;
         gui.LockOverLay = &lock;
         gui.HeaderCoin = &coinCounter;
+        gui.Setting = &setting;
+        gui.VideoWindow = &video;
+        gui.PromotionWindow = &promotion;
+        gui.CastWindow = &cast;
+        gui.RateUsWindow = &rateUs;
+        gui.UINoAdsWindow = &noAdsWindow;
     });
 }

@@ -5,11 +5,13 @@
 #include "core/GamePlayManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UIWindow.hpp"
 
 using engine::Log;
 
@@ -26,7 +28,56 @@ UIPanel* GUIManager::PanelAt(Panels panel) const {
     return AllPanels[i];
 }
 
+UIWindow* GUIManager::FindOwnWindow(const char* name) const {
+    std::vector<UIWindow*> windows;
+    engine::ui::FindAllInChildren(gameObject(), windows);
+    for (auto* w : windows) {
+        if (w->gameObject().name() == name) return w;
+    }
+    return nullptr;
+}
+
+UIWindow* GUIManager::FindSceneWindow(const char* name) const {
+    auto* object = world().FindObject(name, true);
+    return object ? object->GetComponent<UIWindow>() : nullptr;
+}
+
+void GUIManager::OpenWindow(UIWindow* window, const char* what) {
+    if (!window) {
+        Log::Warning(std::string(what) + " not opened: it is missing from the scene");
+        return;
+    }
+    window->Open();
+}
+
+void GUIManager::OpenShopWindow() { OpenWindow(mShopWindow, kShopWindow); }
+void GUIManager::OpenNoAdsWindow() { OpenWindow(UINoAdsWindow, "no-ads window"); }
+void GUIManager::OpenSetting() { OpenWindow(Setting, "settings window"); }
+void GUIManager::OpenCastWindow() { OpenWindow(CastWindow, "cast window"); }
+void GUIManager::OpenRateUs(bool /*isFirstTime*/) { OpenWindow(RateUsWindow, "rate-us window"); }
+void GUIManager::OpenPAuseWindow() { OpenWindow(mPauseWindow, kPauseWindow); }
+void GUIManager::OpenBuyGrid() { OpenWindow(mGUIBuyGrid, kBuyGrid); }
+void GUIManager::OpenCustomizeWindow() { OpenWindow(mCustomiseWindow, kCustomiseWindow); }
+
+void GUIManager::OpenSpecialOfferWindow() {
+    // Searched again on every call until found, hidden objects included.
+    if (!mSpecialOfferWindow) mSpecialOfferWindow = FindSceneWindow(kSpecialOfferWindow);
+    OpenWindow(mSpecialOfferWindow, kSpecialOfferWindow);
+}
+
+void GUIManager::OpenUpdateRewardWindow() {
+    if (!mUpdateRewardWindow) mUpdateRewardWindow = FindSceneWindow(kUpdateRewardWindow);
+    OpenWindow(mUpdateRewardWindow, kUpdateRewardWindow);
+}
+
 void GUIManager::Start() {
+    mLossWindow = FindOwnWindow(kLossWindow);
+    mShopWindow = FindOwnWindow(kShopWindow);
+    mEndLevel = FindOwnWindow(kEndLevel);
+    mGUIBuyGrid = FindOwnWindow(kBuyGrid);
+    mPauseWindow = FindOwnWindow(kPauseWindow);
+    mCustomiseWindow = FindOwnWindow(kCustomiseWindow);
+    mBuyCustome = FindOwnWindow(kBuyCustome);
     mGameState = GamePlayManager::OnGameStateChanged.Subscribe(
         [this](StateOfGame current, StateOfGame last) { OnGameStateChanged(current, last); });
     for (auto* panel : AllPanels) {
@@ -84,7 +135,7 @@ void GUIManager::OnGameStateChanged(StateOfGame current, StateOfGame /*last*/) {
     switch (current) {
         case StateOfGame::Initialize: OpenPanel(Panels::Game, false); break;
         case StateOfGame::Complete: StartWin(); break;
-        case StateOfGame::Loss: Log::Debug("loss window skipped: no UILossWindow in the scene"); break;
+        case StateOfGame::Loss: OpenWindow(mLossWindow, kLossWindow); break;
         default: break;
     }
 }
@@ -104,7 +155,7 @@ engine::Routine GUIManager::Winning() {
     if (auto* sound = SoundManager::Instance()) sound->PlayEndLevel();
     co_await engine::WaitForSecondsRealtime(1.0);
     SetActiveLockOverlay(false);
-    Log::Debug("end-of-level window skipped: no GUIEndLevel in the scene");
+    OpenWindow(mEndLevel, kEndLevel);
 }
 
 void GUIManager::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, engine::Vector2 size) {

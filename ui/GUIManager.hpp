@@ -11,6 +11,7 @@
 
 class UIPanel;
 class UICounter;
+class UIWindow;
 
 // The value is also the index into GUIManager::AllPanels.
 enum class Panels {
@@ -37,6 +38,35 @@ public:
     engine::GameObject* LockOverLay = nullptr;
     // The header's coin counter: where flying coins land.
     UICounter* HeaderCoin = nullptr;
+    UIWindow* Setting = nullptr;
+    UIWindow* VideoWindow = nullptr;
+    UIWindow* PromotionWindow = nullptr;
+    UIWindow* CastWindow = nullptr;
+    UIWindow* RateUsWindow = nullptr;
+    UIWindow* UINoAdsWindow = nullptr;
+
+    // Object names of the windows looked up among the manager's own descendants.
+    static constexpr const char* kLossWindow = "LossWindow";
+    static constexpr const char* kShopWindow = "ShopWindow";
+    static constexpr const char* kEndLevel = "EndLevel";
+    static constexpr const char* kBuyGrid = "BuyGrid";
+    static constexpr const char* kPauseWindow = "PauseWindow";
+    static constexpr const char* kCustomiseWindow = "CustomiseWindow";
+    static constexpr const char* kBuyCustome = "BuyCustome";
+    // Looked up in the loaded scenes when first opened.
+    static constexpr const char* kSpecialOfferWindow = "SpecialOfferWindow";
+    static constexpr const char* kUpdateRewardWindow = "UpdateRewardWindow";
+
+    void OpenShopWindow();
+    void OpenSpecialOfferWindow();
+    void OpenNoAdsWindow();
+    void OpenSetting();
+    void OpenCastWindow();
+    void OpenRateUs(bool isFirstTime);
+    void OpenUpdateRewardWindow();
+    void OpenPAuseWindow();
+    void OpenBuyGrid();
+    void OpenCustomizeWindow();
 
     Panels CurrentPanel() const { return mCurrentPanel; }
     void OpenPanel(Panels panel, bool instalyCloseOther);
@@ -58,6 +88,19 @@ private:
     void OnGameStateChanged(StateOfGame current, StateOfGame last);
     engine::Routine Winning();
 
+    UIWindow* FindOwnWindow(const char* name) const;
+    UIWindow* FindSceneWindow(const char* name) const;
+    void OpenWindow(UIWindow* window, const char* what);
+
+    UIWindow* mLossWindow = nullptr;
+    UIWindow* mShopWindow = nullptr;
+    UIWindow* mEndLevel = nullptr;
+    UIWindow* mGUIBuyGrid = nullptr;
+    UIWindow* mPauseWindow = nullptr;
+    UIWindow* mCustomiseWindow = nullptr;
+    UIWindow* mBuyCustome = nullptr;
+    UIWindow* mSpecialOfferWindow = nullptr;
+    UIWindow* mUpdateRewardWindow = nullptr;
     Panels mCurrentPanel = Panels::Menu;
     engine::Subscription mGameState;
 };

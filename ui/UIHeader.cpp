@@ -71,16 +71,20 @@ void UIHeader::Back_OnClick() {
 void UIHeader::Market_OnClick() {
     if (MarketAlert) MarketAlert->SetActive(false);
     if (auto* timer = ShopTimer()) timer->Show(false, 0.0f);
-    Log::Debug("shop window skipped: no UIShopWindow in the scene");
+    if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
 }
 
-void UIHeader::Setting_OClick() { Log::Debug("settings window skipped: no UISettingWindow in the scene"); }
+void UIHeader::Setting_OClick() {
+    if (auto* gui = GUIManager::Instance()) gui->OpenSetting();
+}
 
-void UIHeader::Customize_OnClick() { Log::Debug("customisation window skipped: no UIBoardBGsWindow in the scene"); }
+void UIHeader::Customize_OnClick() {
+    if (auto* gui = GUIManager::Instance()) gui->OpenCustomizeWindow();
+}
 
 void UIHeader::PauseLevel_OnClick() {
     if (auto* play = GamePlayManager::Instance()) play->ChangeGameState(StateOfGame::Pause);
-    Log::Debug("pause window skipped: no UIPauseWindow in the scene");
+    if (auto* gui = GUIManager::Instance()) gui->OpenPAuseWindow();
 }
 
 void UIHeader::Exit_OnClick() {
