@@ -342,6 +342,7 @@ void BuildLoginScreens(World& world, const std::string& version) {
         m.DialogManager = &dialogManager;
     });
     BuildStartupScreen(world, ui, manager);
+    PlaceholderWindow(world, ui, UIManager::kUpdateWindow, "نسخه جدید");
     dialogs.SetAsLastSibling();
 
     GameObject& alerts = CreateCanvas(world, "Alerts", 90);

@@ -1,12 +1,14 @@
 #include "ui/UIManager.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/GameManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
 #include "presentation/Scenes.hpp"
 #include "ui/GUIManager.hpp"
 
@@ -70,4 +72,18 @@ UIDialogBox* UIManager::CreateDialogBox(DialogType type, const std::string& faDi
     return DialogManager->Show(type, faDialog, std::move(okClickAction), std::move(noAction));
 }
 
-void UIManager::OpenUpdateWindow() { Log::Debug("update window skipped: no UIUpdateWindow under the UI manager"); }
+void UIManager::OpenUpdateWindow() {
+    // Searched again on every call until found, hidden objects included.
+    if (!mUpdateWindow) {
+        std::vector<UIWindow*> windows;
+        engine::ui::FindAllInChildren(gameObject(), windows);
+        for (auto* w : windows) {
+            if (w->gameObject().name() == kUpdateWindow) mUpdateWindow = w;
+        }
+    }
+    if (!mUpdateWindow) {
+        Log::Warning("update window not opened: it is missing under the UI manager");
+        return;
+    }
+    mUpdateWindow->Open();
+}

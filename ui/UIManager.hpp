@@ -20,6 +20,8 @@ class Text;
 class UIManager : public engine::Behaviour, public engine::Singleton<UIManager> {
 public:
     static constexpr float kBarBeforeStart = 0.6f;
+    // The update window's object name among the manager's descendants.
+    static constexpr const char* kUpdateWindow = "UpdateWindow";
 
     // Scene settings.
     engine::ui::Slider* loadingSlider = nullptr;
@@ -48,6 +50,7 @@ private:
     float Bar() const;
 
     engine::ui::CanvasGroup* mSliderGroup = nullptr;
+    UIWindow* mUpdateWindow = nullptr;
     engine::Subscription mGameStarted;
     bool mLoadingDone = false;
 };

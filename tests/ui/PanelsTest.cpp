@@ -123,6 +123,16 @@ TEST_F(DialogsAndAlertsTest, QuestionAndDialogBoxesStackAndTheUpperAnswersFirst)
     EXPECT_FALSE(again->IsOpen());
 }
 
+TEST_F(DialogsAndAlertsTest, UpdateWindowOpensAboveTheStartupScreen) {
+    GameObject* window = FindPath(world(), "UIManager/UpdateWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->activeSelf());
+    UIManager::Instance()->OpenUpdateWindow();
+    EXPECT_TRUE(window->activeSelf());
+    EXPECT_TRUE(EventSystem::TapPath(world(), "UIManager/UpdateWindow/Frame/Close"));
+    EXPECT_FALSE(window->activeSelf());
+}
+
 TEST_F(DialogsAndAlertsTest, AlertsShowTogetherAndEachLeavesTwoRealSecondsAfterItsCall) {
     UIAlertManager::Show("اول");
     StepSeconds(1.0);
