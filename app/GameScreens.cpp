@@ -400,7 +400,6 @@ void BuildGameScreens(World& world) {
     auto& noAdsWindow = PlaceholderWindow(world, windows, "NoAdsWindow", "حذف تبلیغات");
 
     auto& header = BuildHeader(world, canvas);
-    auto& coinCounter = *header.CoinNumber;
 
     BuildEffects(world, canvas);
 
@@ -412,7 +411,7 @@ void BuildGameScreens(World& world) {
     canvas.AddComponentWith<GUIManager>([&](GUIManager& gui) {
         gui.AllPanels = all;
         gui.LockOverLay = &lock;
-        gui.HeaderCoin = &coinCounter;
+        gui.Header = &header;
         gui.Setting = &setting;
         gui.VideoWindow = &video;
         gui.PromotionWindow = &promotion;

@@ -10,6 +10,7 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/UIHeader.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -172,11 +173,14 @@ void GUIManager::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, eng
 }
 
 engine::Vector2 GUIManager::CoinPos() const {
-    if (!HeaderCoin) return {engine::ui::kReferenceWidth * 0.5f, 0.0f};
-    return HeaderCoin->gameObject().GetComponent<engine::ui::RectTransform>()->WorldRect().Center();
+    auto* rect = Header && Header->CoinNumber ? Header->CoinNumber->gameObject().GetComponent<engine::ui::RectTransform>()
+                                              : nullptr;
+    // Without a header the coins fly to the top of the screen.
+    if (!rect) return {engine::ui::kReferenceWidth * 0.5f, 0.0f};
+    return rect->WorldRect().Center();
 }
 
 void GUIManager::UpdateCoin(bool counting) {
     const auto* player = Player::Instance();
-    if (HeaderCoin && player) HeaderCoin->Change(player->Coin(), counting);
+    if (Header && player) Header->ChangeCoin(player->Coin(), counting);
 }

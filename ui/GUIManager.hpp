@@ -10,7 +10,7 @@
 #include "engine/Singleton.hpp"
 
 class UIPanel;
-class UICounter;
+class UIHeader;
 class UIWindow;
 
 // The value is also the index into GUIManager::AllPanels.
@@ -36,8 +36,7 @@ public:
     // Scene settings.
     std::vector<UIPanel*> AllPanels;
     engine::GameObject* LockOverLay = nullptr;
-    // The header's coin counter: where flying coins land.
-    UICounter* HeaderCoin = nullptr;
+    UIHeader* Header = nullptr;
     UIWindow* Setting = nullptr;
     UIWindow* VideoWindow = nullptr;
     UIWindow* PromotionWindow = nullptr;
@@ -74,6 +73,7 @@ public:
     bool LockOverlayShown() const;
     // The menu adopts the start-up screen's logo where it stood, so it does not jump.
     void GetLogo(engine::GameObject* logo, engine::Vector2 postiton, engine::Vector2 size);
+    // Where flying coins land: the header's coin counter, in reference space.
     engine::Vector2 CoinPos() const;
     void UpdateCoin(bool counting);
     void StartWin();

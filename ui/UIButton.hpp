@@ -34,15 +34,14 @@ protected:
     engine::Routine ScaleIn();
     engine::Routine ScaleOut();
 
-private:
-    Postion mPos = Postion::Rigt;
-    engine::Vector2 mFirsPos{};
-    bool mIsInit = false;
-
 public:
+    // Entry and exit durations in seconds of game time.
     float mInTime = 0.3f;
     float mOutTime = 0.05f;
 
 private:
+    Postion mPos = Postion::Rigt;
+    engine::Vector2 mFirsPos{};
+    bool mIsInit = false;
     engine::Vector2 mFirstScale{1, 1};
 };

@@ -92,6 +92,11 @@ TEST_F(HeaderTest, CoinsCountUpUnlessTheyArriveAsADrop) {
     gui->UpdateCoin(true);
     StepSeconds(0.5);
     EXPECT_EQ(coins.text, "50");
+    // Flying coins aim at the counter, in the header's right-hand half.
+    const auto target = gui->CoinPos();
+    EXPECT_EQ(target, coins.gameObject().GetComponent<engine::ui::RectTransform>()->WorldRect().Center());
+    EXPECT_GT(target.x, 540.0f);
+    EXPECT_LT(target.y, 200.0f);
 }
 
 TEST_F(HeaderTest, BackButtonReturnsToTheMenu) {
