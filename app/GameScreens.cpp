@@ -236,8 +236,8 @@ UIWindow& PlaceholderWindow(World& world, GameObject& parent, const char* name, 
     GameObject& root = Stretched(world, name, parent);
     // The dimmer takes the taps aimed at the panel below.
     Picture(root, "", Color{0, 0, 0, 150});
-    auto& window = root.AddComponent<UIPlaceholderWindow>();
     GameObject& frame = Centered(world, "Frame", root, 0, 40, 900, 900);
+    auto& window = root.AddComponentWith<UIPlaceholderWindow>([&](UIPlaceholderWindow& w) { w.Frame = &frame; });
     Picture(frame, "ui/panel_window");
     GameObject& titleNode = Centered(world, "Title", frame, 0, -320, 700, 110);
     titleNode.AddComponentWith<Text>([&](Text& t) {

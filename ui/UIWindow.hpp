@@ -15,6 +15,14 @@ protected:
     virtual engine::Routine Closing();
 };
 
-// A window slot whose window a later part of the game fills in. It opens and
-// closes like any window and shows nothing of its own.
-class UIPlaceholderWindow : public UIWindow {};
+// A window slot whose window a later part of the game fills in: its frame
+// pops in (on real time, as windows often open over a paused game) and it
+// closes like any window.
+class UIPlaceholderWindow : public UIWindow {
+public:
+    engine::GameObject* Frame = nullptr;
+    static constexpr float kPopTime = 0.18f;
+
+protected:
+    engine::Routine Opening() override;
+};

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "app/GameScreens.hpp"
 #include "core/GamePlayManager.hpp"
 #include "engine/Time.hpp"
+#include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/FxManager.hpp"
@@ -57,6 +59,20 @@ TEST_F(WindowsTest, EachOpenOperationOpensItsWindowAndItsCloseButtonClosesIt) {
         EXPECT_TRUE(EventSystem::TapPath(world(), std::string("GameUI/Windows/") + c.window + "/Frame/Close"));
         EXPECT_FALSE(Open(c.window)) << c.window;
     }
+}
+
+TEST_F(WindowsTest, WindowFramePopsInOnRealTimeAndSettlesAtFullSize) {
+    engine::Time::SetTimeScale(0.0f);
+    gui->OpenSetting();
+    auto* frame = FindPath(world(), "GameUI/Windows/SettingWindow/Frame")->GetComponent<engine::ui::RectTransform>();
+    EXPECT_NEAR(frame->localScale.x, 0.8f, 1e-4);
+    float peak = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        peak = std::max(peak, frame->localScale.x);
+    }
+    EXPECT_GT(peak, 1.0f) << "a slight overshoot";
+    EXPECT_EQ(frame->localScale, (engine::Vector2{1, 1}));
 }
 
 TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWindow) {
