@@ -1,5 +1,8 @@
 #include "app/GameRoot.hpp"
 
+#include "AppInfo.hpp"
+#include "app/GameScreens.hpp"
+
 #include "core/DeckData.hpp"
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
@@ -43,7 +46,9 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
 }
 
 void GameRoot::Boot() {
+    // Registered in the order of Scenes: Login 0, Game 1.
     int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});
+    mWorld->RegisterScene({kGameScene, {}, [](engine::World& w) { BuildGameScreens(w); }});
     mWorld->LoadScene(login);
 }
 
@@ -107,4 +112,6 @@ void GameRoot::BuildLogin(engine::World& world) {
         game.ColoumNumber = kColoumNumber;
     });
     playObject.AddComponent<GamePlayManager>();
+
+    BuildLoginScreens(world, doranik::app_info::kVersion);
 }

@@ -18,6 +18,7 @@ class Setting;
 class GameRoot {
 public:
     static constexpr const char* kLoginScene = "Login";
+    static constexpr const char* kGameScene = "Game";
     static constexpr float kSaveAfterTime = 20.0f;
     // Columns of an even sheet; odd sheets have one less.
     static constexpr int kColoumNumber = 9;

@@ -19,8 +19,10 @@ std::string LaunchUsage() {
            "                    (the default when there is no display)\n"
            "  --screenshot PATH render the screen to a PNG with the software renderer and exit\n"
            "  --frames N        headless and screenshot runs: stop after N frames (default 120)\n"
-           "  --screen NAME     the screen to show; \"demo\" (the only one for now)\n"
+           "  --screen NAME     \"demo\" shows the UI kit demo instead of the game\n"
            "  --demo            same as --screen demo\n"
+           "  --clock HH:MM     start the local clock at this time of day (today's date)\n"
+           "  --until-game      headless: stop at the first frame of the play scene (start-up timing)\n"
            "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
@@ -99,6 +101,22 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.frames = frames;
+        } else if (arg == "--until-game") {
+            o.untilGame = true;
+            o.headless = true;
+        } else if (arg == "--clock") {
+            const std::string* v = value("--clock");
+            if (!v) return parsed;
+            int hours = -1;
+            int minutes = -1;
+            const auto colon = v->find(':');
+            if (colon == std::string::npos || !ParseNumber(v->substr(0, colon), hours) ||
+                !ParseNumber(v->substr(colon + 1), minutes) || hours < 0 || hours > 23 || minutes < 0 ||
+                minutes > 59) {
+                parsed.error = "--clock needs a time of day as HH:MM, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.clockMinutes = hours * 60 + minutes;
         } else {
             parsed.error = "unknown option \"" + arg + "\"";
             return parsed;

@@ -13,8 +13,10 @@ struct LaunchOptions {
     bool headless = false;            // asked for explicitly; without a display it is the fallback
     std::filesystem::path screenshot;  // non-empty: render the screen to this PNG and exit
     std::filesystem::path assetDir;    // empty: the assets the build generated
-    std::string screen;                // the screen to show ("demo")
+    std::string screen;                // empty: the game; "demo": the UI kit demo
+    std::optional<int> clockMinutes;   // set: the local clock starts at this minute of today
     int frames = 120;                  // headless and screenshot runs stop after this many frames
+    bool untilGame = false;            // headless: stop once the play scene has run a frame
     bool verbose = false;
     bool showHelp = false;
 };

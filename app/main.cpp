@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,6 +31,23 @@
 namespace {
 
 using engine::Log;
+
+// The device's clock moved to a chosen time of today, then running on: for
+// looking at the evening screens at noon.
+class TimeOfDayWallClock final : public engine::IWallClock {
+public:
+    explicit TimeOfDayWallClock(std::optional<int> minuteOfDay) {
+        if (!minuteOfDay) return;
+        const std::int64_t now = mSystem.LocalEpochSeconds();
+        const std::int64_t dayStart = now - ((now % 86400) + 86400) % 86400;
+        mOffset = dayStart + std::int64_t{*minuteOfDay} * 60 - now;
+    }
+    std::int64_t LocalEpochSeconds() override { return mSystem.LocalEpochSeconds() + mOffset; }
+
+private:
+    engine::SystemWallClock mSystem;
+    std::int64_t mOffset = 0;
+};
 
 // Saved data goes to the durable store; when none can be opened the game
 // still runs, on memory, and says so.
@@ -79,10 +97,25 @@ void PrintBootSummary(const char* mode, const std::filesystem::path& dataDir, co
 int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataDir) {
     platform::headless::InstallNullPlatform();
     platform::headless::FixedStepRunner runner;
-    engine::SystemWallClock wallClock;
+    TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
+    if (options.untilGame) {
+        // Start-up timing: nothing is saved, the process ends at the play scene's first frame.
+        engine::World& world = root.world();
+        for (int frame = 1; frame <= options.frames * 100; ++frame) {
+            runner.Run(world, 1);
+            if (world.activeScene() >= 0 && world.SceneName(world.activeScene()) == GameRoot::kGameScene) {
+                // The switch lands at the end of a frame; the scene's own first frame is the next.
+                runner.Run(world, 1);
+                std::printf("play scene's first frame is frame %d\n", frame + 1);
+                return 0;
+            }
+        }
+        std::fprintf(stderr, "doranik: the play scene never opened\n");
+        return 1;
+    }
     runner.Run(root.world(), options.frames);
     if (auto* store = root.dataStore()) store->SaveDatas();
     PrintBootSummary("headless", dataDir, root);
@@ -94,12 +127,12 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
                   const std::filesystem::path& assetDir) {
     platform::headless::InstallNullPlatform();
     platform::headless::FixedStepRunner runner;
-    engine::SystemWallClock wallClock;
+    TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
-    // The demo is the only screen until the game's own exist.
-    BuildDemoScreen(root.world());
+    // The kit demo draws over the start-up screen when asked for.
+    if (options.screen == "demo") BuildDemoScreen(root.world());
     runner.Run(root.world(), options.frames);
     if (auto* store = root.dataStore()) store->SaveDatas();
 
@@ -128,11 +161,11 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
               platform::sdl::SdlWindow& window) {
     engine::Audio::Install(platform::sdl::SdlAudio::Open(assetDir));
     platform::sdl::FrameClock clock;
-    engine::SystemWallClock wallClock;
+    TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(clock, wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
-    BuildDemoScreen(root.world());
+    if (options.screen == "demo") BuildDemoScreen(root.world());
     platform::sdl::text::SdlTextDrawer textDrawer;
     window.ui().SetTextDrawer(&textDrawer);
     int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir, root); });

@@ -1,7 +1,9 @@
 #include "core/GameManager.hpp"
 
+#include "engine/Application.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "ui/UIManager.hpp"
 
 using engine::Log;
 
@@ -37,5 +39,10 @@ bool GameManager::IsStantdardAdsPossible() const {
 
 void GameManager::Exit() {
     // The question box quits on yes and does nothing on no.
-    Log::Debug(std::string("exit question \"") + kExitQuestion + "\" skipped: no UIManager in the world");
+    auto* ui = UIManager::Instance();
+    if (!ui) {
+        Log::Debug(std::string("exit question \"") + kExitQuestion + "\" skipped: no UIManager in the world");
+        return;
+    }
+    ui->CreateDialogBox(DialogType::Question, kExitQuestion, [] { engine::Application::Quit(); }, nullptr);
 }

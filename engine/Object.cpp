@@ -125,6 +125,12 @@ void GameObject::PropagateActivation(bool becameActive) {
     }
 }
 
+void GameObject::SetAsLastSibling() {
+    if (!mParent) return;
+    std::erase(mParent->mChildren, this);
+    mParent->mChildren.push_back(this);
+}
+
 void GameObject::SetParent(GameObject* parent) {
     if (parent == mParent || parent == this) return;
     for (GameObject* p = parent; p; p = p->mParent) {

@@ -104,6 +104,8 @@ public:
     GameObject* parent() const { return mParent; }
     const std::vector<GameObject*>& children() const { return mChildren; }
     void SetParent(GameObject* parent);
+    // Draws above its siblings (children are drawn in order).
+    void SetAsLastSibling();
     GameObject* FindChild(const std::string& name) const;
     // A '/'-separated path of child names below this object; hidden objects are found too.
     GameObject* Find(const std::string& path) const;

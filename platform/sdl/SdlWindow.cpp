@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Application.hpp"
+
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Screen.hpp"
@@ -109,7 +111,8 @@ void SdlWindow::QueueFinger(engine::PointerEvent::Kind kind, float normalizedX, 
 bool SdlWindow::PumpEvents() {
     using Kind = engine::PointerEvent::Kind;
     SDL_Event e;
-    bool open = true;
+    // The game's own exit (the answer to its exit question) ends the run like closing the window.
+    bool open = !engine::Application::QuitRequested();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;

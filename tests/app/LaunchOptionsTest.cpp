@@ -17,6 +17,12 @@ TEST(LaunchOptionsTest, ScreenAndOutputFlags) {
 
     EXPECT_EQ(ParseLaunchOptions({"--screen", "demo"}).options.screen, "demo");
     EXPECT_TRUE(ParseLaunchOptions({"--headless"}).options.headless);
+    EXPECT_TRUE(ParseLaunchOptions({}).options.screen.empty()) << "the game itself by default";
+    EXPECT_EQ(ParseLaunchOptions({"--clock", "18:00"}).options.clockMinutes, 18 * 60);
+    EXPECT_EQ(ParseLaunchOptions({"--clock", "0:05"}).options.clockMinutes, 5);
+    EXPECT_FALSE(ParseLaunchOptions({}).options.clockMinutes.has_value());
+    auto until = ParseLaunchOptions({"--until-game"}).options;
+    EXPECT_TRUE(until.untilGame && until.headless);
 }
 
 TEST(LaunchOptionsTest, UnusableCommandLinesAreRefusedWithAReason) {
@@ -30,6 +36,10 @@ TEST(LaunchOptionsTest, UnusableCommandLinesAreRefusedWithAReason) {
         {{"--assets"}, "--assets needs a value"},
         {{"--screen", "shop"}, "unknown screen \"shop\""},
         {{"--frames", "0"}, "--frames needs a positive whole number"},
+        {{"--clock", "24:00"}, "--clock needs a time of day as HH:MM"},
+        {{"--clock", "1230"}, "--clock needs a time of day as HH:MM"},
+        {{"--clock", "12:60"}, "--clock needs a time of day as HH:MM"},
+        {{"--clock"}, "--clock needs a value"},
         {{"--window-size"}, "unknown option \"--window-size\""},
     };
     for (const auto& c : cases) {

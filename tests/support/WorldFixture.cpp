@@ -1,5 +1,6 @@
 #include "tests/support/WorldFixture.hpp"
 
+#include "engine/Application.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Event.hpp"
 #include "engine/Input.hpp"
@@ -43,6 +44,7 @@ void ResetGlobals() {
     engine::Input::Reset();
     engine::ui::EventSystem::Reset();
     engine::Screen::Reset();
+    engine::Application::Reset();
 }
 
 WorldTest::WorldTest() {

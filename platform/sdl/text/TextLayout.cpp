@@ -260,13 +260,15 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
                     std::size_t pieceStart = i;
                     int pieceWidth = 0;
                     for (; c + 1 != par.clusterStarts.end() && *c < contentEnd; ++c) {
-                        int cw = measure(*c, *(c + 1));
-                        if (pieceWidth > 0 && pieceWidth + cw > maxWidthPx) {
+                        // Measured as one run: the sum of cluster widths can be a pixel
+                        // short of the shaped piece (kerning, rounding).
+                        int withCluster = measure(pieceStart, *(c + 1));
+                        if (pieceWidth > 0 && withCluster > maxWidthPx) {
                             lineRanges.emplace_back(pieceStart, *c);
                             pieceStart = *c;
-                            pieceWidth = 0;
+                            withCluster = measure(pieceStart, *(c + 1));
                         }
-                        pieceWidth += cw;
+                        pieceWidth = withCluster;
                     }
                     lineStart = pieceStart;
                     lineWidth = pieceWidth;

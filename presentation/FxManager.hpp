@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Singleton.hpp"
+
+class Pool;
+
+struct ParticleFXSettings {
+    bool RandomRotation = false;
+    // Goes back to the manager's pool when done; cleared, the copy is left hidden for good.
+    bool FxmanagerCallBack = true;
+    // Seconds of real time on screen.
+    float Time = 1.0f;
+    // How far the sparkles fly out, as a multiple of where they start.
+    float Spread = 1.6f;
+};
+
+// A short effect: a burst of pictures flying out from a point and fading.
+class ParticleFX : public engine::Behaviour, public ParticleFXSettings {
+public:
+    void Show(engine::Vector3 pos);
+    void Show();
+    void Destroy();
+    std::unique_ptr<engine::Component> Clone() const override;
+
+private:
+    engine::Routine Showing();
+    std::vector<engine::Vector2> mStartPositions;
+    bool mCaptured = false;
+};
+
+struct FxControler {
+    std::string Name;
+    ParticleFX* FX = nullptr;
+    Pool* FXPool = nullptr;
+};
+
+// Plays effects at a point from recycled copies, one pool per kind.
+class FxManager : public engine::Behaviour, public engine::Singleton<FxManager> {
+public:
+    ParticleFX* StarLost = nullptr;
+    ParticleFX* HintExplode = nullptr;
+    ParticleFX* WinStarx = nullptr;
+    ParticleFX* NextEffect = nullptr;
+    ParticleFX* CellShine = nullptr;
+    ParticleFX* DestroyingCell = nullptr;
+    ParticleFX* StarCoin = nullptr;
+
+    ParticleFX* Genrate(ParticleFX* fX, engine::Vector3 pos);
+    ParticleFX* GenerateExplodEffect(engine::Vector3 pos) { return Genrate(HintExplode, pos); }
+    ParticleFX* GenerateWinStars();
+    void BackToPool(ParticleFX* fx);
+
+    const std::vector<FxControler>& controlers() const { return mControlers; }
+
+private:
+    FxControler& controler(ParticleFX* fx);
+    std::vector<FxControler> mControlers;
+};

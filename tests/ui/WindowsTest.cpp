@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "app/GameScreens.hpp"
+#include "core/GamePlayManager.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "presentation/FxManager.hpp"
+#include "tests/support/WorldFixture.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIWindow.hpp"
+
+using engine::ui::EventSystem;
+using engine::ui::FindPath;
+
+namespace {
+
+class WindowsTest : public testsupport::WorldTest {
+protected:
+    WindowsTest() {
+        BuildGameScreens(world());
+        Step();
+        gui = GUIManager::Instance();
+    }
+    bool Open(const std::string& name) {
+        auto* node = FindPath(world(), "GameUI/Windows/" + name);
+        EXPECT_NE(node, nullptr) << name;
+        return node && node->activeSelf();
+    }
+    GUIManager* gui = nullptr;
+};
+
+TEST_F(WindowsTest, EachOpenOperationOpensItsWindowAndItsCloseButtonClosesIt) {
+    struct Case {
+        std::function<void(GUIManager&)> open;
+        const char* window;
+    };
+    const Case cases[] = {
+        {[](GUIManager& g) { g.OpenShopWindow(); }, "ShopWindow"},
+        {[](GUIManager& g) { g.OpenSpecialOfferWindow(); }, "SpecialOfferWindow"},
+        {[](GUIManager& g) { g.OpenNoAdsWindow(); }, "NoAdsWindow"},
+        {[](GUIManager& g) { g.OpenSetting(); }, "SettingWindow"},
+        {[](GUIManager& g) { g.OpenCastWindow(); }, "CastWindow"},
+        {[](GUIManager& g) { g.OpenRateUs(true); }, "RateUsWindow"},
+        {[](GUIManager& g) { g.OpenUpdateRewardWindow(); }, "UpdateRewardWindow"},
+        {[](GUIManager& g) { g.OpenPAuseWindow(); }, "PauseWindow"},
+        {[](GUIManager& g) { g.OpenBuyGrid(); }, "BuyGrid"},
+        {[](GUIManager& g) { g.OpenCustomizeWindow(); }, "CustomiseWindow"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(Open(c.window)) << c.window;
+        c.open(*gui);
+        EXPECT_TRUE(Open(c.window)) << c.window;
+        EXPECT_TRUE(EventSystem::TapPath(world(), std::string("GameUI/Windows/") + c.window + "/Frame/Close"));
+        EXPECT_FALSE(Open(c.window)) << c.window;
+    }
+}
+
+TEST_F(WindowsTest, WindowFramePopsInOnRealTimeAndSettlesAtFullSize) {
+    engine::Time::SetTimeScale(0.0f);
+    gui->OpenSetting();
+    auto* frame = FindPath(world(), "GameUI/Windows/SettingWindow/Frame")->GetComponent<engine::ui::RectTransform>();
+    EXPECT_NEAR(frame->localScale.x, 0.8f, 1e-4);
+    float peak = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        peak = std::max(peak, frame->localScale.x);
+    }
+    EXPECT_GT(peak, 1.0f) << "a slight overshoot";
+    EXPECT_EQ(frame->localScale, (engine::Vector2{1, 1}));
+}
+
+TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWindow) {
+    GamePlayManager::OnGameStateChanged.Invoke(StateOfGame::Loss, StateOfGame::Game);
+    EXPECT_TRUE(Open("LossWindow"));
+
+    GamePlayManager::OnGameStateChanged.Invoke(StateOfGame::Complete, StateOfGame::Game);
+    EXPECT_TRUE(gui->LockOverlayShown());
+    // Game time stands still while paused: the staging waits with it.
+    engine::Time::SetTimeScale(0.0f);
+    StepSeconds(1.0);
+    EXPECT_TRUE(gui->LockOverlayShown());
+    EXPECT_FALSE(Open("EndLevel"));
+    engine::Time::SetTimeScale(1.0f);
+    StepSeconds(0.35);
+    ASSERT_NE(FxManager::Instance(), nullptr);
+    ASSERT_FALSE(FxManager::Instance()->controlers().empty());
+    EXPECT_EQ(FxManager::Instance()->controlers().front().Name, "WinStars");
+    EXPECT_FALSE(Open("EndLevel"));
+    StepSeconds(1.0);
+    EXPECT_FALSE(gui->LockOverlayShown());
+    EXPECT_TRUE(Open("EndLevel"));
+}
+
+}  // namespace

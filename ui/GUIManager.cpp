@@ -1,0 +1,186 @@
+#include "ui/GUIManager.hpp"
+
+#include <string>
+
+#include "core/GamePlayManager.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "persistence/Player.hpp"
+#include "presentation/FxManager.hpp"
+#include "presentation/SoundManager.hpp"
+#include "ui/UICounter.hpp"
+#include "ui/UIHeader.hpp"
+#include "ui/UIPanel.hpp"
+#include "ui/UIWindow.hpp"
+
+using engine::Log;
+
+const char* PanelName(Panels panel) {
+    static const char* const kNames[kPanelCount] = {"Menu",       "Game",           "StageMenu",   "Achivments",
+                                                    "DailyWheel", "DailyChalenges", "DailyQuests", "DailyReward"};
+    const int i = static_cast<int>(panel);
+    return i >= 0 && i < kPanelCount ? kNames[i] : "Menu";
+}
+
+UIPanel* GUIManager::PanelAt(Panels panel) const {
+    const auto i = static_cast<std::size_t>(panel);
+    if (i >= AllPanels.size() || !AllPanels[i]) return nullptr;
+    return AllPanels[i];
+}
+
+UIWindow* GUIManager::FindOwnWindow(const char* name) const {
+    std::vector<UIWindow*> windows;
+    engine::ui::FindAllInChildren(gameObject(), windows);
+    for (auto* w : windows) {
+        if (w->gameObject().name() == name) return w;
+    }
+    return nullptr;
+}
+
+UIWindow* GUIManager::FindSceneWindow(const char* name) const {
+    auto* object = world().FindObject(name, true);
+    return object ? object->GetComponent<UIWindow>() : nullptr;
+}
+
+void GUIManager::OpenWindow(UIWindow* window, const char* what) {
+    if (!window) {
+        Log::Warning(std::string(what) + " not opened: it is missing from the scene");
+        return;
+    }
+    window->Open();
+}
+
+void GUIManager::OpenShopWindow() { OpenWindow(mShopWindow, kShopWindow); }
+void GUIManager::OpenNoAdsWindow() { OpenWindow(UINoAdsWindow, "no-ads window"); }
+void GUIManager::OpenSetting() { OpenWindow(Setting, "settings window"); }
+void GUIManager::OpenCastWindow() { OpenWindow(CastWindow, "cast window"); }
+void GUIManager::OpenRateUs(bool /*isFirstTime*/) { OpenWindow(RateUsWindow, "rate-us window"); }
+void GUIManager::OpenPAuseWindow() { OpenWindow(mPauseWindow, kPauseWindow); }
+void GUIManager::OpenBuyGrid() { OpenWindow(mGUIBuyGrid, kBuyGrid); }
+void GUIManager::OpenCustomizeWindow() { OpenWindow(mCustomiseWindow, kCustomiseWindow); }
+
+void GUIManager::OpenSpecialOfferWindow() {
+    // Searched again on every call until found, hidden objects included.
+    if (!mSpecialOfferWindow) mSpecialOfferWindow = FindSceneWindow(kSpecialOfferWindow);
+    OpenWindow(mSpecialOfferWindow, kSpecialOfferWindow);
+}
+
+void GUIManager::OpenUpdateRewardWindow() {
+    if (!mUpdateRewardWindow) mUpdateRewardWindow = FindSceneWindow(kUpdateRewardWindow);
+    OpenWindow(mUpdateRewardWindow, kUpdateRewardWindow);
+}
+
+void GUIManager::Start() {
+    mLossWindow = FindOwnWindow(kLossWindow);
+    mShopWindow = FindOwnWindow(kShopWindow);
+    mEndLevel = FindOwnWindow(kEndLevel);
+    mGUIBuyGrid = FindOwnWindow(kBuyGrid);
+    mPauseWindow = FindOwnWindow(kPauseWindow);
+    mCustomiseWindow = FindOwnWindow(kCustomiseWindow);
+    mBuyCustome = FindOwnWindow(kBuyCustome);
+    mGameState = GamePlayManager::OnGameStateChanged.Subscribe(
+        [this](StateOfGame current, StateOfGame last) { OnGameStateChanged(current, last); });
+    for (auto* panel : AllPanels) {
+        if (panel) panel->Close(true);
+    }
+    const auto* player = Player::Instance();
+    if (player && player->NumberOfPlay() >= 2) {
+        Log::Debug("daily reward not looked at: no DailyRewardManager in the world");
+        ChangePanel(Panels::Menu);
+    } else if (auto* play = GamePlayManager::Instance()) {
+        // The very first launch goes straight into level 1.
+        play->ChangeGameState(StateOfGame::Initialize);
+    } else {
+        Log::Warning("no GamePlayManager to start the first level; opening the menu");
+        ChangePanel(Panels::Menu);
+    }
+    UpdateCoin(false);
+}
+
+void GUIManager::OpenPanel(Panels panel, bool instalyCloseOther) {
+    if (static_cast<int>(panel) < 0 || static_cast<int>(panel) >= kPanelCount) {
+        Log::Error("no panel " + std::to_string(static_cast<int>(panel)) + "; staying on " + PanelName(mCurrentPanel));
+        return;
+    }
+    StartRoutine(SwitchPanel(panel, instalyCloseOther));
+}
+
+engine::Routine GUIManager::SwitchPanel(Panels panel, bool instalyCloseOther) {
+    SetActiveLockOverlay(true);
+    if (auto* current = PanelAt(mCurrentPanel); current && current->IsActive()) current->Close(instalyCloseOther);
+    // Read afresh each frame: another switch may have moved the current panel meanwhile.
+    while (PanelAt(mCurrentPanel) && PanelAt(mCurrentPanel)->IsActive()) co_await engine::NextFrame{};
+    ChangePanel(panel);
+    SetActiveLockOverlay(false);
+}
+
+void GUIManager::ChangePanel(Panels panel) {
+    const Panels last = mCurrentPanel;
+    mCurrentPanel = panel;
+    if (auto* next = PanelAt(panel)) {
+        next->Open();
+    } else {
+        Log::Error(std::string("panel ") + PanelName(panel) + " is missing from the scene");
+    }
+    OnPanelChanged.Invoke(last, mCurrentPanel);
+}
+
+void GUIManager::SetActiveLockOverlay(bool active) {
+    if (LockOverLay) LockOverLay->SetActive(active);
+}
+
+bool GUIManager::LockOverlayShown() const { return LockOverLay && LockOverLay->activeSelf(); }
+
+void GUIManager::OnGameStateChanged(StateOfGame current, StateOfGame /*last*/) {
+    switch (current) {
+        case StateOfGame::Initialize: OpenPanel(Panels::Game, false); break;
+        case StateOfGame::Complete: StartWin(); break;
+        case StateOfGame::Loss: OpenWindow(mLossWindow, kLossWindow); break;
+        default: break;
+    }
+}
+
+void GUIManager::StartWin() { StartRoutine(Winning()); }
+
+engine::Routine GUIManager::Winning() {
+    SetActiveLockOverlay(true);
+    co_await engine::WaitForSeconds(0.2);
+    Log::Debug("praise pop-up skipped: no UIHypeManager in the scene");
+    co_await engine::WaitForSeconds(0.1);
+    if (auto* fx = FxManager::Instance()) {
+        fx->GenerateWinStars();
+    } else {
+        Log::Debug("win stars skipped: no FxManager in the scene");
+    }
+    if (auto* sound = SoundManager::Instance()) sound->PlayEndLevel();
+    co_await engine::WaitForSecondsRealtime(1.0);
+    SetActiveLockOverlay(false);
+    OpenWindow(mEndLevel, kEndLevel);
+}
+
+void GUIManager::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, engine::Vector2 size) {
+    auto* menu = PanelAt(Panels::Menu);
+    if (!logo || !menu) {
+        Log::Warning("the start-up logo has no menu to go to");
+        return;
+    }
+    logo->SetParent(&menu->gameObject());
+    if (auto* rect = logo->GetComponent<engine::ui::RectTransform>()) {
+        rect->anchoredPosition = postiton;
+        rect->sizeDelta = size;
+    }
+}
+
+engine::Vector2 GUIManager::CoinPos() const {
+    auto* rect = Header && Header->CoinNumber ? Header->CoinNumber->gameObject().GetComponent<engine::ui::RectTransform>()
+                                              : nullptr;
+    // Without a header the coins fly to the top of the screen.
+    if (!rect) return {engine::ui::kReferenceWidth * 0.5f, 0.0f};
+    return rect->WorldRect().Center();
+}
+
+void GUIManager::UpdateCoin(bool counting) {
+    const auto* player = Player::Instance();
+    if (Header && player) Header->ChangeCoin(player->Coin(), counting);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/UIWindow.hpp"
+
+namespace engine::ui {
+class Text;
+}
+
+enum class DialogType { Dialog = 0, Question = 1 };
+
+// A modal box: one "OK" button for a message, or "yes" and "no" for a question.
+class UIDialogBox : public UIWindow {
+public:
+    static constexpr const char* kOkLabel = "باشه";
+    static constexpr const char* kYesLabel = "بله";
+
+    engine::ui::Text* DialogText = nullptr;
+    engine::GameObject* OkButton = nullptr;
+    engine::GameObject* NoButton = nullptr;
+
+    void Show(DialogType type, const std::string& faDialog, std::function<void()> okClickAction,
+              std::function<void()> noAction);
+    void Ok_OnClick();
+    void No_OnClick();
+
+    std::unique_ptr<engine::Component> Clone() const override;
+
+private:
+    void Bind();
+    std::function<void()> mOkAction;
+    std::function<void()> mNoAction;
+};
+
+class UIDialogBoxManager : public engine::Behaviour {
+public:
+    UIDialogBox* Template = nullptr;
+
+    UIDialogBox* Show(DialogType type, const std::string& faDialog, std::function<void()> okClickAction,
+                      std::function<void()> noAction);
+    const std::vector<UIDialogBox*>& boxes() const { return mDialogBoxes; }
+
+private:
+    UIDialogBox* NextDialog();
+    std::vector<UIDialogBox*> mDialogBoxes;
+};

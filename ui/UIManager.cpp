@@ -1,0 +1,89 @@
+#include "ui/UIManager.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/GameManager.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "presentation/Scenes.hpp"
+#include "ui/GUIManager.hpp"
+
+using engine::Log;
+
+void UIManager::Awake() {
+    // Subscribed as it wakes: GameManager raises the event on its first frame,
+    // and the bar must not pass 0.6 before that has been seen.
+    mGameStarted = GameManager::OnGameStarted.Subscribe([this] { IsStarted = true; });
+}
+
+void UIManager::Start() { StartRoutine(LoadingScreen()); }
+
+float UIManager::Bar() const { return loadingSlider ? loadingSlider->value : 0.0f; }
+
+void UIManager::SetBar(float value) {
+    if (loadingSlider) loadingSlider->SetValue(std::clamp(value, 0.0f, 1.0f));
+}
+
+engine::Routine UIManager::LoadingScreen() {
+    Log::Debug("update prompt not followed: no VersionControler in the world");
+    if (loadingSlider) mSliderGroup = loadingSlider->gameObject().GetComponent<engine::ui::CanvasGroup>();
+    if (VersionText) VersionText->text = "Ver " + Version;
+    SetBar(0.0f);
+    while (Bar() < kBarBeforeStart - 1e-4f) {
+        SetBar(Bar() + 0.01f);
+        co_await engine::NextFrame{};
+    }
+    while (!IsStarted) co_await engine::NextFrame{};
+    auto load = SceneExtention::Load(Scenes::Game, true, false);
+    while (load && !load->isDone) {
+        // The bar keeps creeping while the play scene builds, short of full.
+        SetBar(std::min(0.99f, Bar() + 0.01f));
+        co_await engine::NextFrame{};
+    }
+    SetBar(1.0f);
+    if (CloudAnimator) CloudAnimator->SetTrigger("Out");
+    while (mSliderGroup && mSliderGroup->alpha > 0.0f) {
+        mSliderGroup->alpha = std::max(0.0f, mSliderGroup->alpha - 0.1f);
+        if (mSliderGroup->alpha < 1e-4f) mSliderGroup->alpha = 0.0f;
+        co_await engine::NextFrame{};
+    }
+    if (VersionText) VersionText->gameObject().SetActive(false);
+    if (auto* gui = GUIManager::Instance(); gui && Logo) {
+        auto* rect = Logo->GetComponent<engine::ui::RectTransform>();
+        gui->GetLogo(Logo, rect ? rect->anchoredPosition : engine::Vector2{}, rect ? rect->sizeDelta : engine::Vector2{});
+    } else {
+        Log::Warning("no GUIManager took the start-up logo");
+    }
+    co_await engine::WaitForSeconds(1.0);
+    if (Login) Login->SetActive(false);
+    mLoadingDone = true;
+}
+
+UIDialogBox* UIManager::CreateDialogBox(DialogType type, const std::string& faDialog,
+                                        std::function<void()> okClickAction, std::function<void()> noAction) {
+    if (!DialogManager) {
+        Log::Error("dialog \"" + faDialog + "\" not shown: no dialog box manager");
+        return nullptr;
+    }
+    return DialogManager->Show(type, faDialog, std::move(okClickAction), std::move(noAction));
+}
+
+void UIManager::OpenUpdateWindow() {
+    // Searched again on every call until found, hidden objects included.
+    if (!mUpdateWindow) {
+        std::vector<UIWindow*> windows;
+        engine::ui::FindAllInChildren(gameObject(), windows);
+        for (auto* w : windows) {
+            if (w->gameObject().name() == kUpdateWindow) mUpdateWindow = w;
+        }
+    }
+    if (!mUpdateWindow) {
+        Log::Warning("update window not opened: it is missing under the UI manager");
+        return;
+    }
+    mUpdateWindow->Open();
+}

@@ -1,0 +1,44 @@
+#include "ui/UIWindow.hpp"
+
+#include "engine/Time.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "presentation/SoundManager.hpp"
+
+namespace {
+void PlayWindowSound() {
+    if (auto* sound = SoundManager::Instance()) sound->PlayWindow();
+}
+}  // namespace
+
+void UIWindow::Open() {
+    gameObject().SetActive(true);
+    PlayWindowSound();
+    StartRoutine(Opening());
+}
+
+void UIWindow::Close() {
+    StartRoutine(Closing());
+    PlayWindowSound();
+}
+
+engine::Routine UIWindow::Opening() { co_return; }
+
+engine::Routine UIPlaceholderWindow::Opening() {
+    auto* rect = Frame ? Frame->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!rect) co_return;
+    float elapsed = 0.0f;
+    while (elapsed < kPopTime) {
+        // A slight overshoot before it settles.
+        const float s = 0.8f + 0.2f * engine::ui::Evaluate(engine::ui::Ease::OutBack, elapsed / kPopTime);
+        rect->localScale = {s, s};
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::UnscaledDeltaTime();
+    }
+    rect->localScale = {1, 1};
+}
+
+engine::Routine UIWindow::Closing() {
+    gameObject().SetActive(false);
+    co_return;
+}
