@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -48,7 +49,9 @@ int Usage() {
                  "                                    [--work DIR] [--threads 4] [--deals 200] [--seed S]\n"
                  "       doranik_levels_tool assemble [--work DIR] [--root DIR]\n"
                  "       doranik_levels_tool measure --file main.json|daily.json [--threads 4] [--deals 200]\n"
-                 "                                   [--from N] [--to N] [--table OUT]\n";
+                 "                                   [--from N] [--to N] [--table OUT]\n"
+                 "       doranik_levels_tool thumbs --file main.json --tiles OUT --labels OUT [--from 1] [--to 60]\n"
+                 "                                  [--columns 10]\n";
     return 2;
 }
 
@@ -233,6 +236,45 @@ int MeasureFile(const Args& args) {
     return 0;
 }
 
+// Tiles of a run of levels as rectangles for a contact sheet: each level in
+// its own square of a grid, tiles listed lowest sheet first so a plotter
+// draws upper sheets over lower ones.
+int Thumbs(const Args& args) {
+    StoredTrack track;
+    if (!ReadMain(args.Get("file", "content/levels/main.json"), track)) return 1;
+    const int count = static_cast<int>(track.levels.size());
+    if (count == 0) return 1;
+    const int from = static_cast<int>(std::clamp<long long>(args.Int("from", 1), 1, count));
+    const int to = static_cast<int>(std::clamp<long long>(args.Int("to", 60), from, count));
+    const int columns = static_cast<int>(std::clamp<long long>(args.Int("columns", 10), 1, 100));
+    std::string tiles, labels;
+    int top = 0;
+    for (int n = from; n <= to; ++n) top = std::max(top, track.levels[static_cast<std::size_t>(n - 1)].layout.Sheets());
+    char line[160];
+    for (int sheet = 0; sheet < top; ++sheet) {
+        for (int n = from; n <= to; ++n) {
+            const int k = n - from;
+            const double ox = (k % columns) * 11.0, oy = (k / columns) * 12.5;
+            for (const Cell& c : track.levels[static_cast<std::size_t>(n - 1)].layout.cells) {
+                if (c.sheet != sheet) continue;
+                const double half = c.sheet % 2 ? 0.5 : 0.0;
+                std::snprintf(line, sizeof line, "%.2f %.2f %d\n", ox + c.col + half, -(oy + c.row + half), c.sheet);
+                tiles += line;
+            }
+        }
+    }
+    for (int n = from; n <= to; ++n) {
+        const int k = n - from;
+        const auto& l = track.levels[static_cast<std::size_t>(n - 1)];
+        std::snprintf(line, sizeof line, "%.2f %.2f \"%d: %zu/%d/%d\"\n", (k % columns) * 11.0 + 5.5,
+                      -((k / columns) * 12.5 + 11.0), n, l.layout.cells.size(), l.layout.Sheets(), l.layout.types);
+        labels += line;
+    }
+    std::ofstream(args.Get("tiles", "tiles.dat")) << tiles;
+    std::ofstream(args.Get("labels", "labels.dat")) << labels;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,5 +292,6 @@ int main(int argc, char** argv) {
     if (command == "generate") return Generate(args);
     if (command == "assemble") return Assemble(args);
     if (command == "measure") return MeasureFile(args);
+    if (command == "thumbs") return Thumbs(args);
     return Usage();
 }
