@@ -114,7 +114,12 @@ bool Collect(const fs::path& work, Track track, StoredTrack& out) {
     for (const auto& entry : fs::directory_iterator(work, ec)) {
         auto name = entry.path().filename().string();
         if (name.rfind(std::string(TrackName(track)) + "-", 0) == 0 && entry.path().extension() == ".json") {
-            chunks[std::stoi(name.substr(name.find('-') + 1, 4))] = entry.path();
+            int first = 0;
+            if (std::sscanf(name.c_str() + name.find('-') + 1, "%d", &first) != 1 || first < 1) {
+                engine::Log::Warning("ignoring " + entry.path().string() + ": not a chunk name");
+                continue;
+            }
+            chunks[first] = entry.path();
         }
     }
     out.levels.clear();
