@@ -78,6 +78,20 @@ void BM_DealAndCoverPass210Tiles8Sheets(benchmark::State& state) {
 }
 BENCHMARK(BM_DealAndCoverPass210Tiles8Sheets)->Unit(benchmark::kMicrosecond);
 
+// The same with a listener of the tile moves (the tutorial is one): every
+// placed tile then re-evaluates its neighbourhood as it lands.
+void BM_DealAndCoverPass210Tiles8SheetsObserved(benchmark::State& state) {
+    PlayWorld w;
+    std::size_t moves = 0;
+    auto token = GamePlayManager::OnBlockStateChanged.Subscribe([&](const BlockList&, State) { ++moves; });
+    for (auto _ : state) {
+        w.play->StartTheGame();
+        benchmark::DoNotOptimize(w.play->GetBlocks(State::InPuzzle).data());
+    }
+    benchmark::DoNotOptimize(moves);
+}
+BENCHMARK(BM_DealAndCoverPass210Tiles8SheetsObserved)->Unit(benchmark::kMicrosecond);
+
 // One tap: a touchable board tile into the deck, with the re-evaluation
 // around it and the deck check. Choosing the tile is not timed.
 void BM_TapOnA210TileBoard(benchmark::State& state) {

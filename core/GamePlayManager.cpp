@@ -19,12 +19,22 @@ using State = BlockCell::State;
 
 void GamePlayManager::Awake() {
     // The play scene opened on its own (say from a development shortcut):
-    // nothing game-wide exists yet, so start from the start-up scene.
+    // nothing game-wide exists yet, so start from the start-up scene. The
+    // switch waits for the first frame: switching now would tear down the
+    // scene while it is still being built.
     if (!GameManager::Instance()) {
-        int login = world().SceneIndex("Login");
-        Log::Warning("GamePlayManager without a GameManager; " +
-                     std::string(login >= 0 ? "loading the Login scene" : "no Login scene to load"));
-        if (login >= 0) world().LoadScene(login);
+        mWithoutGameManager = true;
+        Log::Warning("GamePlayManager without a GameManager; loading the Login scene at the first frame");
+    }
+}
+
+void GamePlayManager::Start() {
+    if (!mWithoutGameManager) return;
+    int login = world().SceneIndex("Login");
+    if (login >= 0) {
+        world().LoadScene(login);
+    } else {
+        Log::Error("GamePlayManager without a GameManager and no Login scene to load");
     }
 }
 
@@ -99,7 +109,7 @@ void GamePlayManager::ChangeBlocksState(BlockList blocks, State state) {
         if (state == State::InPuzzle) mGrid.Add(block);
     }
     OnBlockStateChanged.Invoke(blocks, state);
-    if (state != State::Solved) {
+    if (state != State::Solved && !mUnobservedDeal) {
         CheckToEnablePuzzle(blocks);
         CheckDeck();
     }
@@ -111,10 +121,16 @@ void GamePlayManager::CheckDeck() {
     if (deckIt == mBlocks.end() || deckIt->second.size() <= 2) return;
     const BlockList& deck = deckIt->second;
 
-    int top = 0;
-    for (const auto& tile : deck) top = std::max(top, tile->Id());
+    // Ids from 0 up to the largest in the deck, in ascending order; only the
+    // ids present can match, so only those are visited.
+    std::vector<int> ids;
+    for (const auto& tile : deck) {
+        if (tile->Id() >= 0) ids.push_back(tile->Id());
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     BlockList matches;
-    for (int id = 0; id <= top; ++id) {
+    for (int id : ids) {
         std::size_t count = 0;
         for (const auto& tile : deck) count += tile->Id() == id;
         if (count <= 2) continue;
@@ -176,6 +192,12 @@ void GamePlayManager::ArrangePuzzleBlock() {
 
     std::vector<int> pool = BuildIdPool(static_cast<int>(CurrentLevel->Cells.size()), CurrentLevel->TypeNumber);
     GetBlocks(State::InPuzzle).reserve(CurrentLevel->Cells.size());
+    // Each placed tile re-evaluates its neighbourhood on the part of the board
+    // dealt so far, and the full pass below gives every tile its final value.
+    // Only a listener of the tile events could see the values in between, and
+    // only a listener of OnBlockStateChanged can reach a tile during the deal:
+    // without one, the in-between evaluations (most of a deal's cost) are skipped.
+    mUnobservedDeal = !OnBlockStateChanged.HasHandlers();
     for (const CellData& cell : CurrentLevel->Cells) {
         auto tile = std::make_shared<BlockCell>();
         int k = engine::Random::Range(0, static_cast<int>(pool.size()));
@@ -184,6 +206,7 @@ void GamePlayManager::ArrangePuzzleBlock() {
         tile->SetData(cell.SheetNumber, id, cell.Pos);
         ChangeBlockState(tile, State::InPuzzle);
     }
+    mUnobservedDeal = false;
     Log::Debug("tile face images skipped: no BlockSignData in the world");
     std::vector<BlockCell*> board;
     board.reserve(GetBlocks(State::InPuzzle).size());
@@ -211,9 +234,11 @@ bool GamePlayManager::GridReady() {
 }
 
 void GamePlayManager::CheckToEnablePuzzle(const BlockList& blocks) {
+    // Nine cells over eight sheets hold a few dozen tiles at most.
     std::vector<BlockCell*> work;
+    work.reserve(48 * blocks.size());
     std::vector<const BoardGrid::Entry*> near;
-    near.reserve(32);
+    near.reserve(48);
     for (const auto& block : blocks) {
         if (!block) continue;
         int row = 0, col = 0;

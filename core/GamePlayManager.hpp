@@ -54,6 +54,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:
@@ -73,4 +74,7 @@ private:
     // Tiles are only ever dropped by a deal; counting deals tells a running
     // re-evaluation that the tiles it holds are gone.
     std::uint64_t mDeals = 0;
+    // Set while a deal nobody listens to places its tiles (see ArrangePuzzleBlock).
+    bool mUnobservedDeal = false;
+    bool mWithoutGameManager = false;
 };

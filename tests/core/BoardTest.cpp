@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "core/BlockCell.hpp"
 #include "core/GamePlayManager.hpp"
+#include "engine/Random.hpp"
 #include "tests/support/CoreFixture.hpp"
 
 using namespace testsupport;
@@ -172,6 +174,100 @@ TEST_F(BoardTest, AMoveToTheSameStateKeepsOneEntry) {
     play->ChangeBlockState(first, State::InPuzzle);
     ASSERT_EQ(Board().size(), 3u);
     EXPECT_EQ(Board().back(), first);
+}
+
+}  // namespace
+
+namespace {
+
+// The board grid must give exactly the answers of a scan of the whole board,
+// after the deal and after every move, and re-evaluate the tiles closer than
+// 2 to the moved one in board order.
+TEST_F(BoardTest, TheGridAgreesWithAScanOfTheBoard) {
+    engine::RandomGenerator rng(5);
+    std::string layout;
+    for (int sheet = 0; sheet < 8; ++sheet) {
+        int size = sheet % 2 == 0 ? 9 : 8;
+        std::vector<int> places(static_cast<std::size_t>(size * size));
+        for (std::size_t i = 0; i < places.size(); ++i) places[i] = static_cast<int>(i);
+        for (int i = 0; i < 30; ++i) {
+            int k = rng.Range(i, static_cast<int>(places.size()));
+            std::swap(places[static_cast<std::size_t>(i)], places[static_cast<std::size_t>(k)]);
+            int p = places[static_cast<std::size_t>(i)];
+            std::ostringstream tile;
+            tile << sheet << ':' << p / size + 1 << ',' << p % size + 1 << ' ';
+            layout += tile.str();
+        }
+    }
+    auto level = SetLayout(1, layout, 10);
+    game->SetSelectedLevel(level.get());
+    auto agree = [&] {
+        for (auto& tile : Board()) {
+            ASSERT_EQ(tile->IsTouchAbleInPuzzle(), !BlockCell::IsCovered(tile->SheetNumber(), tile->PositionInSheet(), Board()))
+                << tile->SheetNumber() << ":" << tile->PositionInSheet().x << "," << tile->PositionInSheet().y;
+        }
+    };
+    {
+        // A deal someone listens to re-evaluates as every tile lands; one
+        // nobody listens to only runs the final pass. Both end the same.
+        int moves = 0;
+        auto listener = GamePlayManager::OnBlockStateChanged.Subscribe([&](const BlockList&, State) { ++moves; });
+        play->StartTheGame();
+        EXPECT_EQ(moves, 240);
+        agree();
+    }
+    play->StartTheGame();
+    ASSERT_EQ(Board().size(), 240u);
+    agree();
+    std::vector<BlockCell*> evaluated;
+    std::vector<engine::Subscription> tokens;
+    for (auto& tile : Board()) {
+        BlockCell* raw = tile.get();
+        tokens.push_back(tile->OnBlockTouchablityChange.Subscribe([&, raw](bool) { evaluated.push_back(raw); }));
+    }
+    deck->UnlockDeck();
+    for (int taps = 0; taps < 40 && play->GameState() == StateOfGame::Game; ++taps) {
+        std::shared_ptr<BlockCell> pick;
+        for (auto& t : Board()) {
+            if (t->IsTouchAbleInPuzzle()) pick = t;
+        }
+        ASSERT_TRUE(pick);
+        std::vector<BlockCell*> expected;
+        for (auto& t : Board()) {
+            if (t == pick) continue;
+            float dx = t->PositionInSheet().x - pick->PositionInSheet().x;
+            float dy = t->PositionInSheet().y - pick->PositionInSheet().y;
+            if (dx * dx + dy * dy < 4.0f) expected.push_back(t.get());
+        }
+        evaluated.clear();
+        play->ChangeBlockState(pick, State::InDeck);
+        if (!Solved().empty() && Solved().back() == pick) continue;  // a match ran its own evaluation too
+        EXPECT_EQ(evaluated, expected);
+        agree();
+        if (taps % 3 == 2 && !Deck().empty()) {  // and back, as Undo does
+            play->ChangeBlockState(Deck().back(), State::InPuzzle);
+            agree();
+        }
+    }
+}
+
+// Off the whole-number grid (a layout not from the catalogue) the board is scanned.
+TEST_F(BoardTest, PositionsOffTheGridAreJudgedByScanning) {
+    auto level = SetLayout(1, "0:1,1 0:1,2 0:1,3", 1);
+    level->Cells[2].Pos = {1.5f, 2.5f};
+    level->Cells.push_back(CellData{1, {1.5f, 2.5f}, true});
+    level->Cells.push_back(CellData{1, {5, 5}, true});
+    level->Cells.push_back(CellData{1, {6, 6}, true});
+    game->SetSelectedLevel(level.get());
+    play->StartTheGame();
+    ASSERT_EQ(Board().size(), 6u);
+    EXPECT_FALSE(Board()[2]->IsTouchAbleInPuzzle());  // under the sheet-1 tile at the same place
+    EXPECT_TRUE(Board()[0]->IsTouchAbleInPuzzle());
+    play->ChangeBlockState(Board()[3], State::InDeck);
+    EXPECT_TRUE(TileAt(0, 1, 2)->IsTouchAbleInPuzzle());
+    for (auto& tile : Board()) {
+        EXPECT_EQ(tile->IsTouchAbleInPuzzle(), !BlockCell::IsCovered(tile->SheetNumber(), tile->PositionInSheet(), Board()));
+    }
 }
 
 }  // namespace

@@ -203,6 +203,25 @@ TEST_F(GamePlayTest, TheExtraSlotIsBoughtForOneLevel) {
     EXPECT_FALSE(deck->IsDeckUnlock());
 }
 
+// Tiles may reach the deck several at once (the second chance does): every
+// complete id goes in one match, ids ascending, each in deck order, and the
+// bar gains 0.05 once.
+TEST_F(GamePlayTest, SeveralTriplesAtOnceAreOneMatch) {
+    Play(kSixTriples);
+    StepSeconds(10, 0.25);
+    std::vector<std::size_t> matchSizes;
+    auto token = GamePlayManager::OnMatchMade.Subscribe([&](const BlockList& tiles) { matchSizes.push_back(tiles.size()); });
+    BlockList moved{TileAt(0, 1, 4), TileAt(0, 1, 2), TileAt(0, 2, 4), TileAt(0, 2, 2), TileAt(0, 3, 2),
+                    TileAt(0, 3, 4), TileAt(0, 1, 5)};
+    play->ChangeBlocksState(moved, State::InDeck);
+    EXPECT_EQ(Ids(Solved()), (std::vector<int>{1, 1, 1, 3, 3, 3}));
+    EXPECT_EQ(Solved()[0], TileAt(0, 1, 2));
+    EXPECT_EQ(Ids(Deck()), (std::vector<int>{4}));
+    EXPECT_EQ(matchSizes, (std::vector<std::size_t>{6}));
+    EXPECT_NEAR(play->RemainingBar, 0.95f, 1e-3f);
+    EXPECT_EQ(play->GameState(), StateOfGame::Game);
+}
+
 // A small two-sheet level played to a win through taps alone.
 TEST_F(GamePlayTest, ASmallLevelIsWonThroughTapsOnly) {
     Play("0:1,1=0 0:1,2=1 0:2,1=2 0:2,2=0 0:4,4=1 0:4,5=2 1:1,1=0 1:4,4=1 1:6,6=2");

@@ -70,6 +70,10 @@ TEST_F(PerkTest, HintPullsTheWholeTripleATenthOfASecondApart) {
     hint->Use();
     EXPECT_EQ(DataOf(PerksType::Hint).ChargeCount(), 0);
     EXPECT_EQ(Describe(Deck()), "2:1,1 ");  // the first tile at once
+    engine::Time::SetTimeScale(0.0f);  // the pull waits in game time
+    StepSeconds(0.5, 0.05);
+    EXPECT_EQ(Deck().size(), 1u);
+    engine::Time::SetTimeScale(1.0f);
     Step(0.05);
     EXPECT_EQ(Deck().size(), 1u);
     Step(0.06);
@@ -189,6 +193,20 @@ TEST_F(PerkTest, APerkIsActiveForItsDurationInRealTimeThenSaved) {
     EXPECT_FALSE(shuffle->IsActive());
     EXPECT_EQ(prefs().GetInt("Shuffle", -1), 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"on Shuffle", "off Shuffle"}));
+}
+
+// The activation routine dies with its component; the perk must not stay
+// active (and unusable) for the rest of the run.
+TEST_F(PerkTest, ADisabledPerkDoesNotStayActive) {
+    Play("0:1,1=0 0:1,2=0 0:1,3=0");
+    DataOf(PerksType::Shuffle).SetChargeCount(1);
+    shuffle->Use();
+    ASSERT_TRUE(shuffle->IsActive());
+    shuffle->gameObject().SetActive(false);
+    EXPECT_FALSE(shuffle->IsActive());
+    shuffle->gameObject().SetActive(true);
+    StepSeconds(3);
+    EXPECT_FALSE(shuffle->IsActive());
 }
 
 TEST_F(PerkTest, ChargesLoadSaveAndAnnounce) {

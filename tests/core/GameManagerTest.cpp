@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/CoreFixture.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+class GameManagerTest : public CoreTest {};
+
+TEST_F(GameManagerTest, TheBackKeyAsksTheExitQuestion) {
+    bool down = false;
+    game->BackKeyDown = [&] { return down; };
+    Step();
+    EXPECT_FALSE(log.Contains(GameManager::kExitQuestion));
+    down = true;
+    Step();
+    EXPECT_TRUE(log.Contains(GameManager::kExitQuestion));
+}
+
+TEST_F(GameManagerTest, GameStartAnnouncesOnceAtTheFirstFrame) {
+    // The fixture ran the first frame: the start made level 1 current and
+    // the skipped services said so.
+    EXPECT_TRUE(log.Contains("update check skipped"));
+    EXPECT_TRUE(log.Contains("4320 minutes"));
+    EXPECT_TRUE(log.Contains("10080 minutes"));
+    int started = 0;
+    auto token = GameManager::OnGameStarted.Subscribe([&] { ++started; });
+    StepFrames(3);
+    EXPECT_EQ(started, 0);
+    game->GameStart();
+    EXPECT_EQ(started, 1);
+}
+
+TEST_F(GameManagerTest, StandardBannerNeedsLevelTallScreenAndAds) {
+    struct Case {
+        int unlocked;
+        float aspect;
+        bool noAds;
+        bool possible;
+    } cases[] = {{20, 0.5f, false, true},  {19, 0.5f, false, false}, {20, 0.51f, false, true},
+                 {40, 0.5625f, false, false}, {40, 0.46f, true, false}};
+    for (auto c : cases) {
+        player->SetUnlockedLevel(c.unlocked);
+        player->SetNoAds(c.noAds);
+        game->CameraAspect = [&] { return c.aspect; };
+        EXPECT_EQ(game->IsStantdardAdsPossible(), c.possible) << c.unlocked << " " << c.aspect << " " << c.noAds;
+    }
+    game->CameraAspect = nullptr;
+    player->SetNoAds(false);
+    EXPECT_FALSE(game->IsStantdardAdsPossible());
+}
+
+}  // namespace
+
+namespace {
+
+class LonePlaySceneTest : public testsupport::WorldTest {};
+
+// The play scene opened without the start-up scene has no app controller.
+TEST_F(LonePlaySceneTest, APlayManagerWithoutGameManagerAsksForTheStartScene) {
+    int built = 0;
+    world().RegisterScene({"Login", {}, [&](engine::World&) { ++built; }});
+    world().CreateObject("GamePlayManager").AddComponent<GamePlayManager>();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "loading the Login scene"));
+    EXPECT_EQ(built, 0);
+    Step();
+    EXPECT_EQ(built, 1);
+}
+
+}  // namespace
