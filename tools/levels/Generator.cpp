@@ -176,9 +176,35 @@ Generated GenerateLevel(Dealer& dealer, std::uint64_t seed, const Plan& start, c
     double bestMiss = 1e9;
     Plan plan = start;
     const std::uint64_t dealSeed = LevelSeed(seed, plan.track, plan.number) ^ 0xDEA1ULL;
-    // Knob moves tried so far, so the walk does not go back and forth for ever.
+    MeasureOptions quick;
+    quick.deals = options.deals;
+    quick.solve = false;
+    MeasureOptions full = quick;
+    full.solve = true;
+    full.nodeBudget = options.nodeBudget;
+
+    // The attempt whose bot rate came closest, for when none meets the target.
+    struct Near {
+        Plan plan;
+        Layout layout;
+        double miss = 1e9;
+    } nearest;
+    auto keep = [&](const Plan& p, const ShapeParams& used, const Layout& layout, const Measurement& m, int attempt) {
+        double miss = Miss(m, p.target);
+        if (miss >= bestMiss) return;
+        bestMiss = miss;
+        best.plan = p;
+        best.plan.params = used;
+        best.plan.types = layout.types;
+        best.layout = layout;
+        best.measured = m;
+        best.attempts = attempt;
+        best.met = Meets(m, p.target);
+    };
+
     int lastDirection = 0;
-    for (int attempt = 1; attempt <= options.maxAttempts; ++attempt) {
+    int spreadStep = 15;
+    for (int attempt = 1; attempt <= options.maxAttempts && !best.met; ++attempt) {
         ShapeParams used;
         Layout layout = BuildLayout(plan, seed, &used);
         if (layout.cells.empty()) {
@@ -188,62 +214,51 @@ Generated GenerateLevel(Dealer& dealer, std::uint64_t seed, const Plan& start, c
             continue;
         }
         // The bot first: it is cheap, and most adjustments are about its feel.
-        MeasureOptions quick;
-        quick.deals = options.deals;
-        quick.solve = false;
         Measurement m = Measure(dealer, layout, dealSeed, quick);
-        bool botOk = m.bot >= plan.target.botLow && m.bot <= plan.target.botHigh && m.bot >= 0.15;
-        if (botOk || attempt == options.maxAttempts) {
-            MeasureOptions full = quick;
-            full.solve = true;
-            full.nodeBudget = options.nodeBudget;
+        const bool botOk = m.bot >= plan.target.botLow && m.bot <= plan.target.botHigh && m.bot >= 0.15;
+        if (botOk) {
             m = Measure(dealer, layout, dealSeed, full);
-        } else {
-            m.perfect = 1.0;  // not measured yet; only the bot decides this step
-        }
-        double miss = Miss(m, plan.target);
-        bool measuredFully = botOk || attempt == options.maxAttempts;
-        if (measuredFully && miss < bestMiss) {
-            bestMiss = miss;
-            best.plan = plan;
-            best.plan.params = used;
-            best.plan.types = layout.types;
-            best.layout = layout;
-            best.measured = m;
-            best.attempts = attempt;
-            best.met = Meets(m, plan.target);
+            keep(plan, used, layout, m, attempt);
             if (best.met) break;
+        } else {
+            m.perfect = 1.0;  // not measured: only the bot decides this step
+            double miss = Miss(m, plan.target);
+            if (miss < nearest.miss) {
+                nearest = {plan, layout, miss};
+                nearest.plan.params = used;
+                nearest.plan.types = layout.types;
+            }
         }
         // Adjust: fewer pictures or a looser stack make it easier, more and denser harder.
-        int direction = 0;
-        if (m.perfect < plan.target.perfectLow || m.unknown > plan.target.unknownHigh || m.bot < plan.target.botLow ||
-            m.bot < 0.15) {
-            direction = -1;
-        } else if (m.bot > plan.target.botHigh) {
-            direction = +1;
-        } else {
-            direction = -1;  // the bot is fine but perfect play is not: ease off
-        }
-        if (direction != 0 && lastDirection != 0 && direction != lastDirection) {
-            // Overshot with pictures: change the stack instead.
-            plan.params.spread = std::clamp(plan.params.spread + (direction < 0 ? 15 : -15), 20, 120);
+        const bool tooHard = m.perfect < plan.target.perfectLow || m.unknown > plan.target.unknownHigh ||
+                             m.bot < plan.target.botLow || m.bot < 0.15;
+        const int direction = tooHard || m.bot <= plan.target.botHigh ? -1 : +1;
+        if (lastDirection != 0 && direction != lastDirection) {
+            // Overshot with a picture more or less: move the stack, in smaller steps each time.
+            spreadStep = std::max(4, spreadStep / 2);
+            plan.params.spread = std::clamp(plan.params.spread + (direction < 0 ? spreadStep : -spreadStep), 10, 120);
         } else if (direction < 0) {
             if (plan.types > plan.minTypes) {
                 --plan.types;
             } else {
-                plan.params.spread = std::min(120, plan.params.spread + 15);
+                plan.params.spread = std::min(120, plan.params.spread + spreadStep);
             }
-        } else {
-            if (plan.types < std::min(plan.maxTypes, static_cast<int>(plan.params.tiles / 3))) {
-                ++plan.types;
-            } else {
-                plan.params.spread = std::max(20, plan.params.spread - 15);
-            }
+        } else if (plan.types < std::min(plan.maxTypes, plan.params.tiles / 3)) {
+            ++plan.types;
+        } else if (plan.params.spread > 10) {
+            plan.params.spread = std::max(10, plan.params.spread - spreadStep);
+        } else if (plan.params.sheets < 8) {
+            ++plan.params.sheets;  // a taller stack hides more
         }
         lastDirection = direction;
     }
+    if (!best.met && !nearest.layout.cells.empty()) {
+        Measurement m = Measure(dealer, nearest.layout, dealSeed, full);
+        ShapeParams used = nearest.plan.params;
+        keep(nearest.plan, used, nearest.layout, m, options.maxAttempts);
+    }
     if (best.layout.cells.empty()) {
-        // Nothing was measured fully (every cut failed): keep the plan's own layout unmeasured.
+        // Nothing was measured (every cut failed): keep the plan's own layout unmeasured.
         best.plan = start;
         best.layout = BuildLayout(start, seed, &best.plan.params);
     }

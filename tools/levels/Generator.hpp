@@ -11,7 +11,7 @@
 namespace levels {
 
 // Bumped whenever the same seed would give other layouts.
-inline constexpr int kGeneratorVersion = 1;
+inline constexpr int kGeneratorVersion = 2;
 inline constexpr std::uint64_t kDefaultSeed = 14031401;
 inline constexpr int kMainLevels = 2120;
 inline constexpr int kDailyLevels = 366;
@@ -60,7 +60,7 @@ struct Generated {
 
 struct GenerateOptions {
     int deals = 200;        // for the final measurement and the bot's tuning
-    int maxAttempts = 10;
+    int maxAttempts = 16;
     std::uint64_t nodeBudget = 2'000'000;
 };
 
