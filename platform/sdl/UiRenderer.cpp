@@ -57,12 +57,22 @@ void UiRenderer::ClearCache() {
         if (texture) SDL_DestroyTexture(texture);
     }
     mCorners.clear();
-    for (auto& [key, texture] : mBaked) {
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [key, baking] : mBaked) {
+        if (baking.texture) SDL_DestroyTexture(baking.texture);
     }
     mBaked.clear();
     for (auto& [name, surface] : mPictureSurfaces) SDL_FreeSurface(surface);
     mPictureSurfaces.clear();
+    if (mLayer) SDL_DestroyTexture(mLayer);
+    mLayer = nullptr;
+    mLayerValid = false;
+    mItems.clear();
+    mLastItems.clear();
+}
+
+void UiRenderer::SetOptions(Options options) {
+    mOptions = options;
+    mLayerValid = false;
 }
 
 SDL_Texture* UiRenderer::Picture(const std::string& name) {
@@ -130,19 +140,65 @@ SDL_Texture* UiRenderer::Corners(int radius) {
     return texture;
 }
 
-SDL_Texture* UiRenderer::Baked(const std::string& picture, int width, int height, engine::Color tint, int radius) {
+namespace {
+
+// The largest rectangle of fully opaque pixels through the centre column:
+// there the picture can be copied without blending, and it hides what lies below.
+SDL_Rect OpaqueCore(const SDL_Surface* surface) {
+    const int w = surface->w, h = surface->h;
+    std::vector<int> left(static_cast<std::size_t>(h), 0), right(static_cast<std::size_t>(h), 0);
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        int l = w / 2, r = w / 2;
+        if ((row[l] >> 24) == 0xFF) {
+            while (l > 0 && (row[l - 1] >> 24) == 0xFF) --l;
+            while (r < w && (row[r] >> 24) == 0xFF) ++r;
+            any = true;
+        } else {
+            r = l;
+        }
+        left[static_cast<std::size_t>(y)] = l;
+        right[static_cast<std::size_t>(y)] = r;
+    }
+    SDL_Rect best{0, 0, 0, 0};
+    if (!any) return best;
+    long long bestArea = 0;
+    // Tall pictures (a whole background) are opaque or not far from it: a coarse
+    // step in the top edge finds the core without a quadratic cost.
+    const int step = std::max(1, h / 256);
+    for (int top = 0; top < h; top += step) {
+        int l = left[static_cast<std::size_t>(top)], r = right[static_cast<std::size_t>(top)];
+        for (int bottom = top; bottom < h && r > l; ++bottom) {
+            l = std::max(l, left[static_cast<std::size_t>(bottom)]);
+            r = std::min(r, right[static_cast<std::size_t>(bottom)]);
+            long long area = static_cast<long long>(r - l) * (bottom - top + 1);
+            if (r > l && area > bestArea) {
+                bestArea = area;
+                best = {l, top, r - l, bottom - top + 1};
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+const UiRenderer::Baking* UiRenderer::Baked(const std::string& picture, int width, int height, engine::Color tint, int radius) {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
     std::string key = picture;
     key += '|';
     key += std::to_string(width) + 'x' + std::to_string(height) + '|' +
            std::to_string((tint.r << 16) | (tint.g << 8) | tint.b) + '|' + std::to_string(radius);
-    if (auto it = mBaked.find(key); it != mBaked.end()) return it->second;
+    if (auto it = mBaked.find(key); it != mBaked.end()) return it->second.texture ? &it->second : nullptr;
     // A screen that keeps changing sizes (an animation) would grow this without end.
     if (mBaked.size() >= 2048) {
-        for (auto& [k, texture] : mBaked) {
-            if (texture) SDL_DestroyTexture(texture);
+        for (auto& [k, baking] : mBaked) {
+            if (baking.texture) SDL_DestroyTexture(baking.texture);
         }
         mBaked.clear();
+        // The kept frame names textures that are gone (and whose addresses may come back).
+        mLayerValid = false;
     }
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
@@ -179,11 +235,13 @@ SDL_Texture* UiRenderer::Baked(const std::string& picture, int width, int height
             }
         }
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, out);
+    Baking baking;
+    baking.core = OpaqueCore(out);
+    baking.texture = SDL_CreateTextureFromSurface(mRenderer, out);
     SDL_FreeSurface(out);
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    mBaked.emplace(std::move(key), texture);
-    return texture;
+    if (baking.texture) SDL_SetTextureBlendMode(baking.texture, SDL_BLENDMODE_BLEND);
+    auto placed = mBaked.emplace(std::move(key), baking).first;
+    return placed->second.texture ? &placed->second : nullptr;
 }
 
 void UiRenderer::BeforeDrawing(const SDL_Rect* opaqueCover) {
@@ -193,12 +251,18 @@ void UiRenderer::BeforeDrawing(const SDL_Rect* opaqueCover) {
         opaqueCover->y + opaqueCover->h >= mOutputH) {
         return;
     }
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
+    DrawItem clear;
+    clear.kind = DrawItem::Kind::Fill;
+    clear.clear = true;
+    clear.blend = SDL_BLENDMODE_NONE;
+    clear.colour = {0, 0, 0, 255};
+    clear.dst = clear.bounds = {0, 0, mOutputW, mOutputH};
+    mItems.push_back(std::move(clear));
 }
 
 UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, int outputHeight) {
     Frame frame;
+    mItems.clear();
     mClearPending = true;
     mOutputW = outputWidth;
     mOutputH = outputHeight;
@@ -212,6 +276,7 @@ UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, 
         DrawNode(root, parent, 1.0f, frame);
     }
     BeforeDrawing();  // nothing drawn: still a clean frame
+    Present(frame.stats);
     return frame.stats;
 }
 
@@ -231,46 +296,10 @@ void UiRenderer::DrawNode(engine::GameObject& node, const NodeSpace& parent, flo
 
 namespace {
 
-// Draws the source part of a texture over a local rectangle mapped by m.
-void Blit(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const Affine& m, const Rect& r) {
-    SDL_FRect dst;
-    bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
-    if (axisAligned) {
-        Vector2 p0 = m.Apply({r.x, r.y});
-        Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
-        int flip = SDL_FLIP_NONE;
-        if (p1.x < p0.x) {
-            std::swap(p0.x, p1.x);
-            flip |= SDL_FLIP_HORIZONTAL;
-        }
-        if (p1.y < p0.y) {
-            std::swap(p0.y, p1.y);
-            flip |= SDL_FLIP_VERTICAL;
-        }
-        dst = {p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
-        if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer, texture, src, &dst);
-        } else {
-            SDL_RenderCopyExF(renderer, texture, src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        }
-        return;
-    }
-    // Rotated: SDL turns a box about its centre, so find the unrotated box around the same centre.
-    float sx = std::hypot(m.a, m.b);
-    float sy = std::hypot(m.c, m.d);
-    Vector2 centre = m.Apply(r.Center());
-    float w = r.width * sx;
-    float h = r.height * sy;
-    dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    double angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
-    SDL_RenderCopyExF(renderer, texture, src, &dst, angle, nullptr, SDL_FLIP_NONE);
-}
-
 // A clockwise pie from the top, as a triangle fan over the texture.
-void BlitRadial(SDL_Renderer* renderer, SDL_Texture* texture, const Affine& m, const Rect& r, float amount,
-                bool counterClockwise, SDL_Color color) {
+void RadialFan(std::vector<SDL_Vertex>& vertices, const Affine& m, const Rect& r, float amount,
+               bool counterClockwise, SDL_Color color) {
     const int segments = std::max(2, static_cast<int>(std::ceil(amount * 48.0f)));
-    std::vector<SDL_Vertex> vertices;
     vertices.reserve(static_cast<std::size_t>(segments) * 3);
     Vector2 c = r.Center();
     auto vertex = [&](Vector2 local) {
@@ -300,10 +329,175 @@ void BlitRadial(SDL_Renderer* renderer, SDL_Texture* texture, const Affine& m, c
         vertices.push_back(vertex(edge(t0)));
         vertices.push_back(vertex(edge(t1)));
     }
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    SDL_Rect out{};
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+// Around points in output pixels, with a pixel to spare for smoothing.
+SDL_Rect BoundsOf(const Vector2* points, std::size_t count) {
+    float x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, points[i].x);
+        x1 = std::max(x1, points[i].x);
+        y0 = std::min(y0, points[i].y);
+        y1 = std::max(y1, points[i].y);
+    }
+    if (!(x1 - x0 < 1e7f) || !(y1 - y0 < 1e7f)) return SDL_Rect{-(1 << 24), -(1 << 24), 1 << 25, 1 << 25};
+    int ix0 = static_cast<int>(std::floor(x0)) - 2, iy0 = static_cast<int>(std::floor(y0)) - 2;
+    int ix1 = static_cast<int>(std::ceil(x1)) + 2, iy1 = static_cast<int>(std::ceil(y1)) + 2;
+    return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool ClipExactSize(SDL_Texture* texture, const SDL_Rect& dst) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    return tw == dst.w && th == dst.h;
 }
 
 }  // namespace
+
+bool UiRenderer::DrawItem::SameAs(const DrawItem& o) const {
+    auto sameColour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (kind != o.kind || clear != o.clear || hasSrc != o.hasSrc || blend != o.blend || texture != o.texture ||
+        content != o.content || !sameColour(colour, o.colour) || !SameRect(dst, o.dst) || !SameRect(bounds, o.bounds) ||
+        !SameRect(core, o.core) || (hasSrc && !SameRect(src, o.src))) {
+        return false;
+    }
+    if (kind == Kind::CopyEx) {
+        return dstF.x == o.dstF.x && dstF.y == o.dstF.y && dstF.w == o.dstF.w && dstF.h == o.dstF.h &&
+               angle == o.angle && flip == o.flip;
+    }
+    if (kind == Kind::Geometry) {
+        if (vertices.size() != o.vertices.size()) return false;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const SDL_Vertex &a = vertices[i], &b = o.vertices[i];
+            if (a.position.x != b.position.x || a.position.y != b.position.y || a.tex_coord.x != b.tex_coord.x ||
+                a.tex_coord.y != b.tex_coord.y || !sameColour(a.color, b.color)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool UiRenderer::DrawItem::ClipExact() const {
+    if (kind == Kind::Fill) return true;
+    if (kind != Kind::Copy) return false;
+    // A scaled copy picks its source pixels from the clipped span, which can round another way.
+    int tw = 0, th = 0;
+    if (hasSrc) {
+        tw = src.w;
+        th = src.h;
+    } else {
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    }
+    return tw == dst.w && th == dst.h;
+}
+
+void UiRenderer::PushFill(const SDL_Rect& rect, SDL_Color colour, SDL_BlendMode blend) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Fill;
+    item.colour = colour;
+    item.blend = blend;
+    item.dst = rect;
+    item.bounds = Intersect(rect, SDL_Rect{0, 0, mOutputW, mOutputH});
+    mItems.push_back(std::move(item));
+}
+
+void UiRenderer::PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, const SDL_Rect* core) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Copy;
+    item.texture = texture;
+    if (src) {
+        item.hasSrc = true;
+        item.src = *src;
+    }
+    item.dst = dst;
+    SDL_GetTextureColorMod(texture, &item.colour.r, &item.colour.g, &item.colour.b);
+    SDL_GetTextureAlphaMod(texture, &item.colour.a);
+    SDL_GetTextureBlendMode(texture, &item.blend);
+    if (core && !src && item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255 && item.colour.a == 255 &&
+        item.blend == SDL_BLENDMODE_BLEND && ClipExactSize(texture, dst)) {
+        item.core = *core;
+    }
+    item.bounds = Intersect(dst, SDL_Rect{0, 0, mOutputW, mOutputH});
+    mItems.push_back(std::move(item));
+}
+
+// Draws the source part of a texture over a local rectangle mapped by m.
+void UiRenderer::PushCopyF(SDL_Texture* texture, const SDL_Rect* src, const Affine& m, const Rect& r,
+                           std::size_t content) {
+    SDL_FRect dst;
+    double angle = 0.0;
+    int flip = SDL_FLIP_NONE;
+    bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
+    if (axisAligned) {
+        Vector2 p0 = m.Apply({r.x, r.y});
+        Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
+        if (p1.x < p0.x) {
+            std::swap(p0.x, p1.x);
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (p1.y < p0.y) {
+            std::swap(p0.y, p1.y);
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        dst = {p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        if (flip == SDL_FLIP_NONE && mSoftware && std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f &&
+            dst.w < 1e7f && dst.h < 1e7f) {
+            // The software renderer cuts a float box to whole pixels this way itself;
+            // whole pixels let the copy be compared, clipped and culled.
+            SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                           static_cast<int>(dst.h)};
+            PushCopy(texture, src, whole);
+            mItems.back().content = content;
+            return;
+        }
+    } else {
+        // Rotated: SDL turns a box about its centre, so find the unrotated box around the same centre.
+        float sx = std::hypot(m.a, m.b);
+        float sy = std::hypot(m.c, m.d);
+        Vector2 centre = m.Apply(r.Center());
+        float w = r.width * sx;
+        float h = r.height * sy;
+        dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+        angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+    }
+    DrawItem item;
+    item.kind = DrawItem::Kind::CopyEx;
+    item.texture = texture;
+    if (src) {
+        item.hasSrc = true;
+        item.src = *src;
+    }
+    item.dstF = dst;
+    item.angle = angle;
+    item.flip = static_cast<SDL_RendererFlip>(flip);
+    item.content = content;
+    SDL_GetTextureColorMod(texture, &item.colour.r, &item.colour.g, &item.colour.b);
+    SDL_GetTextureAlphaMod(texture, &item.colour.a);
+    SDL_GetTextureBlendMode(texture, &item.blend);
+    const Vector2 corners[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y + r.height}),
+                                m.Apply({r.x + r.width, r.y + r.height})};
+    item.bounds = Intersect(BoundsOf(corners, 4), SDL_Rect{0, 0, mOutputW, mOutputH});
+    mItems.push_back(std::move(item));
+}
 
 // The placeholder keeps round corners of one size on any box. Only the four
 // corners are pictures, drawn at their own size; the rest are plain fills,
@@ -322,24 +516,18 @@ bool UiRenderer::DrawRoundedBox(const Affine& m, const Rect& r, SDL_Color colour
     if (x0 <= 0 && y0 <= 0 && x1 >= mOutputW && y1 >= mOutputH) {
         // A box over the whole output is the screen itself: no corners to round.
         BeforeDrawing(colour.a == 255 ? &whole : nullptr);
-        SDL_SetRenderDrawColor(mRenderer, colour.r, colour.g, colour.b, colour.a);
-        SDL_SetRenderDrawBlendMode(mRenderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRect(mRenderer, &whole);
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        PushFill(whole, colour, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         return true;
     }
     BeforeDrawing();
     // About 20 reference units of radius, never more than half the box.
     int corner = static_cast<int>(std::min({20.0f * std::fabs(m.a), (x1 - x0) * 0.5f, (y1 - y0) * 0.5f}));
-    SDL_SetRenderDrawColor(mRenderer, colour.r, colour.g, colour.b, colour.a);
-    SDL_SetRenderDrawBlendMode(mRenderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect fills[3] = {{x0 + corner, y0, x1 - x0 - 2 * corner, corner},
                                {x0, y0 + corner, x1 - x0, y1 - y0 - 2 * corner},
                                {x0 + corner, y1 - corner, x1 - x0 - 2 * corner, corner}};
     for (const SDL_Rect& f : fills) {
-        if (f.w > 0 && f.h > 0) SDL_RenderFillRect(mRenderer, &f);
+        if (f.w > 0 && f.h > 0) PushFill(f, colour, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     if (corner <= 0) return true;
     SDL_Texture* corners = Corners(corner);
     if (!corners) return true;
@@ -349,7 +537,7 @@ bool UiRenderer::DrawRoundedBox(const Affine& m, const Rect& r, SDL_Color colour
                              {corner, corner, corner, corner}};
     const SDL_Rect dst[4] = {{x0, y0, corner, corner}, {x1 - corner, y0, corner, corner},
                              {x0, y1 - corner, corner, corner}, {x1 - corner, y1 - corner, corner, corner}};
-    for (int i = 0; i < 4; ++i) SDL_RenderCopy(mRenderer, corners, &src[i], &dst[i]);
+    for (int i = 0; i < 4; ++i) PushCopy(corners, &src[i], dst[i]);
     return true;
 }
 
@@ -385,8 +573,8 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
         if (!wideFill) {
             BeforeDrawing();
             int radius = placeholder ? static_cast<int>(20.0f * m.a) : 0;
-            if (SDL_Texture* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
-                SDL_RenderCopy(mRenderer, baked, nullptr, &dst);
+            if (const Baking* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
+                PushCopy(baked->texture, nullptr, dst, &baked->core);
                 wideFill = true;
             }
         }
@@ -403,7 +591,18 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0.0f)) return;
     if (image.fillMethod == engine::ui::FillMethod::Radial && fill < 1.0f) {
-        BlitRadial(mRenderer, texture, space.toPixels, r, fill, image.fillFromEnd, SDL_Color{tint.r, tint.g, tint.b, a});
+        DrawItem item;
+        item.kind = DrawItem::Kind::Geometry;
+        item.texture = texture;
+        item.colour = SDL_Color{tint.r, tint.g, tint.b, a};
+        SDL_GetTextureBlendMode(texture, &item.blend);
+        RadialFan(item.vertices, space.toPixels, r, fill, image.fillFromEnd, item.colour);
+        std::vector<Vector2> points;
+        points.reserve(item.vertices.size());
+        for (const SDL_Vertex& v : item.vertices) points.push_back({v.position.x, v.position.y});
+        item.bounds = points.empty() ? SDL_Rect{0, 0, 0, 0}
+                                     : Intersect(BoundsOf(points.data(), points.size()), SDL_Rect{0, 0, mOutputW, mOutputH});
+        mItems.push_back(std::move(item));
     } else {
         SDL_Rect src{0, 0, tw, th};
         if (fill < 1.0f && image.fillMethod == engine::ui::FillMethod::Horizontal) {
@@ -427,7 +626,7 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
             src.h = sh;
         }
         bool sliced = placeholder && fill >= 1.0f && DrawRoundedBox(space.toPixels, r, SDL_Color{tint.r, tint.g, tint.b, a});
-        if (!sliced && src.w > 0 && src.h > 0) Blit(mRenderer, texture, &src, space.toPixels, r);
+        if (!sliced && src.w > 0 && src.h > 0) PushCopyF(texture, &src, space.toPixels, r);
     }
     ++frame.stats.images;
     if (placeholder) ++frame.stats.placeholders;
@@ -461,8 +660,220 @@ void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, 
     float y = box.y;
     if (style.vertical == engine::VerticalAlignment::Middle) y += (box.height - h) * 0.5f;
     if (style.vertical == engine::VerticalAlignment::Bottom) y += box.height - h;
-    Blit(mRenderer, image.texture, nullptr, m, Rect{x, y, w, h});
+    std::size_t content = std::hash<std::string>{}(text.text);
+    content ^= std::hash<float>{}(style.fontSize) + 0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
+    content ^= (std::size_t{style.color.r} << 24 | std::size_t{style.color.g} << 16 | std::size_t{style.color.b} << 8) +
+               0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
+    content ^= static_cast<std::size_t>(boxWidthPx) + 0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
+    PushCopyF(image.texture, nullptr, m, Rect{x, y, w, h}, content);
     ++frame.stats.texts;
+}
+
+
+namespace {
+
+constexpr unsigned kWhole = 1u;
+constexpr unsigned kAllPieces = 0x1Fu;  // core, top, bottom, left, right
+
+// The pieces of a copy with an opaque core, in texture pixels: the core, then
+// the blended frame around it (top and bottom full width, the sides between).
+void Pieces(const SDL_Rect& core, int w, int h, SDL_Rect out[5]) {
+    out[0] = core;
+    out[1] = {0, 0, w, core.y};
+    out[2] = {0, core.y + core.h, w, h - core.y - core.h};
+    out[3] = {0, core.y, core.x, core.h};
+    out[4] = {core.x + core.w, core.y, w - core.x - core.w, core.h};
+}
+
+// True when the rectangle lies entirely under the union of the covers.
+bool Covered(const SDL_Rect& r, const std::vector<SDL_Rect>& covers, std::vector<SDL_Rect>& fragments,
+             std::vector<SDL_Rect>& scratch) {
+    fragments.clear();
+    fragments.push_back(r);
+    // Later covers are nearer the rectangle in drawing order, and most likely over it.
+    for (auto c = covers.rbegin(); c != covers.rend(); ++c) {
+        scratch.clear();
+        for (const SDL_Rect& f : fragments) {
+            if (!SDL_HasIntersection(&f, &*c)) {
+                scratch.push_back(f);
+                continue;
+            }
+            const int fx1 = f.x + f.w, fy1 = f.y + f.h, cx1 = c->x + c->w, cy1 = c->y + c->h;
+            if (c->y > f.y) scratch.push_back({f.x, f.y, f.w, c->y - f.y});
+            if (cy1 < fy1) scratch.push_back({f.x, cy1, f.w, fy1 - cy1});
+            const int y0 = std::max(f.y, c->y), y1 = std::min(fy1, cy1);
+            if (c->x > f.x) scratch.push_back({f.x, y0, c->x - f.x, y1 - y0});
+            if (cx1 < fx1) scratch.push_back({cx1, y0, fx1 - cx1, y1 - y0});
+        }
+        fragments.swap(scratch);
+        if (fragments.empty()) return true;
+        if (fragments.size() > 48) return false;  // too ragged to be worth the search
+    }
+    return false;
+}
+
+}  // namespace
+
+void UiRenderer::Execute(const DrawItem& item, unsigned pieces) {
+    switch (item.kind) {
+        case DrawItem::Kind::Fill:
+            if (item.clear && !SDL_RenderIsClipEnabled(mRenderer)) {
+                SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+                SDL_RenderClear(mRenderer);
+                return;
+            }
+            SDL_SetRenderDrawColor(mRenderer, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+            SDL_SetRenderDrawBlendMode(mRenderer, item.blend);
+            SDL_RenderFillRect(mRenderer, &item.dst);
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+            return;
+        case DrawItem::Kind::Copy: {
+            SDL_SetTextureColorMod(item.texture, item.colour.r, item.colour.g, item.colour.b);
+            SDL_SetTextureAlphaMod(item.texture, item.colour.a);
+            SDL_SetTextureBlendMode(item.texture, item.blend);
+            if (item.core.w <= 0 || item.core.h <= 0 || !mOptions.opaqueCulling || pieces == kWhole) {
+                SDL_RenderCopy(mRenderer, item.texture, item.hasSrc ? &item.src : nullptr, &item.dst);
+                return;
+            }
+            // The core goes unblended even when nothing hides the rest: most of a tile's pixels.
+            SDL_Rect parts[5];
+            Pieces(item.core, item.dst.w, item.dst.h, parts);
+            for (int i = 0; i < 5; ++i) {
+                if (!(pieces & (1u << i)) || parts[i].w <= 0 || parts[i].h <= 0) continue;
+                SDL_Rect to{item.dst.x + parts[i].x, item.dst.y + parts[i].y, parts[i].w, parts[i].h};
+                if (i == 0) SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(mRenderer, item.texture, &parts[i], &to);
+                if (i == 0) SDL_SetTextureBlendMode(item.texture, item.blend);
+            }
+            return;
+        }
+        case DrawItem::Kind::CopyEx:
+            SDL_SetTextureColorMod(item.texture, item.colour.r, item.colour.g, item.colour.b);
+            SDL_SetTextureAlphaMod(item.texture, item.colour.a);
+            SDL_SetTextureBlendMode(item.texture, item.blend);
+            if (item.angle == 0.0 && item.flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(mRenderer, item.texture, item.hasSrc ? &item.src : nullptr, &item.dstF);
+            } else {
+                SDL_RenderCopyExF(mRenderer, item.texture, item.hasSrc ? &item.src : nullptr, &item.dstF, item.angle,
+                                  nullptr, item.flip);
+            }
+            return;
+        case DrawItem::Kind::Geometry:
+            SDL_SetTextureColorMod(item.texture, item.colour.r, item.colour.g, item.colour.b);
+            SDL_SetTextureAlphaMod(item.texture, item.colour.a);
+            SDL_SetTextureBlendMode(item.texture, item.blend);
+            SDL_RenderGeometry(mRenderer, item.texture, item.vertices.data(), static_cast<int>(item.vertices.size()),
+                               nullptr, 0);
+            return;
+    }
+}
+
+void UiRenderer::Cull(const SDL_Rect& clip, Stats& stats) {
+    mPieces.assign(mItems.size(), 0u);
+    mCovers.clear();
+    for (std::size_t n = mItems.size(); n-- > 0;) {
+        const DrawItem& item = mItems[n];
+        const SDL_Rect shown = Intersect(item.bounds, clip);
+        if (Empty(shown)) continue;
+        const bool cored = item.kind == DrawItem::Kind::Copy && item.core.w > 0 && item.core.h > 0;
+        if (!mOptions.opaqueCulling) {
+            mPieces[n] = cored ? kAllPieces : kWhole;
+            continue;
+        }
+        if (cored) {
+            SDL_Rect parts[5];
+            Pieces(item.core, item.dst.w, item.dst.h, parts);
+            for (int i = 0; i < 5; ++i) {
+                if (parts[i].w <= 0 || parts[i].h <= 0) continue;
+                SDL_Rect piece = Intersect(SDL_Rect{item.dst.x + parts[i].x, item.dst.y + parts[i].y, parts[i].w,
+                                                    parts[i].h},
+                                           clip);
+                if (Empty(piece)) continue;
+                if (Covered(piece, mCovers, mFragments, mScratch)) {
+                    ++stats.culled;
+                } else {
+                    mPieces[n] |= 1u << i;
+                }
+            }
+            SDL_Rect core = Intersect(SDL_Rect{item.dst.x + item.core.x, item.dst.y + item.core.y, item.core.w,
+                                               item.core.h},
+                                      clip);
+            if (!Empty(core)) mCovers.push_back(core);
+            continue;
+        }
+        if (Covered(shown, mCovers, mFragments, mScratch)) {
+            ++stats.culled;
+            continue;
+        }
+        mPieces[n] = kWhole;
+        const bool opaque = (item.kind == DrawItem::Kind::Fill && (item.clear || item.blend == SDL_BLENDMODE_NONE)) ||
+                            (item.kind == DrawItem::Kind::Copy && item.blend == SDL_BLENDMODE_NONE &&
+                             item.colour.a == 255 && ClipExactSize(item.texture, item.dst) && !item.hasSrc);
+        if (opaque) mCovers.push_back(shown);
+    }
+}
+
+bool UiRenderer::EnsureLayer() {
+    int w = 0, h = 0;
+    if (mLayer && SDL_QueryTexture(mLayer, nullptr, nullptr, &w, &h) == 0 && w == mOutputW && h == mOutputH) return true;
+    if (mLayer) SDL_DestroyTexture(mLayer);
+    mLayerValid = false;
+    mLayer = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mOutputW, mOutputH);
+    if (!mLayer) return false;
+    SDL_SetTextureBlendMode(mLayer, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void UiRenderer::Present(Stats& stats) {
+    const SDL_Rect output{0, 0, mOutputW, mOutputH};
+    const bool layered = mSoftware && mOptions.retainedLayer && mOutputW > 0 && mOutputH > 0 && EnsureLayer();
+    if (!layered) {
+        if (mSoftware) {
+            Cull(output, stats);
+        } else {
+            mPieces.assign(mItems.size(), kAllPieces);
+        }
+        for (std::size_t i = 0; i < mItems.size(); ++i) {
+            if (mPieces[i]) Execute(mItems[i], mPieces[i]);
+        }
+        stats.redrawnPixels = static_cast<long long>(mOutputW) * mOutputH;
+        mLayerValid = false;
+        mLastItems.clear();
+        return;
+    }
+    // What changed since the kept frame, as one box around the old and new places.
+    bool full = !mLayerValid || mLastItems.size() != mItems.size();
+    SDL_Rect damage{0, 0, 0, 0};
+    if (!full) {
+        for (std::size_t i = 0; i < mItems.size(); ++i) {
+            if (!mItems[i].SameAs(mLastItems[i])) damage = Union(damage, Union(mItems[i].bounds, mLastItems[i].bounds));
+        }
+        damage = Intersect(damage, output);
+        if (!Empty(damage)) {
+            for (const DrawItem& item : mItems) {
+                if (!item.ClipExact() && SDL_HasIntersection(&item.bounds, &damage)) {
+                    full = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (full) damage = output;
+    if (!Empty(damage)) {
+        SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+        SDL_SetRenderTarget(mRenderer, mLayer);
+        if (!full) SDL_RenderSetClipRect(mRenderer, &damage);
+        Cull(damage, stats);
+        for (std::size_t i = 0; i < mItems.size(); ++i) {
+            if (mPieces[i]) Execute(mItems[i], mPieces[i]);
+        }
+        if (!full) SDL_RenderSetClipRect(mRenderer, nullptr);
+        SDL_SetRenderTarget(mRenderer, previous);
+        stats.redrawnPixels = static_cast<long long>(damage.w) * damage.h;
+    }
+    SDL_RenderCopy(mRenderer, mLayer, nullptr, &output);
+    mLayerValid = true;
+    mLastItems.swap(mItems);
 }
 
 }  // namespace platform::sdl
