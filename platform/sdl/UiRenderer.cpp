@@ -59,6 +59,7 @@ void UiRenderer::ClearCache() {
     mCorners.clear();
     for (auto& [key, baking] : mBaked) {
         if (baking.texture) SDL_DestroyTexture(baking.texture);
+        if (baking.opaque) SDL_DestroyTexture(baking.opaque);
     }
     mBaked.clear();
     for (auto& [name, surface] : mPictureSurfaces) SDL_FreeSurface(surface);
@@ -142,44 +143,86 @@ SDL_Texture* UiRenderer::Corners(int radius) {
 
 namespace {
 
-// The largest rectangle of fully opaque pixels through the centre column:
-// there the picture can be copied without blending, and it hides what lies below.
-SDL_Rect OpaqueCore(const SDL_Surface* surface) {
+// Splits a picture into bands of rows; in each band the span that is opaque on
+// every row is copied without blending and the sides are blended. The bands
+// are chosen to balance blended pixels against the cost of each extra blit.
+std::vector<PicturePiece> OpaquePieces(const SDL_Surface* surface) {
+    using Piece = PicturePiece;
     const int w = surface->w, h = surface->h;
     std::vector<int> left(static_cast<std::size_t>(h), 0), right(static_cast<std::size_t>(h), 0);
-    bool any = false;
+    bool all = true, any = false;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        int l = w / 2, r = w / 2;
-        if ((row[l] >> 24) == 0xFF) {
-            while (l > 0 && (row[l - 1] >> 24) == 0xFF) --l;
-            while (r < w && (row[r] >> 24) == 0xFF) ++r;
-            any = true;
-        } else {
-            r = l;
-        }
-        left[static_cast<std::size_t>(y)] = l;
-        right[static_cast<std::size_t>(y)] = r;
-    }
-    SDL_Rect best{0, 0, 0, 0};
-    if (!any) return best;
-    long long bestArea = 0;
-    // Tall pictures (a whole background) are opaque or not far from it: a coarse
-    // step in the top edge finds the core without a quadratic cost.
-    const int step = std::max(1, h / 256);
-    for (int top = 0; top < h; top += step) {
-        int l = left[static_cast<std::size_t>(top)], r = right[static_cast<std::size_t>(top)];
-        for (int bottom = top; bottom < h && r > l; ++bottom) {
-            l = std::max(l, left[static_cast<std::size_t>(bottom)]);
-            r = std::min(r, right[static_cast<std::size_t>(bottom)]);
-            long long area = static_cast<long long>(r - l) * (bottom - top + 1);
-            if (r > l && area > bestArea) {
-                bestArea = area;
-                best = {l, top, r - l, bottom - top + 1};
+        // The longest run of opaque pixels in the row.
+        int bestL = 0, bestR = 0;
+        for (int x = 0; x < w;) {
+            if ((row[x] >> 24) != 0xFF) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < w && (row[x] >> 24) == 0xFF) ++x;
+            if (x - start > bestR - bestL) {
+                bestL = start;
+                bestR = x;
             }
         }
+        left[static_cast<std::size_t>(y)] = bestL;
+        right[static_cast<std::size_t>(y)] = bestR;
+        all = all && bestL == 0 && bestR == w;
+        any = any || bestR > bestL;
     }
-    return best;
+    std::vector<Piece> pieces;
+    if (all) {
+        pieces.push_back({{0, 0, w, h}, true});
+        return pieces;
+    }
+    if (!any || h > 4096) return pieces;
+    // Costs in blended pixels: an opaque copy runs at memory speed.
+    constexpr double kBlit = 300.0, kCopy = 0.3, kMinCore = 8;
+    std::vector<double> best(static_cast<std::size_t>(h) + 1, 0.0);
+    std::vector<int> from(static_cast<std::size_t>(h) + 1, 0);
+    auto bandCost = [&](int rows, int l, int r) {
+        if (r - l < kMinCore) return kBlit + static_cast<double>(rows) * w;
+        int blits = 1 + (l > 0) + (r < w);
+        return kBlit * blits + static_cast<double>(rows) * ((w - (r - l)) + kCopy * (r - l));
+    };
+    for (int end = 1; end <= h; ++end) {
+        int l = 0, r = w;
+        double bestHere = 1e300;
+        int bestFrom = end - 1;
+        for (int start = end - 1; start >= 0; --start) {
+            l = std::max(l, left[static_cast<std::size_t>(start)]);
+            r = std::min(r, right[static_cast<std::size_t>(start)]);
+            double cost = best[static_cast<std::size_t>(start)] + bandCost(end - start, l, r);
+            if (cost < bestHere) {
+                bestHere = cost;
+                bestFrom = start;
+            }
+        }
+        best[static_cast<std::size_t>(end)] = bestHere;
+        from[static_cast<std::size_t>(end)] = bestFrom;
+    }
+    for (int end = h; end > 0;) {
+        int start = from[static_cast<std::size_t>(end)];
+        int l = 0, r = w;
+        for (int y = start; y < end; ++y) {
+            l = std::max(l, left[static_cast<std::size_t>(y)]);
+            r = std::min(r, right[static_cast<std::size_t>(y)]);
+        }
+        const int rows = end - start;
+        if (r - l < kMinCore) {
+            pieces.push_back({{0, start, w, rows}, false});
+        } else {
+            pieces.push_back({{l, start, r - l, rows}, true});
+            if (l > 0) pieces.push_back({{0, start, l, rows}, false});
+            if (r < w) pieces.push_back({{r, start, w - r, rows}, false});
+        }
+        end = start;
+    }
+    // Past what one mask holds the picture is drawn whole.
+    if (pieces.size() > 64) pieces.clear();
+    return pieces;
 }
 
 }  // namespace
@@ -191,15 +234,6 @@ const UiRenderer::Baking* UiRenderer::Baked(const std::string& picture, int widt
     key += std::to_string(width) + 'x' + std::to_string(height) + '|' +
            std::to_string((tint.r << 16) | (tint.g << 8) | tint.b) + '|' + std::to_string(radius);
     if (auto it = mBaked.find(key); it != mBaked.end()) return it->second.texture ? &it->second : nullptr;
-    // A screen that keeps changing sizes (an animation) would grow this without end.
-    if (mBaked.size() >= 2048) {
-        for (auto& [k, baking] : mBaked) {
-            if (baking.texture) SDL_DestroyTexture(baking.texture);
-        }
-        mBaked.clear();
-        // The kept frame names textures that are gone (and whose addresses may come back).
-        mLayerValid = false;
-    }
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     if (picture.empty()) {
@@ -236,8 +270,18 @@ const UiRenderer::Baking* UiRenderer::Baked(const std::string& picture, int widt
         }
     }
     Baking baking;
-    baking.core = OpaqueCore(out);
+    baking.pieces = OpaquePieces(out);
     baking.texture = SDL_CreateTextureFromSurface(mRenderer, out);
+    // A second copy for the opaque pieces: switching one texture's blend mode per
+    // piece makes SDL work out its blitter anew every time.
+    if (baking.texture && !baking.pieces.empty()) {
+        baking.opaque = SDL_CreateTextureFromSurface(mRenderer, out);
+        if (baking.opaque) {
+            SDL_SetTextureBlendMode(baking.opaque, SDL_BLENDMODE_NONE);
+        } else {
+            baking.pieces.clear();
+        }
+    }
     SDL_FreeSurface(out);
     if (baking.texture) SDL_SetTextureBlendMode(baking.texture, SDL_BLENDMODE_BLEND);
     auto placed = mBaked.emplace(std::move(key), baking).first;
@@ -262,6 +306,17 @@ void UiRenderer::BeforeDrawing(const SDL_Rect* opaqueCover) {
 
 UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, int outputHeight) {
     Frame frame;
+    // A screen that keeps changing sizes (an animation) would grow the baked copies
+    // without end. Dropped between frames, as this frame's items will name them.
+    if (mBaked.size() >= 2048) {
+        for (auto& [k, baking] : mBaked) {
+            if (baking.texture) SDL_DestroyTexture(baking.texture);
+            if (baking.opaque) SDL_DestroyTexture(baking.opaque);
+        }
+        mBaked.clear();
+        // The kept frame names textures that are gone (and whose addresses may come back).
+        mLayerValid = false;
+    }
     mItems.clear();
     mClearPending = true;
     mOutputW = outputWidth;
@@ -376,7 +431,7 @@ bool UiRenderer::DrawItem::SameAs(const DrawItem& o) const {
     auto sameColour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     if (kind != o.kind || clear != o.clear || hasSrc != o.hasSrc || blend != o.blend || texture != o.texture ||
         content != o.content || !sameColour(colour, o.colour) || !SameRect(dst, o.dst) || !SameRect(bounds, o.bounds) ||
-        !SameRect(core, o.core) || (hasSrc && !SameRect(src, o.src))) {
+        pieces != o.pieces || (hasSrc && !SameRect(src, o.src))) {
         return false;
     }
     if (kind == Kind::CopyEx) {
@@ -420,7 +475,8 @@ void UiRenderer::PushFill(const SDL_Rect& rect, SDL_Color colour, SDL_BlendMode 
     mItems.push_back(std::move(item));
 }
 
-void UiRenderer::PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, const SDL_Rect* core) {
+void UiRenderer::PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst,
+                          const std::vector<Piece>* pieces) {
     DrawItem item;
     item.kind = DrawItem::Kind::Copy;
     item.texture = texture;
@@ -432,9 +488,9 @@ void UiRenderer::PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_R
     SDL_GetTextureColorMod(texture, &item.colour.r, &item.colour.g, &item.colour.b);
     SDL_GetTextureAlphaMod(texture, &item.colour.a);
     SDL_GetTextureBlendMode(texture, &item.blend);
-    if (core && !src && item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255 && item.colour.a == 255 &&
+    if (pieces && !pieces->empty() && !src && item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255 && item.colour.a == 255 &&
         item.blend == SDL_BLENDMODE_BLEND && ClipExactSize(texture, dst)) {
-        item.core = *core;
+        item.pieces = pieces;
     }
     item.bounds = Intersect(dst, SDL_Rect{0, 0, mOutputW, mOutputH});
     mItems.push_back(std::move(item));
@@ -574,7 +630,8 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
             BeforeDrawing();
             int radius = placeholder ? static_cast<int>(20.0f * m.a) : 0;
             if (const Baking* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
-                PushCopy(baked->texture, nullptr, dst, &baked->core);
+                PushCopy(baked->texture, nullptr, dst, &baked->pieces);
+                if (mItems.back().pieces) mItems.back().opaque = baked->opaque;
                 wideFill = true;
             }
         }
@@ -672,26 +729,14 @@ void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, 
 
 namespace {
 
-constexpr unsigned kWhole = 1u;
-constexpr unsigned kAllPieces = 0x1Fu;  // core, top, bottom, left, right
-
-// The pieces of a copy with an opaque core, in texture pixels: the core, then
-// the blended frame around it (top and bottom full width, the sides between).
-void Pieces(const SDL_Rect& core, int w, int h, SDL_Rect out[5]) {
-    out[0] = core;
-    out[1] = {0, 0, w, core.y};
-    out[2] = {0, core.y + core.h, w, h - core.y - core.h};
-    out[3] = {0, core.y, core.x, core.h};
-    out[4] = {core.x + core.w, core.y, w - core.x - core.w, core.h};
-}
+constexpr std::uint64_t kWhole = 1u;
 
 // True when the rectangle lies entirely under the union of the covers.
 bool Covered(const SDL_Rect& r, const std::vector<SDL_Rect>& covers, std::vector<SDL_Rect>& fragments,
              std::vector<SDL_Rect>& scratch) {
     fragments.clear();
     fragments.push_back(r);
-    // Later covers are nearer the rectangle in drawing order, and most likely over it.
-    for (auto c = covers.rbegin(); c != covers.rend(); ++c) {
+    for (auto c = covers.begin(); c != covers.end(); ++c) {
         scratch.clear();
         for (const SDL_Rect& f : fragments) {
             if (!SDL_HasIntersection(&f, &*c)) {
@@ -714,7 +759,7 @@ bool Covered(const SDL_Rect& r, const std::vector<SDL_Rect>& covers, std::vector
 
 }  // namespace
 
-void UiRenderer::Execute(const DrawItem& item, unsigned pieces) {
+void UiRenderer::Execute(const DrawItem& item, std::uint64_t pieces) {
     switch (item.kind) {
         case DrawItem::Kind::Fill:
             if (item.clear && !SDL_RenderIsClipEnabled(mRenderer)) {
@@ -731,19 +776,16 @@ void UiRenderer::Execute(const DrawItem& item, unsigned pieces) {
             SDL_SetTextureColorMod(item.texture, item.colour.r, item.colour.g, item.colour.b);
             SDL_SetTextureAlphaMod(item.texture, item.colour.a);
             SDL_SetTextureBlendMode(item.texture, item.blend);
-            if (item.core.w <= 0 || item.core.h <= 0 || !mOptions.opaqueCulling || pieces == kWhole) {
+            if (!item.pieces || !item.opaque || !mOptions.opaqueCulling) {
                 SDL_RenderCopy(mRenderer, item.texture, item.hasSrc ? &item.src : nullptr, &item.dst);
                 return;
             }
-            // The core goes unblended even when nothing hides the rest: most of a tile's pixels.
-            SDL_Rect parts[5];
-            Pieces(item.core, item.dst.w, item.dst.h, parts);
-            for (int i = 0; i < 5; ++i) {
-                if (!(pieces & (1u << i)) || parts[i].w <= 0 || parts[i].h <= 0) continue;
-                SDL_Rect to{item.dst.x + parts[i].x, item.dst.y + parts[i].y, parts[i].w, parts[i].h};
-                if (i == 0) SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(mRenderer, item.texture, &parts[i], &to);
-                if (i == 0) SDL_SetTextureBlendMode(item.texture, item.blend);
+            const std::vector<Piece>& parts = *item.pieces;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (!(pieces & (std::uint64_t{1} << i))) continue;
+                const SDL_Rect& part = parts[i].rect;
+                SDL_Rect to{item.dst.x + part.x, item.dst.y + part.y, part.w, part.h};
+                SDL_RenderCopy(mRenderer, parts[i].opaque ? item.opaque : item.texture, &part, &to);
             }
             return;
         }
@@ -768,40 +810,79 @@ void UiRenderer::Execute(const DrawItem& item, unsigned pieces) {
     }
 }
 
+constexpr int kCoverCell = 128;
+
+void UiRenderer::AddCover(const SDL_Rect& r) {
+    const int index = static_cast<int>(mCovers.size());
+    mCovers.push_back(r);
+    mCoverStamp.push_back(0);
+    const int x0 = std::max(0, r.x / kCoverCell), x1 = std::min(mCellsX - 1, (r.x + r.w - 1) / kCoverCell);
+    const int y0 = std::max(0, r.y / kCoverCell), y1 = std::min(mCellsY - 1, (r.y + r.h - 1) / kCoverCell);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) mCoverCells[static_cast<std::size_t>(y * mCellsX + x)].push_back(index);
+    }
+}
+
+bool UiRenderer::IsCovered(const SDL_Rect& r) {
+    ++mStamp;
+    mNear.clear();
+    const int x0 = std::max(0, r.x / kCoverCell), x1 = std::min(mCellsX - 1, (r.x + r.w - 1) / kCoverCell);
+    const int y0 = std::max(0, r.y / kCoverCell), y1 = std::min(mCellsY - 1, (r.y + r.h - 1) / kCoverCell);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            for (int index : mCoverCells[static_cast<std::size_t>(y * mCellsX + x)]) {
+                auto& stamp = mCoverStamp[static_cast<std::size_t>(index)];
+                if (stamp == mStamp) continue;
+                stamp = mStamp;
+                const SDL_Rect& c = mCovers[static_cast<std::size_t>(index)];
+                if (SDL_HasIntersection(&c, &r)) {
+                    mNear.push_back(c);
+                }
+            }
+        }
+    }
+    if (mNear.empty()) return false;
+    return Covered(r, mNear, mFragments, mScratch);
+}
+
 void UiRenderer::Cull(const SDL_Rect& clip, Stats& stats) {
-    mPieces.assign(mItems.size(), 0u);
+    mPieces.assign(mItems.size(), std::uint64_t{0});
     mCovers.clear();
+    mCoverStamp.clear();
+    mCellsX = std::max(1, (mOutputW + kCoverCell - 1) / kCoverCell);
+    mCellsY = std::max(1, (mOutputH + kCoverCell - 1) / kCoverCell);
+    mCoverCells.resize(static_cast<std::size_t>(mCellsX * mCellsY));
+    for (auto& cell : mCoverCells) cell.clear();
     for (std::size_t n = mItems.size(); n-- > 0;) {
         const DrawItem& item = mItems[n];
         const SDL_Rect shown = Intersect(item.bounds, clip);
         if (Empty(shown)) continue;
-        const bool cored = item.kind == DrawItem::Kind::Copy && item.core.w > 0 && item.core.h > 0;
+        const bool split = item.kind == DrawItem::Kind::Copy && item.pieces && item.opaque;
         if (!mOptions.opaqueCulling) {
-            mPieces[n] = cored ? kAllPieces : kWhole;
+            mPieces[n] = kWhole;
             continue;
         }
-        if (cored) {
-            SDL_Rect parts[5];
-            Pieces(item.core, item.dst.w, item.dst.h, parts);
-            for (int i = 0; i < 5; ++i) {
-                if (parts[i].w <= 0 || parts[i].h <= 0) continue;
-                SDL_Rect piece = Intersect(SDL_Rect{item.dst.x + parts[i].x, item.dst.y + parts[i].y, parts[i].w,
-                                                    parts[i].h},
-                                           clip);
+        if (split) {
+            const std::vector<Piece>& parts = *item.pieces;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const SDL_Rect& part = parts[i].rect;
+                SDL_Rect piece = Intersect(SDL_Rect{item.dst.x + part.x, item.dst.y + part.y, part.w, part.h}, clip);
                 if (Empty(piece)) continue;
-                if (Covered(piece, mCovers, mFragments, mScratch)) {
+                if (IsCovered(piece)) {
                     ++stats.culled;
                 } else {
-                    mPieces[n] |= 1u << i;
+                    mPieces[n] |= std::uint64_t{1} << i;
                 }
             }
-            SDL_Rect core = Intersect(SDL_Rect{item.dst.x + item.core.x, item.dst.y + item.core.y, item.core.w,
-                                               item.core.h},
-                                      clip);
-            if (!Empty(core)) mCovers.push_back(core);
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (!parts[i].opaque) continue;
+                const SDL_Rect& part = parts[i].rect;
+                SDL_Rect piece = Intersect(SDL_Rect{item.dst.x + part.x, item.dst.y + part.y, part.w, part.h}, clip);
+                if (!Empty(piece)) AddCover(piece);
+            }
             continue;
         }
-        if (Covered(shown, mCovers, mFragments, mScratch)) {
+        if (IsCovered(shown)) {
             ++stats.culled;
             continue;
         }
@@ -809,7 +890,7 @@ void UiRenderer::Cull(const SDL_Rect& clip, Stats& stats) {
         const bool opaque = (item.kind == DrawItem::Kind::Fill && (item.clear || item.blend == SDL_BLENDMODE_NONE)) ||
                             (item.kind == DrawItem::Kind::Copy && item.blend == SDL_BLENDMODE_NONE &&
                              item.colour.a == 255 && ClipExactSize(item.texture, item.dst) && !item.hasSrc);
-        if (opaque) mCovers.push_back(shown);
+        if (opaque) AddCover(shown);
     }
 }
 
@@ -831,7 +912,7 @@ void UiRenderer::Present(Stats& stats) {
         if (mSoftware) {
             Cull(output, stats);
         } else {
-            mPieces.assign(mItems.size(), kAllPieces);
+            mPieces.assign(mItems.size(), kWhole);
         }
         for (std::size_t i = 0; i < mItems.size(); ++i) {
             if (mPieces[i]) Execute(mItems[i], mPieces[i]);

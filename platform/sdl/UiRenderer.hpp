@@ -28,6 +28,12 @@ struct Letterbox {
 
 struct NodeSpace;
 
+// A part of a baked picture: copied as it is where fully opaque, blended elsewhere.
+struct PicturePiece {
+    SDL_Rect rect;  // texture pixels
+    bool opaque;
+};
+
 // Draws the UI tree. Pictures load once from the asset directory (PNG); a
 // missing one draws as a rounded rectangle in its tint, so screens stay
 // readable before the art exists.
@@ -73,13 +79,15 @@ public:
 private:
     // One drawing call, recorded so that a frame can be compared with the last
     // one and drawn in part.
+    using Piece = PicturePiece;
     struct DrawItem {
         enum class Kind : std::uint8_t { Fill, Copy, CopyEx, Geometry };
         Kind kind = Kind::Fill;
         bool clear = false;
         bool hasSrc = false;
-        // Offset of the opaque core inside the texture, valid when core.w > 0.
-        SDL_Rect core{};
+        // How the texture splits into opaque and blended parts; null draws it whole.
+        const std::vector<Piece>* pieces = nullptr;
+        SDL_Texture* opaque = nullptr;  // the same pixels, copied unblended
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Color colour{};
         SDL_Texture* texture = nullptr;
@@ -99,7 +107,8 @@ private:
     };
     struct Baking {
         SDL_Texture* texture = nullptr;
-        SDL_Rect core{};  // the largest fully opaque rectangle found
+        std::vector<Piece> pieces;  // empty: drawn whole
+        SDL_Texture* opaque = nullptr;
     };
     struct Frame;
     void DrawNode(engine::GameObject& node, const NodeSpace& space, float alpha, Frame& frame);
@@ -112,12 +121,13 @@ private:
     // faster than it scales or tints one, so a static screen draws from copies
     // made at the drawn size and tint. Null when the picture cannot be baked.
     const Baking* Baked(const std::string& picture, int width, int height, engine::Color tint, int radius);
-    void PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, const SDL_Rect* core = nullptr);
+    void PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst,
+                  const std::vector<Piece>* pieces = nullptr);
     void PushCopyF(SDL_Texture* texture, const SDL_Rect* src, const engine::ui::Affine& m, const engine::ui::Rect& r,
                    std::size_t content = 0);
     void PushFill(const SDL_Rect& rect, SDL_Color colour, SDL_BlendMode blend);
-    void Execute(const DrawItem& item, unsigned pieces);
-    // Which of an item's pieces (bit 0 the whole, or bits 0-4 core and edges) something opaque drawn later hides.
+    void Execute(const DrawItem& item, std::uint64_t pieces);
+    // Which pieces of each item are still seen under the opaque ones drawn later (bit 0 alone: the whole item).
     void Cull(const SDL_Rect& clip, Stats& stats);
     void Present(Stats& stats);
     bool EnsureLayer();
@@ -140,8 +150,15 @@ private:
     std::unordered_map<std::string, Baking> mBaked;
     Options mOptions;
     std::vector<DrawItem> mItems, mLastItems;
-    std::vector<unsigned> mPieces;
-    std::vector<SDL_Rect> mCovers, mFragments, mScratch;
+    std::vector<std::uint64_t> mPieces;
+    std::vector<SDL_Rect> mCovers, mFragments, mScratch, mNear;
+    // The covers by cells of the output, so a piece is tested against its neighbours only.
+    std::vector<std::vector<int>> mCoverCells;
+    std::vector<unsigned> mCoverStamp;
+    unsigned mStamp = 0;
+    int mCellsX = 0, mCellsY = 0;
+    void AddCover(const SDL_Rect& r);
+    bool IsCovered(const SDL_Rect& r);
     SDL_Texture* mLayer = nullptr;
     bool mLayerValid = false;
     bool mToldNoTextDrawer = false;
