@@ -899,7 +899,15 @@ bool UiRenderer::EnsureLayer() {
     if (mLayer && SDL_QueryTexture(mLayer, nullptr, nullptr, &w, &h) == 0 && w == mOutputW && h == mOutputH) return true;
     if (mLayer) SDL_DestroyTexture(mLayer);
     mLayerValid = false;
-    mLayer = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mOutputW, mOutputH);
+    // The layer blends like the output only when it stores pixels the same way.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Texture* current = SDL_GetRenderTarget(mRenderer)) {
+        SDL_QueryTexture(current, &format, nullptr, nullptr, nullptr);
+    } else if (SDL_Window* window = SDL_RenderGetWindow(mRenderer)) {
+        format = SDL_GetWindowPixelFormat(window);
+    }
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+    mLayer = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, mOutputW, mOutputH);
     if (!mLayer) return false;
     SDL_SetTextureBlendMode(mLayer, SDL_BLENDMODE_NONE);
     return true;
@@ -942,7 +950,15 @@ void UiRenderer::Present(Stats& stats) {
     if (full) damage = output;
     if (!Empty(damage)) {
         SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
-        SDL_SetRenderTarget(mRenderer, mLayer);
+        if (SDL_SetRenderTarget(mRenderer, mLayer) != 0) {
+            // No layer after all: this frame and the next draw straight to the output.
+            SDL_DestroyTexture(mLayer);
+            mLayer = nullptr;
+            mOptions.retainedLayer = false;
+            engine::Log::Warning(std::string("renderer: no layer to keep frames in: ") + SDL_GetError());
+            Present(stats);
+            return;
+        }
         if (!full) SDL_RenderSetClipRect(mRenderer, &damage);
         Cull(damage, stats);
         for (std::size_t i = 0; i < mItems.size(); ++i) {
