@@ -4,12 +4,16 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/DemoScreen.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/UiTree.hpp"
 #include "platform/sdl/Offscreen.hpp"
+#include "platform/sdl/text/SdlTextDrawer.hpp"
 
 namespace {
 
@@ -42,55 +46,97 @@ private:
     std::map<std::string, platform::sdl::TextImage> mCache;
 };
 
-// One frame of the demo screen: 210 tiles and 30 texts at 1080 x 1920 on the software renderer.
-void BM_DemoFrameSoftware(benchmark::State& state) {
+struct FrameSetup {
+    bool art = false;        // the generated pictures, or the plain placeholders
+    bool realText = false;   // the Farsi text drawer with its cache warm, or stand-in images
+    bool changing = false;   // one tile's tint changes every frame
+    bool optimised = true;   // kept layer, unblended opaque cores, culling
+    bool layer = true;       // off: the whole frame is drawn every time, optimised or not
+    int width = 1080, height = 1920;
+};
+
+// One frame of the demo screen: 210 tiles and 30 texts on the software renderer.
+void DemoFrame(benchmark::State& state, FrameSetup setup) {
     engine::Log::SetStderrThreshold(engine::LogLevel::Error);
     engine::ManualClockSource clock;
     engine::ManualWallClock wall;
     engine::World world(clock, wall);
-    BuildDemoScreen(world, {.tiles = 210, .texts = 22});  // the screen's own 8 make 30
+    engine::GameObject& canvas = BuildDemoScreen(world, {.tiles = 210, .texts = 22});  // the screen's own 8 make 30
     clock.Advance(1.0 / 60.0);
     world.Step();
     std::string error;
-    auto target = platform::sdl::OffscreenTarget::Create(1080, 1920, "/nonexistent-assets", error);
+    auto target = platform::sdl::OffscreenTarget::Create(setup.width, setup.height,
+                                                         setup.art ? DORANIK_ASSET_DIR : "/nonexistent-assets", error);
     if (!target) {
         state.SkipWithError(error.c_str());
         return;
     }
-    WarmTextCache texts;
-    target->ui().SetTextDrawer(&texts);
-    auto stats = target->Render(world);  // warms the picture cache
+    WarmTextCache standIn;
+    platform::sdl::text::SdlTextDrawer farsi;
+    if (setup.realText) {
+        target->ui().SetTextDrawer(&farsi);
+    } else {
+        target->ui().SetTextDrawer(&standIn);
+    }
+    target->ui().SetOptions({.retainedLayer = setup.optimised && setup.layer, .opaqueCulling = setup.optimised});
+    std::vector<engine::ui::Image*> tiles;
+    std::vector<engine::ui::Image*> images;
+    engine::ui::FindAllInChildren(canvas, images);
+    for (auto* image : images) {
+        if (image->gameObject().name().rfind("Tile", 0) == 0) tiles.push_back(image);
+    }
+    // Both tints of every tile once, so the frames below find their pictures baked and texts drawn.
+    auto flip = [&](std::size_t frame) {
+        engine::ui::Image* tile = tiles[frame % tiles.size()];
+        tile->color.r = tile->color.r == 255 ? 250 : 255;
+    };
+    auto stats = target->Render(world);
+    if (setup.changing) {
+        for (std::size_t i = 0; i < 2 * tiles.size(); ++i) {
+            flip(i);
+            target->Render(world);
+        }
+    }
+    std::size_t frame = 0;
+    long long redrawn = 0;
     for (auto _ : state) {
+        if (setup.changing) flip(frame++);
         stats = target->Render(world);
+        redrawn += stats.redrawnPixels;
         benchmark::ClobberMemory();
     }
     state.counters["images"] = stats.images;
     state.counters["texts"] = stats.texts;
+    state.counters["culled"] = stats.culled;
+    state.counters["redrawn_px"] = benchmark::Counter(static_cast<double>(redrawn), benchmark::Counter::kAvgIterations);
+    if (setup.realText) state.counters["text_misses"] = static_cast<double>(farsi.cacheMisses());
 }
-BENCHMARK(BM_DemoFrameSoftware)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-namespace {
-// The same frame with and without the board's tiles: how much of it the tiles take.
-void BM_DemoFrameByTileCount(benchmark::State& state) {
-    engine::Log::SetStderrThreshold(engine::LogLevel::Error);
-    engine::ManualClockSource clock;
-    engine::ManualWallClock wall;
-    engine::World world(clock, wall);
-    BuildDemoScreen(world, {.tiles = static_cast<int>(state.range(0)), .texts = 22});
-    clock.Advance(1.0 / 60.0);
-    world.Step();
-    std::string error;
-    auto target = platform::sdl::OffscreenTarget::Create(1080, 1920, "/nonexistent-assets", error);
-    if (!target) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    WarmTextCache texts;
-    target->ui().SetTextDrawer(&texts);
-    target->Render(world);
-    for (auto _ : state) target->Render(world);
-}
-BENCHMARK(BM_DemoFrameByTileCount)->Arg(0)->Arg(210)->Unit(benchmark::kMillisecond);
+// The frame as it was measured first: placeholders and stand-in texts, nothing changing.
+BENCHMARK_CAPTURE(DemoFrame, Placeholders_Idle, FrameSetup{})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Placeholders_OneTileChanges, FrameSetup{.changing = true})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Placeholders_FullRedraw, FrameSetup{.layer = false})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Placeholders_Straightforward, FrameSetup{.optimised = false})
+    ->Unit(benchmark::kMillisecond);
+// The generated art and the real Farsi text drawer, its cache warm.
+BENCHMARK_CAPTURE(DemoFrame, Art_FarsiWarm_Idle, FrameSetup{.art = true, .realText = true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Art_FarsiWarm_OneTileChanges, FrameSetup{.art = true, .realText = true, .changing = true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Art_FarsiWarm_FullRedraw, FrameSetup{.art = true, .realText = true, .layer = false})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Art_FarsiWarm_Straightforward,
+                  FrameSetup{.art = true, .realText = true, .optimised = false})
+    ->Unit(benchmark::kMillisecond);
+// The default window's size, for reference.
+BENCHMARK_CAPTURE(DemoFrame, Art_FarsiWarm_540x960_OneTileChanges,
+                  FrameSetup{.art = true, .realText = true, .changing = true, .width = 540, .height = 960})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Art_FarsiWarm_540x960_FullRedraw,
+                  FrameSetup{.art = true, .realText = true, .layer = false, .width = 540, .height = 960})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DemoFrame, Art_FarsiWarm_540x960_Straightforward,
+                  FrameSetup{.art = true, .realText = true, .optimised = false, .width = 540, .height = 960})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

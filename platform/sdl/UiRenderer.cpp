@@ -57,12 +57,23 @@ void UiRenderer::ClearCache() {
         if (texture) SDL_DestroyTexture(texture);
     }
     mCorners.clear();
-    for (auto& [key, texture] : mBaked) {
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [key, baking] : mBaked) {
+        if (baking.texture) SDL_DestroyTexture(baking.texture);
+        if (baking.opaque) SDL_DestroyTexture(baking.opaque);
     }
     mBaked.clear();
     for (auto& [name, surface] : mPictureSurfaces) SDL_FreeSurface(surface);
     mPictureSurfaces.clear();
+    if (mLayer) SDL_DestroyTexture(mLayer);
+    mLayer = nullptr;
+    mLayerValid = false;
+    mItems.clear();
+    mLastItems.clear();
+}
+
+void UiRenderer::SetOptions(Options options) {
+    mOptions = options;
+    mLayerValid = false;
 }
 
 SDL_Texture* UiRenderer::Picture(const std::string& name) {
@@ -130,20 +141,99 @@ SDL_Texture* UiRenderer::Corners(int radius) {
     return texture;
 }
 
-SDL_Texture* UiRenderer::Baked(const std::string& picture, int width, int height, engine::Color tint, int radius) {
+namespace {
+
+// Splits a picture into bands of rows; in each band the span that is opaque on
+// every row is copied without blending and the sides are blended. The bands
+// are chosen to balance blended pixels against the cost of each extra blit.
+std::vector<PicturePiece> OpaquePieces(const SDL_Surface* surface) {
+    using Piece = PicturePiece;
+    const int w = surface->w, h = surface->h;
+    std::vector<int> left(static_cast<std::size_t>(h), 0), right(static_cast<std::size_t>(h), 0);
+    bool all = true, any = false;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        // The longest run of opaque pixels in the row.
+        int bestL = 0, bestR = 0;
+        for (int x = 0; x < w;) {
+            if ((row[x] >> 24) != 0xFF) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < w && (row[x] >> 24) == 0xFF) ++x;
+            if (x - start > bestR - bestL) {
+                bestL = start;
+                bestR = x;
+            }
+        }
+        left[static_cast<std::size_t>(y)] = bestL;
+        right[static_cast<std::size_t>(y)] = bestR;
+        all = all && bestL == 0 && bestR == w;
+        any = any || bestR > bestL;
+    }
+    std::vector<Piece> pieces;
+    if (all) {
+        pieces.push_back({{0, 0, w, h}, true});
+        return pieces;
+    }
+    if (!any || h > 4096) return pieces;
+    // Costs in blended pixels: an opaque copy runs at memory speed.
+    constexpr double kBlit = 300.0, kCopy = 0.3, kMinCore = 8;
+    std::vector<double> best(static_cast<std::size_t>(h) + 1, 0.0);
+    std::vector<int> from(static_cast<std::size_t>(h) + 1, 0);
+    auto bandCost = [&](int rows, int l, int r) {
+        if (r - l < kMinCore) return kBlit + static_cast<double>(rows) * w;
+        int blits = 1 + (l > 0) + (r < w);
+        return kBlit * blits + static_cast<double>(rows) * ((w - (r - l)) + kCopy * (r - l));
+    };
+    for (int end = 1; end <= h; ++end) {
+        int l = 0, r = w;
+        double bestHere = 1e300;
+        int bestFrom = end - 1;
+        for (int start = end - 1; start >= 0; --start) {
+            l = std::max(l, left[static_cast<std::size_t>(start)]);
+            r = std::min(r, right[static_cast<std::size_t>(start)]);
+            double cost = best[static_cast<std::size_t>(start)] + bandCost(end - start, l, r);
+            if (cost < bestHere) {
+                bestHere = cost;
+                bestFrom = start;
+            }
+        }
+        best[static_cast<std::size_t>(end)] = bestHere;
+        from[static_cast<std::size_t>(end)] = bestFrom;
+    }
+    for (int end = h; end > 0;) {
+        int start = from[static_cast<std::size_t>(end)];
+        int l = 0, r = w;
+        for (int y = start; y < end; ++y) {
+            l = std::max(l, left[static_cast<std::size_t>(y)]);
+            r = std::min(r, right[static_cast<std::size_t>(y)]);
+        }
+        const int rows = end - start;
+        if (r - l < kMinCore) {
+            pieces.push_back({{0, start, w, rows}, false});
+        } else {
+            pieces.push_back({{l, start, r - l, rows}, true});
+            if (l > 0) pieces.push_back({{0, start, l, rows}, false});
+            if (r < w) pieces.push_back({{r, start, w - r, rows}, false});
+        }
+        end = start;
+    }
+    // Past what one mask holds the picture is drawn whole.
+    if (pieces.size() > 64) pieces.clear();
+    return pieces;
+}
+
+}  // namespace
+
+const UiRenderer::Baking* UiRenderer::Baked(const std::string& picture, int width, int height, engine::Color tint, int radius) {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
     std::string key = picture;
     key += '|';
     key += std::to_string(width) + 'x' + std::to_string(height) + '|' +
            std::to_string((tint.r << 16) | (tint.g << 8) | tint.b) + '|' + std::to_string(radius);
-    if (auto it = mBaked.find(key); it != mBaked.end()) return it->second;
-    // A screen that keeps changing sizes (an animation) would grow this without end.
-    if (mBaked.size() >= 2048) {
-        for (auto& [k, texture] : mBaked) {
-            if (texture) SDL_DestroyTexture(texture);
-        }
-        mBaked.clear();
-    }
+    if (auto it = mBaked.find(key); it != mBaked.end()) return it->second.texture ? &it->second : nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     if (picture.empty()) {
@@ -179,11 +269,23 @@ SDL_Texture* UiRenderer::Baked(const std::string& picture, int width, int height
             }
         }
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, out);
+    Baking baking;
+    baking.pieces = OpaquePieces(out);
+    baking.texture = SDL_CreateTextureFromSurface(mRenderer, out);
+    // A second copy for the opaque pieces: switching one texture's blend mode per
+    // piece makes SDL work out its blitter anew every time.
+    if (baking.texture && !baking.pieces.empty()) {
+        baking.opaque = SDL_CreateTextureFromSurface(mRenderer, out);
+        if (baking.opaque) {
+            SDL_SetTextureBlendMode(baking.opaque, SDL_BLENDMODE_NONE);
+        } else {
+            baking.pieces.clear();
+        }
+    }
     SDL_FreeSurface(out);
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    mBaked.emplace(std::move(key), texture);
-    return texture;
+    if (baking.texture) SDL_SetTextureBlendMode(baking.texture, SDL_BLENDMODE_BLEND);
+    auto placed = mBaked.emplace(std::move(key), baking).first;
+    return placed->second.texture ? &placed->second : nullptr;
 }
 
 void UiRenderer::BeforeDrawing(const SDL_Rect* opaqueCover) {
@@ -193,12 +295,29 @@ void UiRenderer::BeforeDrawing(const SDL_Rect* opaqueCover) {
         opaqueCover->y + opaqueCover->h >= mOutputH) {
         return;
     }
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
+    DrawItem clear;
+    clear.kind = DrawItem::Kind::Fill;
+    clear.clear = true;
+    clear.blend = SDL_BLENDMODE_NONE;
+    clear.colour = {0, 0, 0, 255};
+    clear.dst = clear.bounds = {0, 0, mOutputW, mOutputH};
+    mItems.push_back(std::move(clear));
 }
 
 UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, int outputHeight) {
     Frame frame;
+    // A screen that keeps changing sizes (an animation) would grow the baked copies
+    // without end. Dropped between frames, as this frame's items will name them.
+    if (mBaked.size() >= 2048) {
+        for (auto& [k, baking] : mBaked) {
+            if (baking.texture) SDL_DestroyTexture(baking.texture);
+            if (baking.opaque) SDL_DestroyTexture(baking.opaque);
+        }
+        mBaked.clear();
+        // The kept frame names textures that are gone (and whose addresses may come back).
+        mLayerValid = false;
+    }
+    mItems.clear();
     mClearPending = true;
     mOutputW = outputWidth;
     mOutputH = outputHeight;
@@ -212,6 +331,7 @@ UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, 
         DrawNode(root, parent, 1.0f, frame);
     }
     BeforeDrawing();  // nothing drawn: still a clean frame
+    Present(frame.stats);
     return frame.stats;
 }
 
@@ -231,46 +351,10 @@ void UiRenderer::DrawNode(engine::GameObject& node, const NodeSpace& parent, flo
 
 namespace {
 
-// Draws the source part of a texture over a local rectangle mapped by m.
-void Blit(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const Affine& m, const Rect& r) {
-    SDL_FRect dst;
-    bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
-    if (axisAligned) {
-        Vector2 p0 = m.Apply({r.x, r.y});
-        Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
-        int flip = SDL_FLIP_NONE;
-        if (p1.x < p0.x) {
-            std::swap(p0.x, p1.x);
-            flip |= SDL_FLIP_HORIZONTAL;
-        }
-        if (p1.y < p0.y) {
-            std::swap(p0.y, p1.y);
-            flip |= SDL_FLIP_VERTICAL;
-        }
-        dst = {p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
-        if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer, texture, src, &dst);
-        } else {
-            SDL_RenderCopyExF(renderer, texture, src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        }
-        return;
-    }
-    // Rotated: SDL turns a box about its centre, so find the unrotated box around the same centre.
-    float sx = std::hypot(m.a, m.b);
-    float sy = std::hypot(m.c, m.d);
-    Vector2 centre = m.Apply(r.Center());
-    float w = r.width * sx;
-    float h = r.height * sy;
-    dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    double angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
-    SDL_RenderCopyExF(renderer, texture, src, &dst, angle, nullptr, SDL_FLIP_NONE);
-}
-
 // A clockwise pie from the top, as a triangle fan over the texture.
-void BlitRadial(SDL_Renderer* renderer, SDL_Texture* texture, const Affine& m, const Rect& r, float amount,
-                bool counterClockwise, SDL_Color color) {
+void RadialFan(std::vector<SDL_Vertex>& vertices, const Affine& m, const Rect& r, float amount,
+               bool counterClockwise, SDL_Color color) {
     const int segments = std::max(2, static_cast<int>(std::ceil(amount * 48.0f)));
-    std::vector<SDL_Vertex> vertices;
     vertices.reserve(static_cast<std::size_t>(segments) * 3);
     Vector2 c = r.Center();
     auto vertex = [&](Vector2 local) {
@@ -300,10 +384,176 @@ void BlitRadial(SDL_Renderer* renderer, SDL_Texture* texture, const Affine& m, c
         vertices.push_back(vertex(edge(t0)));
         vertices.push_back(vertex(edge(t1)));
     }
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    SDL_Rect out{};
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+// Around points in output pixels, with a pixel to spare for smoothing.
+SDL_Rect BoundsOf(const Vector2* points, std::size_t count) {
+    float x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, points[i].x);
+        x1 = std::max(x1, points[i].x);
+        y0 = std::min(y0, points[i].y);
+        y1 = std::max(y1, points[i].y);
+    }
+    if (!(x1 - x0 < 1e7f) || !(y1 - y0 < 1e7f)) return SDL_Rect{-(1 << 24), -(1 << 24), 1 << 25, 1 << 25};
+    int ix0 = static_cast<int>(std::floor(x0)) - 2, iy0 = static_cast<int>(std::floor(y0)) - 2;
+    int ix1 = static_cast<int>(std::ceil(x1)) + 2, iy1 = static_cast<int>(std::ceil(y1)) + 2;
+    return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool ClipExactSize(SDL_Texture* texture, const SDL_Rect& dst) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    return tw == dst.w && th == dst.h;
 }
 
 }  // namespace
+
+bool UiRenderer::DrawItem::SameAs(const DrawItem& o) const {
+    auto sameColour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (kind != o.kind || clear != o.clear || hasSrc != o.hasSrc || blend != o.blend || texture != o.texture ||
+        content != o.content || !sameColour(colour, o.colour) || !SameRect(dst, o.dst) || !SameRect(bounds, o.bounds) ||
+        pieces != o.pieces || (hasSrc && !SameRect(src, o.src))) {
+        return false;
+    }
+    if (kind == Kind::CopyEx) {
+        return dstF.x == o.dstF.x && dstF.y == o.dstF.y && dstF.w == o.dstF.w && dstF.h == o.dstF.h &&
+               angle == o.angle && flip == o.flip;
+    }
+    if (kind == Kind::Geometry) {
+        if (vertices.size() != o.vertices.size()) return false;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const SDL_Vertex &a = vertices[i], &b = o.vertices[i];
+            if (a.position.x != b.position.x || a.position.y != b.position.y || a.tex_coord.x != b.tex_coord.x ||
+                a.tex_coord.y != b.tex_coord.y || !sameColour(a.color, b.color)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool UiRenderer::DrawItem::ClipExact() const {
+    if (kind == Kind::Fill) return true;
+    if (kind != Kind::Copy) return false;
+    // A scaled copy picks its source pixels from the clipped span, which can round another way.
+    int tw = 0, th = 0;
+    if (hasSrc) {
+        tw = src.w;
+        th = src.h;
+    } else {
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    }
+    return tw == dst.w && th == dst.h;
+}
+
+void UiRenderer::PushFill(const SDL_Rect& rect, SDL_Color colour, SDL_BlendMode blend) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Fill;
+    item.colour = colour;
+    item.blend = blend;
+    item.dst = rect;
+    item.bounds = Intersect(rect, SDL_Rect{0, 0, mOutputW, mOutputH});
+    mItems.push_back(std::move(item));
+}
+
+void UiRenderer::PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst,
+                          const std::vector<Piece>* pieces) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Copy;
+    item.texture = texture;
+    if (src) {
+        item.hasSrc = true;
+        item.src = *src;
+    }
+    item.dst = dst;
+    SDL_GetTextureColorMod(texture, &item.colour.r, &item.colour.g, &item.colour.b);
+    SDL_GetTextureAlphaMod(texture, &item.colour.a);
+    SDL_GetTextureBlendMode(texture, &item.blend);
+    if (pieces && !pieces->empty() && !src && item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255 && item.colour.a == 255 &&
+        item.blend == SDL_BLENDMODE_BLEND && ClipExactSize(texture, dst)) {
+        item.pieces = pieces;
+    }
+    item.bounds = Intersect(dst, SDL_Rect{0, 0, mOutputW, mOutputH});
+    mItems.push_back(std::move(item));
+}
+
+// Draws the source part of a texture over a local rectangle mapped by m.
+void UiRenderer::PushCopyF(SDL_Texture* texture, const SDL_Rect* src, const Affine& m, const Rect& r,
+                           std::size_t content) {
+    SDL_FRect dst;
+    double angle = 0.0;
+    int flip = SDL_FLIP_NONE;
+    bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
+    if (axisAligned) {
+        Vector2 p0 = m.Apply({r.x, r.y});
+        Vector2 p1 = m.Apply({r.x + r.width, r.y + r.height});
+        if (p1.x < p0.x) {
+            std::swap(p0.x, p1.x);
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (p1.y < p0.y) {
+            std::swap(p0.y, p1.y);
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        dst = {p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        if (flip == SDL_FLIP_NONE && mSoftware && std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f &&
+            dst.w < 1e7f && dst.h < 1e7f) {
+            // The software renderer cuts a float box to whole pixels this way itself;
+            // whole pixels let the copy be compared, clipped and culled.
+            SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                           static_cast<int>(dst.h)};
+            PushCopy(texture, src, whole);
+            mItems.back().content = content;
+            return;
+        }
+    } else {
+        // Rotated: SDL turns a box about its centre, so find the unrotated box around the same centre.
+        float sx = std::hypot(m.a, m.b);
+        float sy = std::hypot(m.c, m.d);
+        Vector2 centre = m.Apply(r.Center());
+        float w = r.width * sx;
+        float h = r.height * sy;
+        dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+        angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+    }
+    DrawItem item;
+    item.kind = DrawItem::Kind::CopyEx;
+    item.texture = texture;
+    if (src) {
+        item.hasSrc = true;
+        item.src = *src;
+    }
+    item.dstF = dst;
+    item.angle = angle;
+    item.flip = static_cast<SDL_RendererFlip>(flip);
+    item.content = content;
+    SDL_GetTextureColorMod(texture, &item.colour.r, &item.colour.g, &item.colour.b);
+    SDL_GetTextureAlphaMod(texture, &item.colour.a);
+    SDL_GetTextureBlendMode(texture, &item.blend);
+    const Vector2 corners[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y + r.height}),
+                                m.Apply({r.x + r.width, r.y + r.height})};
+    item.bounds = Intersect(BoundsOf(corners, 4), SDL_Rect{0, 0, mOutputW, mOutputH});
+    mItems.push_back(std::move(item));
+}
 
 // The placeholder keeps round corners of one size on any box. Only the four
 // corners are pictures, drawn at their own size; the rest are plain fills,
@@ -322,24 +572,18 @@ bool UiRenderer::DrawRoundedBox(const Affine& m, const Rect& r, SDL_Color colour
     if (x0 <= 0 && y0 <= 0 && x1 >= mOutputW && y1 >= mOutputH) {
         // A box over the whole output is the screen itself: no corners to round.
         BeforeDrawing(colour.a == 255 ? &whole : nullptr);
-        SDL_SetRenderDrawColor(mRenderer, colour.r, colour.g, colour.b, colour.a);
-        SDL_SetRenderDrawBlendMode(mRenderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRect(mRenderer, &whole);
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        PushFill(whole, colour, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         return true;
     }
     BeforeDrawing();
     // About 20 reference units of radius, never more than half the box.
     int corner = static_cast<int>(std::min({20.0f * std::fabs(m.a), (x1 - x0) * 0.5f, (y1 - y0) * 0.5f}));
-    SDL_SetRenderDrawColor(mRenderer, colour.r, colour.g, colour.b, colour.a);
-    SDL_SetRenderDrawBlendMode(mRenderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect fills[3] = {{x0 + corner, y0, x1 - x0 - 2 * corner, corner},
                                {x0, y0 + corner, x1 - x0, y1 - y0 - 2 * corner},
                                {x0 + corner, y1 - corner, x1 - x0 - 2 * corner, corner}};
     for (const SDL_Rect& f : fills) {
-        if (f.w > 0 && f.h > 0) SDL_RenderFillRect(mRenderer, &f);
+        if (f.w > 0 && f.h > 0) PushFill(f, colour, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     if (corner <= 0) return true;
     SDL_Texture* corners = Corners(corner);
     if (!corners) return true;
@@ -349,7 +593,7 @@ bool UiRenderer::DrawRoundedBox(const Affine& m, const Rect& r, SDL_Color colour
                              {corner, corner, corner, corner}};
     const SDL_Rect dst[4] = {{x0, y0, corner, corner}, {x1 - corner, y0, corner, corner},
                              {x0, y1 - corner, corner, corner}, {x1 - corner, y1 - corner, corner, corner}};
-    for (int i = 0; i < 4; ++i) SDL_RenderCopy(mRenderer, corners, &src[i], &dst[i]);
+    for (int i = 0; i < 4; ++i) PushCopy(corners, &src[i], dst[i]);
     return true;
 }
 
@@ -385,8 +629,9 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
         if (!wideFill) {
             BeforeDrawing();
             int radius = placeholder ? static_cast<int>(20.0f * m.a) : 0;
-            if (SDL_Texture* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
-                SDL_RenderCopy(mRenderer, baked, nullptr, &dst);
+            if (const Baking* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
+                PushCopy(baked->texture, nullptr, dst, &baked->pieces);
+                if (mItems.back().pieces) mItems.back().opaque = baked->opaque;
                 wideFill = true;
             }
         }
@@ -403,7 +648,18 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0.0f)) return;
     if (image.fillMethod == engine::ui::FillMethod::Radial && fill < 1.0f) {
-        BlitRadial(mRenderer, texture, space.toPixels, r, fill, image.fillFromEnd, SDL_Color{tint.r, tint.g, tint.b, a});
+        DrawItem item;
+        item.kind = DrawItem::Kind::Geometry;
+        item.texture = texture;
+        item.colour = SDL_Color{tint.r, tint.g, tint.b, a};
+        SDL_GetTextureBlendMode(texture, &item.blend);
+        RadialFan(item.vertices, space.toPixels, r, fill, image.fillFromEnd, item.colour);
+        std::vector<Vector2> points;
+        points.reserve(item.vertices.size());
+        for (const SDL_Vertex& v : item.vertices) points.push_back({v.position.x, v.position.y});
+        item.bounds = points.empty() ? SDL_Rect{0, 0, 0, 0}
+                                     : Intersect(BoundsOf(points.data(), points.size()), SDL_Rect{0, 0, mOutputW, mOutputH});
+        mItems.push_back(std::move(item));
     } else {
         SDL_Rect src{0, 0, tw, th};
         if (fill < 1.0f && image.fillMethod == engine::ui::FillMethod::Horizontal) {
@@ -427,7 +683,7 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
             src.h = sh;
         }
         bool sliced = placeholder && fill >= 1.0f && DrawRoundedBox(space.toPixels, r, SDL_Color{tint.r, tint.g, tint.b, a});
-        if (!sliced && src.w > 0 && src.h > 0) Blit(mRenderer, texture, &src, space.toPixels, r);
+        if (!sliced && src.w > 0 && src.h > 0) PushCopyF(texture, &src, space.toPixels, r);
     }
     ++frame.stats.images;
     if (placeholder) ++frame.stats.placeholders;
@@ -461,8 +717,260 @@ void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, 
     float y = box.y;
     if (style.vertical == engine::VerticalAlignment::Middle) y += (box.height - h) * 0.5f;
     if (style.vertical == engine::VerticalAlignment::Bottom) y += box.height - h;
-    Blit(mRenderer, image.texture, nullptr, m, Rect{x, y, w, h});
+    std::size_t content = std::hash<std::string>{}(text.text);
+    content ^= std::hash<float>{}(style.fontSize) + 0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
+    content ^= (std::size_t{style.color.r} << 24 | std::size_t{style.color.g} << 16 | std::size_t{style.color.b} << 8) +
+               0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
+    content ^= static_cast<std::size_t>(boxWidthPx) + 0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
+    PushCopyF(image.texture, nullptr, m, Rect{x, y, w, h}, content);
     ++frame.stats.texts;
+}
+
+
+namespace {
+
+constexpr std::uint64_t kWhole = 1u;
+
+// True when the rectangle lies entirely under the union of the covers.
+bool Covered(const SDL_Rect& r, const std::vector<SDL_Rect>& covers, std::vector<SDL_Rect>& fragments,
+             std::vector<SDL_Rect>& scratch) {
+    fragments.clear();
+    fragments.push_back(r);
+    for (auto c = covers.begin(); c != covers.end(); ++c) {
+        scratch.clear();
+        for (const SDL_Rect& f : fragments) {
+            if (!SDL_HasIntersection(&f, &*c)) {
+                scratch.push_back(f);
+                continue;
+            }
+            const int fx1 = f.x + f.w, fy1 = f.y + f.h, cx1 = c->x + c->w, cy1 = c->y + c->h;
+            if (c->y > f.y) scratch.push_back({f.x, f.y, f.w, c->y - f.y});
+            if (cy1 < fy1) scratch.push_back({f.x, cy1, f.w, fy1 - cy1});
+            const int y0 = std::max(f.y, c->y), y1 = std::min(fy1, cy1);
+            if (c->x > f.x) scratch.push_back({f.x, y0, c->x - f.x, y1 - y0});
+            if (cx1 < fx1) scratch.push_back({cx1, y0, fx1 - cx1, y1 - y0});
+        }
+        fragments.swap(scratch);
+        if (fragments.empty()) return true;
+        if (fragments.size() > 48) return false;  // too ragged to be worth the search
+    }
+    return false;
+}
+
+}  // namespace
+
+void UiRenderer::Execute(const DrawItem& item, std::uint64_t pieces) {
+    switch (item.kind) {
+        case DrawItem::Kind::Fill:
+            if (item.clear && !SDL_RenderIsClipEnabled(mRenderer)) {
+                SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+                SDL_RenderClear(mRenderer);
+                return;
+            }
+            SDL_SetRenderDrawColor(mRenderer, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+            SDL_SetRenderDrawBlendMode(mRenderer, item.blend);
+            SDL_RenderFillRect(mRenderer, &item.dst);
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+            return;
+        case DrawItem::Kind::Copy: {
+            SDL_SetTextureColorMod(item.texture, item.colour.r, item.colour.g, item.colour.b);
+            SDL_SetTextureAlphaMod(item.texture, item.colour.a);
+            SDL_SetTextureBlendMode(item.texture, item.blend);
+            if (!item.pieces || !item.opaque || !mOptions.opaqueCulling) {
+                SDL_RenderCopy(mRenderer, item.texture, item.hasSrc ? &item.src : nullptr, &item.dst);
+                return;
+            }
+            const std::vector<Piece>& parts = *item.pieces;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (!(pieces & (std::uint64_t{1} << i))) continue;
+                const SDL_Rect& part = parts[i].rect;
+                SDL_Rect to{item.dst.x + part.x, item.dst.y + part.y, part.w, part.h};
+                SDL_RenderCopy(mRenderer, parts[i].opaque ? item.opaque : item.texture, &part, &to);
+            }
+            return;
+        }
+        case DrawItem::Kind::CopyEx:
+            SDL_SetTextureColorMod(item.texture, item.colour.r, item.colour.g, item.colour.b);
+            SDL_SetTextureAlphaMod(item.texture, item.colour.a);
+            SDL_SetTextureBlendMode(item.texture, item.blend);
+            if (item.angle == 0.0 && item.flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(mRenderer, item.texture, item.hasSrc ? &item.src : nullptr, &item.dstF);
+            } else {
+                SDL_RenderCopyExF(mRenderer, item.texture, item.hasSrc ? &item.src : nullptr, &item.dstF, item.angle,
+                                  nullptr, item.flip);
+            }
+            return;
+        case DrawItem::Kind::Geometry:
+            SDL_SetTextureColorMod(item.texture, item.colour.r, item.colour.g, item.colour.b);
+            SDL_SetTextureAlphaMod(item.texture, item.colour.a);
+            SDL_SetTextureBlendMode(item.texture, item.blend);
+            SDL_RenderGeometry(mRenderer, item.texture, item.vertices.data(), static_cast<int>(item.vertices.size()),
+                               nullptr, 0);
+            return;
+    }
+}
+
+constexpr int kCoverCell = 128;
+
+void UiRenderer::AddCover(const SDL_Rect& r) {
+    const int index = static_cast<int>(mCovers.size());
+    mCovers.push_back(r);
+    mCoverStamp.push_back(0);
+    const int x0 = std::max(0, r.x / kCoverCell), x1 = std::min(mCellsX - 1, (r.x + r.w - 1) / kCoverCell);
+    const int y0 = std::max(0, r.y / kCoverCell), y1 = std::min(mCellsY - 1, (r.y + r.h - 1) / kCoverCell);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) mCoverCells[static_cast<std::size_t>(y * mCellsX + x)].push_back(index);
+    }
+}
+
+bool UiRenderer::IsCovered(const SDL_Rect& r) {
+    ++mStamp;
+    mNear.clear();
+    const int x0 = std::max(0, r.x / kCoverCell), x1 = std::min(mCellsX - 1, (r.x + r.w - 1) / kCoverCell);
+    const int y0 = std::max(0, r.y / kCoverCell), y1 = std::min(mCellsY - 1, (r.y + r.h - 1) / kCoverCell);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            for (int index : mCoverCells[static_cast<std::size_t>(y * mCellsX + x)]) {
+                auto& stamp = mCoverStamp[static_cast<std::size_t>(index)];
+                if (stamp == mStamp) continue;
+                stamp = mStamp;
+                const SDL_Rect& c = mCovers[static_cast<std::size_t>(index)];
+                if (SDL_HasIntersection(&c, &r)) {
+                    mNear.push_back(c);
+                }
+            }
+        }
+    }
+    if (mNear.empty()) return false;
+    return Covered(r, mNear, mFragments, mScratch);
+}
+
+void UiRenderer::Cull(const SDL_Rect& clip, Stats& stats) {
+    mPieces.assign(mItems.size(), std::uint64_t{0});
+    mCovers.clear();
+    mCoverStamp.clear();
+    mCellsX = std::max(1, (mOutputW + kCoverCell - 1) / kCoverCell);
+    mCellsY = std::max(1, (mOutputH + kCoverCell - 1) / kCoverCell);
+    mCoverCells.resize(static_cast<std::size_t>(mCellsX * mCellsY));
+    for (auto& cell : mCoverCells) cell.clear();
+    for (std::size_t n = mItems.size(); n-- > 0;) {
+        const DrawItem& item = mItems[n];
+        const SDL_Rect shown = Intersect(item.bounds, clip);
+        if (Empty(shown)) continue;
+        const bool split = item.kind == DrawItem::Kind::Copy && item.pieces && item.opaque;
+        if (!mOptions.opaqueCulling) {
+            mPieces[n] = kWhole;
+            continue;
+        }
+        if (split) {
+            const std::vector<Piece>& parts = *item.pieces;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const SDL_Rect& part = parts[i].rect;
+                SDL_Rect piece = Intersect(SDL_Rect{item.dst.x + part.x, item.dst.y + part.y, part.w, part.h}, clip);
+                if (Empty(piece)) continue;
+                if (IsCovered(piece)) {
+                    ++stats.culled;
+                } else {
+                    mPieces[n] |= std::uint64_t{1} << i;
+                }
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (!parts[i].opaque) continue;
+                const SDL_Rect& part = parts[i].rect;
+                SDL_Rect piece = Intersect(SDL_Rect{item.dst.x + part.x, item.dst.y + part.y, part.w, part.h}, clip);
+                if (!Empty(piece)) AddCover(piece);
+            }
+            continue;
+        }
+        if (IsCovered(shown)) {
+            ++stats.culled;
+            continue;
+        }
+        mPieces[n] = kWhole;
+        const bool opaque = (item.kind == DrawItem::Kind::Fill && (item.clear || item.blend == SDL_BLENDMODE_NONE)) ||
+                            (item.kind == DrawItem::Kind::Copy && item.blend == SDL_BLENDMODE_NONE &&
+                             item.colour.a == 255 && ClipExactSize(item.texture, item.dst) && !item.hasSrc);
+        if (opaque) AddCover(shown);
+    }
+}
+
+bool UiRenderer::EnsureLayer() {
+    int w = 0, h = 0;
+    if (mLayer && SDL_QueryTexture(mLayer, nullptr, nullptr, &w, &h) == 0 && w == mOutputW && h == mOutputH) return true;
+    if (mLayer) SDL_DestroyTexture(mLayer);
+    mLayerValid = false;
+    // The layer blends like the output only when it stores pixels the same way.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Texture* current = SDL_GetRenderTarget(mRenderer)) {
+        SDL_QueryTexture(current, &format, nullptr, nullptr, nullptr);
+    } else if (SDL_Window* window = SDL_RenderGetWindow(mRenderer)) {
+        format = SDL_GetWindowPixelFormat(window);
+    }
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+    mLayer = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, mOutputW, mOutputH);
+    if (!mLayer) return false;
+    SDL_SetTextureBlendMode(mLayer, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void UiRenderer::Present(Stats& stats) {
+    const SDL_Rect output{0, 0, mOutputW, mOutputH};
+    const bool layered = mSoftware && mOptions.retainedLayer && mOutputW > 0 && mOutputH > 0 && EnsureLayer();
+    if (!layered) {
+        if (mSoftware) {
+            Cull(output, stats);
+        } else {
+            mPieces.assign(mItems.size(), kWhole);
+        }
+        for (std::size_t i = 0; i < mItems.size(); ++i) {
+            if (mPieces[i]) Execute(mItems[i], mPieces[i]);
+        }
+        stats.redrawnPixels = static_cast<long long>(mOutputW) * mOutputH;
+        mLayerValid = false;
+        mLastItems.clear();
+        return;
+    }
+    // What changed since the kept frame, as one box around the old and new places.
+    bool full = !mLayerValid || mLastItems.size() != mItems.size();
+    SDL_Rect damage{0, 0, 0, 0};
+    if (!full) {
+        for (std::size_t i = 0; i < mItems.size(); ++i) {
+            if (!mItems[i].SameAs(mLastItems[i])) damage = Union(damage, Union(mItems[i].bounds, mLastItems[i].bounds));
+        }
+        damage = Intersect(damage, output);
+        if (!Empty(damage)) {
+            for (const DrawItem& item : mItems) {
+                if (!item.ClipExact() && SDL_HasIntersection(&item.bounds, &damage)) {
+                    full = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (full) damage = output;
+    if (!Empty(damage)) {
+        SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+        if (SDL_SetRenderTarget(mRenderer, mLayer) != 0) {
+            // No layer after all: this frame and the next draw straight to the output.
+            SDL_DestroyTexture(mLayer);
+            mLayer = nullptr;
+            mOptions.retainedLayer = false;
+            engine::Log::Warning(std::string("renderer: no layer to keep frames in: ") + SDL_GetError());
+            Present(stats);
+            return;
+        }
+        if (!full) SDL_RenderSetClipRect(mRenderer, &damage);
+        Cull(damage, stats);
+        for (std::size_t i = 0; i < mItems.size(); ++i) {
+            if (mPieces[i]) Execute(mItems[i], mPieces[i]);
+        }
+        if (!full) SDL_RenderSetClipRect(mRenderer, nullptr);
+        SDL_SetRenderTarget(mRenderer, previous);
+        stats.redrawnPixels = static_cast<long long>(damage.w) * damage.h;
+    }
+    SDL_RenderCopy(mRenderer, mLayer, nullptr, &output);
+    mLayerValid = true;
+    mLastItems.swap(mItems);
 }
 
 }  // namespace platform::sdl
