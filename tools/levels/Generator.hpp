@@ -11,7 +11,7 @@
 namespace levels {
 
 // Bumped whenever the same seed would give other layouts.
-inline constexpr int kGeneratorVersion = 2;
+inline constexpr int kGeneratorVersion = 3;
 inline constexpr std::uint64_t kDefaultSeed = 14031401;
 inline constexpr int kMainLevels = 2120;
 inline constexpr int kDailyLevels = 366;

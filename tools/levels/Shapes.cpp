@@ -42,15 +42,23 @@ double HeartDepth(double x, double y) {
     return hi * 0.85;
 }
 
-// Glyphs of no alphabet: strokes on a 7 x 7 frame.
+// Glyphs of no alphabet: strokes on a 7 x 7 frame, each mirror-symmetric and
+// kept clear of the shapes of real letters.
 const std::vector<Segment>& Glyph(int k) {
     static const std::array<std::vector<Segment>, 6> glyphs = {{
-        {{-2.6, -3, -2.6, 3}, {2.6, -3, 2.6, 3}, {-2.6, 0, 2.6, 0}},
-        {{0, -3.4, -3, 3.2}, {0, -3.4, 3, 3.2}, {-1.5, 1, 1.5, 1}},
-        {{-3, 3.3, -3, -3.2}, {-3, -3.2, 0, 0.5}, {0, 0.5, 3, -3.2}, {3, -3.2, 3, 3.3}},
-        {{-3.2, -3.2, 3.2, 3.2}, {3.2, -3.2, -3.2, 3.2}},
-        {{-3, -3.4, -3, 1.8}, {-3, 1.8, -1.4, 3.3}, {-1.4, 3.3, 1.4, 3.3}, {1.4, 3.3, 3, 1.8}, {3, 1.8, 3, -3.4}},
-        {{-3.2, -3.3, 0, 0}, {3.2, -3.3, 0, 0}, {0, 0, 0, 3.4}, {-2, 3.4, 2, 3.4}},
+        // A ladder: two rails and three rungs.
+        {{-2.4, -3.3, -2.4, 3.3}, {2.4, -3.3, 2.4, 3.3}, {-2.4, -2, 2.4, -2}, {-2.4, 0, 2.4, 0}, {-2.4, 2, 2.4, 2}},
+        // An hourglass: a saltire closed by a lid and a base.
+        {{-3, -3.2, 3, 3.2}, {3, -3.2, -3, 3.2}, {-3, -3.2, 3, -3.2}, {-3, 3.2, 3, 3.2}},
+        // A crown: three peaks on a band.
+        {{-3.2, 3.2, 3.2, 3.2}, {-3.2, 3.2, -3.2, -2.6}, {-3.2, -2.6, -1.6, 0.6}, {-1.6, 0.6, 0, -3.3},
+         {0, -3.3, 1.6, 0.6}, {1.6, 0.6, 3.2, -2.6}, {3.2, -2.6, 3.2, 3.2}},
+        // A spindle: a lozenge outline pierced top to bottom.
+        {{0, -3.4, -2.8, 0}, {-2.8, 0, 0, 3.4}, {0, 3.4, 2.8, 0}, {2.8, 0, 0, -3.4}, {0, -3.4, 0, 3.4}},
+        // Two chevrons, one above the other.
+        {{-3.2, -0.6, 0, -3.4}, {0, -3.4, 3.2, -0.6}, {-3.2, 3.0, 0, 0.2}, {0, 0.2, 3.2, 3.0}},
+        // A window: a frame with a cross of glazing bars.
+        {{-3, -3, 3, -3}, {3, -3, 3, 3}, {3, 3, -3, 3}, {-3, 3, -3, -3}, {0, -3, 0, 3}, {-3, 0, 3, 0}},
     }};
     return glyphs[static_cast<std::size_t>(k)];
 }
@@ -58,7 +66,7 @@ const std::vector<Segment>& Glyph(int k) {
 const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = {
         "diamond", "disc", "pyramid", "ring", "heart", "cross", "star", "octagon", "arch", "butterfly",
-        "glyph-pillars", "glyph-peak", "glyph-valley", "glyph-saltire", "glyph-cup", "glyph-fork"};
+        "glyph-ladder", "glyph-hourglass", "glyph-crown", "glyph-spindle", "glyph-chevrons", "glyph-window"};
     return names;
 }
 
