@@ -179,22 +179,27 @@ bool WriteChunk(const std::filesystem::path& path, Track track, std::uint64_t se
     return WriteText(path, text);
 }
 
+// Appends every level of a JSON list; the first bad one is logged with its number and stops the read.
+bool ReadLevels(const json& list, const std::filesystem::path& path, StoredTrack& out) {
+    for (const auto& l : list) {
+        StoredLevel level;
+        std::string why;
+        if (!ReadLevel(l, level, why)) {
+            engine::Log::Error(path.string() + ": level " + std::to_string(out.levels.size() + 1) + ": " + why);
+            return false;
+        }
+        out.levels.push_back(std::move(level));
+    }
+    return true;
+}
+
 bool ReadChunk(const std::filesystem::path& path, int& first, StoredTrack& out) {
     try {
         json j;
         if (!ReadJson(path, j) || !ReadGenerator(j, out, path)) return false;
         first = j.value("first", 0);
         if (!j.contains("levels") || !j["levels"].is_array()) return false;
-        for (const auto& l : j["levels"]) {
-            StoredLevel level;
-            std::string why;
-            if (!ReadLevel(l, level, why)) {
-                engine::Log::Error(path.string() + ": " + why);
-                return false;
-            }
-            out.levels.push_back(std::move(level));
-        }
-        return true;
+        return ReadLevels(j["levels"], path, out);
     } catch (const json::exception& e) {
         engine::Log::Error(path.string() + ": " + e.what());
         return false;
@@ -221,16 +226,7 @@ bool ReadMain(const std::filesystem::path& path, StoredTrack& out) {
             engine::Log::Error(path.string() + " has no \"levels\" list");
             return false;
         }
-        for (const auto& l : j["levels"]) {
-            StoredLevel level;
-            std::string why;
-            if (!ReadLevel(l, level, why)) {
-                engine::Log::Error(path.string() + ": level " + std::to_string(out.levels.size() + 1) + ": " + why);
-                return false;
-            }
-            out.levels.push_back(std::move(level));
-        }
-        return true;
+        return ReadLevels(j["levels"], path, out);
     } catch (const json::exception& e) {
         engine::Log::Error(path.string() + ": " + e.what());
         return false;
@@ -296,15 +292,7 @@ bool ReadDaily(const std::filesystem::path& path, StoredTrack& out, std::vector<
                 rewards->push_back(std::move(list));
             }
             if (monthLengths) monthLengths->push_back(static_cast<int>(m["levels"].size()));
-            for (const auto& l : m["levels"]) {
-                StoredLevel level;
-                std::string why;
-                if (!ReadLevel(l, level, why)) {
-                    engine::Log::Error(path.string() + ": " + why);
-                    return false;
-                }
-                out.levels.push_back(std::move(level));
-            }
+            if (!ReadLevels(m["levels"], path, out)) return false;
         }
         return true;
     } catch (const json::exception& e) {
