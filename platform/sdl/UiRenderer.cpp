@@ -475,19 +475,26 @@ void UiRenderer::PushFill(const SDL_Rect& rect, SDL_Color colour, SDL_BlendMode 
     mItems.push_back(std::move(item));
 }
 
-void UiRenderer::PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst,
-                          const std::vector<Piece>* pieces) {
+// A copy of a texture as it is set up now: its tint, alpha and blend mode are
+// part of what the frame draws, so changes to them mark the item as changed.
+UiRenderer::DrawItem UiRenderer::TextureItem(DrawItem::Kind kind, SDL_Texture* texture, const SDL_Rect* src) {
     DrawItem item;
-    item.kind = DrawItem::Kind::Copy;
+    item.kind = kind;
     item.texture = texture;
     if (src) {
         item.hasSrc = true;
         item.src = *src;
     }
-    item.dst = dst;
     SDL_GetTextureColorMod(texture, &item.colour.r, &item.colour.g, &item.colour.b);
     SDL_GetTextureAlphaMod(texture, &item.colour.a);
     SDL_GetTextureBlendMode(texture, &item.blend);
+    return item;
+}
+
+void UiRenderer::PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst,
+                          const std::vector<Piece>* pieces) {
+    DrawItem item = TextureItem(DrawItem::Kind::Copy, texture, src);
+    item.dst = dst;
     if (pieces && !pieces->empty() && !src && item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255 && item.colour.a == 255 &&
         item.blend == SDL_BLENDMODE_BLEND && ClipExactSize(texture, dst)) {
         item.pieces = pieces;
@@ -535,20 +542,11 @@ void UiRenderer::PushCopyF(SDL_Texture* texture, const SDL_Rect* src, const Affi
         dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
         angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
     }
-    DrawItem item;
-    item.kind = DrawItem::Kind::CopyEx;
-    item.texture = texture;
-    if (src) {
-        item.hasSrc = true;
-        item.src = *src;
-    }
+    DrawItem item = TextureItem(DrawItem::Kind::CopyEx, texture, src);
     item.dstF = dst;
     item.angle = angle;
     item.flip = static_cast<SDL_RendererFlip>(flip);
     item.content = content;
-    SDL_GetTextureColorMod(texture, &item.colour.r, &item.colour.g, &item.colour.b);
-    SDL_GetTextureAlphaMod(texture, &item.colour.a);
-    SDL_GetTextureBlendMode(texture, &item.blend);
     const Vector2 corners[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y + r.height}),
                                 m.Apply({r.x + r.width, r.y + r.height})};
     item.bounds = Intersect(BoundsOf(corners, 4), SDL_Rect{0, 0, mOutputW, mOutputH});

@@ -121,6 +121,7 @@ private:
     // faster than it scales or tints one, so a static screen draws from copies
     // made at the drawn size and tint. Null when the picture cannot be baked.
     const Baking* Baked(const std::string& picture, int width, int height, engine::Color tint, int radius);
+    static DrawItem TextureItem(DrawItem::Kind kind, SDL_Texture* texture, const SDL_Rect* src);
     void PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst,
                   const std::vector<Piece>* pieces = nullptr);
     void PushCopyF(SDL_Texture* texture, const SDL_Rect* src, const engine::ui::Affine& m, const engine::ui::Rect& r,
