@@ -1,5 +1,7 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/ScreenKit.hpp"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -26,45 +28,9 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::World;
 using namespace engine::ui;
+using namespace screens;
 
 namespace {
-
-constexpr Color kWhite{255, 255, 255, 255};
-constexpr Color kInk{92, 52, 24, 255};
-constexpr const char* kNoLabel = "خیر";
-
-// A node centred on (x, y) of its parent's centre, so animations that scale
-// or slide it turn around its middle.
-GameObject& Centered(World& world, const char* name, GameObject& parent, float x, float y, float w, float h) {
-    GameObject& node = CreateNode(world, name, &parent);
-    auto* rt = node.GetComponent<RectTransform>();
-    rt->anchoredPosition = {x, y};
-    rt->sizeDelta = {w, h};
-    return node;
-}
-
-Image& Picture(GameObject& node, const char* picture, Color tint = kWhite) {
-    return node.AddComponentWith<Image>([&](Image& image) {
-        image.picture = picture;
-        image.color = tint;
-    });
-}
-
-Text& Label(World& world, GameObject& parent, const std::string& text, float size, Color color) {
-    GameObject& node = CreateNode(world, "Text", &parent);
-    node.GetComponent<RectTransform>()->Stretch();
-    return node.AddComponentWith<Text>([&](Text& t) {
-        t.text = text;
-        t.style.fontSize = size;
-        t.style.color = color;
-    });
-}
-
-GameObject& Stretched(World& world, const char* name, GameObject& parent) {
-    GameObject& node = CreateNode(world, name, &parent);
-    node.GetComponent<RectTransform>()->Stretch();
-    return node;
-}
 
 void BuildStartupScreen(World& world, GameObject& root, UIManager& manager) {
     GameObject& login = Stretched(world, "Login", root);

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "engine/Object.hpp"
+#include "engine/World.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/UiTree.hpp"
+
+// Small builders shared by every screen made in code from the UI kit
+// (pictures named as in docs/ASSETS.md).
+namespace screens {
+
+inline constexpr engine::Color kWhite{255, 255, 255, 255};
+inline constexpr engine::Color kInk{92, 52, 24, 255};
+inline constexpr const char* kNoLabel = "خیر";
+
+// A node centred on (x, y) of its parent's centre, so animations that scale
+// or slide it turn around its middle.
+engine::GameObject& Centered(engine::World& world, const char* name, engine::GameObject& parent, float x, float y,
+                             float w, float h);
+
+engine::ui::Image& Picture(engine::GameObject& node, const char* picture, engine::Color tint = kWhite);
+
+// A text filling its parent, in a child node named "Text".
+engine::ui::Text& Label(engine::World& world, engine::GameObject& parent, const std::string& text, float size,
+                        engine::Color color);
+
+engine::GameObject& Stretched(engine::World& world, const char* name, engine::GameObject& parent);
+
+}  // namespace screens
