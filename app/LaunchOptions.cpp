@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.hpp"
 
+#include "app/Scenarios.hpp"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -14,13 +16,15 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string LaunchUsage() {
-    return "usage: doranik [options]\n"
+    std::string usage = "usage: doranik [options]\n"
            "  --headless        run without a window or sound, print what was loaded, exit\n"
            "                    (the default when there is no display)\n"
            "  --screenshot PATH render the screen to a PNG with the software renderer and exit\n"
            "  --frames N        headless and screenshot runs: stop after N frames (default 120)\n"
            "  --screen NAME     \"demo\" shows the UI kit demo instead of the game\n"
            "  --demo            same as --screen demo\n"
+           "  --scenario NAME   a scripted start drives the game to a chosen moment; with --screenshot\n"
+           "                    the picture is taken when the script ends (listed below)\n"
            "  --clock HH:MM     start the local clock at this time of day (today's date)\n"
            "  --until-game      headless: stop at the first frame of the play scene (start-up timing)\n"
            "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
@@ -28,7 +32,13 @@ std::string LaunchUsage() {
            "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
            "  --verbose         print debug log lines too\n"
-           "  --help            show this text\n";
+           "  --help            show this text\n"
+           "scenarios:\n";
+    for (const auto& scenario : Scenarios()) {
+        usage += "  " + scenario.name + std::string(scenario.name.size() < 16 ? 16 - scenario.name.size() : 1, ' ') +
+                 scenario.summary + "\n";
+    }
+    return usage;
 }
 
 ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -101,6 +111,16 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.frames = frames;
+        } else if (arg == "--scenario") {
+            const std::string* v = value("--scenario");
+            if (!v) return parsed;
+            if (!FindScenario(*v)) {
+                std::string known;
+                for (const auto& sc : Scenarios()) known += (known.empty() ? "" : ", ") + sc.name;
+                parsed.error = "unknown scenario \"" + *v + "\" (known: " + known + ")";
+                return parsed;
+            }
+            o.scenario = *v;
         } else if (arg == "--until-game") {
             o.untilGame = true;
             o.headless = true;

@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::filesystem::path screenshot;  // non-empty: render the screen to this PNG and exit
     std::filesystem::path assetDir;    // empty: the assets the build generated
     std::string screen;                // empty: the game; "demo": the UI kit demo
+    std::string scenario;              // non-empty: a scripted start drives the game (app/scenarios)
     std::optional<int> clockMinutes;   // set: the local clock starts at this minute of today
     int frames = 120;                  // headless and screenshot runs stop after this many frames
     bool untilGame = false;            // headless: stop once the play scene has run a frame

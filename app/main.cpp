@@ -11,6 +11,7 @@
 #include "app/DemoScreen.hpp"
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
+#include "app/Scenarios.hpp"
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
@@ -94,6 +95,22 @@ void PrintBootSummary(const char* mode, const std::filesystem::path& dataDir, co
     }
 }
 
+// Steps the world until the scripted start ends, at most ten minutes of game time
+// (a script may play whole levels).
+bool RunScenarioToEnd(engine::World& world, platform::headless::FixedStepRunner& runner,
+                      const LaunchOptions& options) {
+    StartScenario(world, options.scenario);
+    const int limit = 60 * 60 * 10;
+    for (int frame = 0; frame < limit; ++frame) {
+        runner.Run(world, 1);
+        auto* driver = world.FindObjectOfType<ScenarioDriver>(true);
+        if (driver && driver->Finished()) return true;
+    }
+    std::fprintf(stderr, "doranik: the scenario \"%s\" did not finish within %d frames\n", options.scenario.c_str(),
+                 limit);
+    return false;
+}
+
 int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataDir) {
     platform::headless::InstallNullPlatform();
     platform::headless::FixedStepRunner runner;
@@ -101,6 +118,13 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
     GameRoot root(runner.clock(), wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
+    if (!options.scenario.empty()) {
+        if (!RunScenarioToEnd(root.world(), runner, options)) return 1;
+        if (auto* store = root.dataStore()) store->SaveDatas();
+        PrintBootSummary("headless", dataDir, root);
+        std::printf("  scenario %s finished, saved, exiting\n", options.scenario.c_str());
+        return 0;
+    }
     if (options.untilGame) {
         // Start-up timing: nothing is saved, the process ends at the play scene's first frame.
         engine::World& world = root.world();
@@ -133,7 +157,11 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
     root.Boot();
     // The kit demo draws over the start-up screen when asked for.
     if (options.screen == "demo") BuildDemoScreen(root.world());
-    runner.Run(root.world(), options.frames);
+    if (!options.scenario.empty()) {
+        if (!RunScenarioToEnd(root.world(), runner, options)) return 1;
+    } else {
+        runner.Run(root.world(), options.frames);
+    }
     if (auto* store = root.dataStore()) store->SaveDatas();
 
     std::string error;
@@ -151,8 +179,10 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
         return 1;
     }
     PrintBootSummary("screenshot", dataDir, root);
-    std::printf("  drew %d pictures (%d placeholders) and %d texts after %d frames\n", stats.images,
-                stats.placeholders, stats.texts, options.frames);
+    const std::string when = options.scenario.empty() ? "after " + std::to_string(options.frames) + " frames"
+                                                      : "at the end of the scenario " + options.scenario;
+    std::printf("  drew %d pictures (%d placeholders) and %d texts %s\n", stats.images, stats.placeholders,
+                stats.texts, when.c_str());
     std::printf("  wrote %s\n", options.screenshot.string().c_str());
     return 0;
 }
@@ -166,6 +196,7 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
     if (options.screen == "demo") BuildDemoScreen(root.world());
+    if (!options.scenario.empty()) StartScenario(root.world(), options.scenario);
     platform::sdl::text::SdlTextDrawer textDrawer;
     window.ui().SetTextDrawer(&textDrawer);
     int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir, root); });

@@ -1,0 +1,7 @@
+#include "app/scenarios/ScenarioScripts.hpp"
+
+namespace scenarios {
+
+std::vector<Scenario> All() { return {Menu()}; }
+
+}  // namespace scenarios

@@ -1,0 +1,14 @@
+#pragma once
+#include <vector>
+
+#include "app/Scenarios.hpp"
+
+// The scripted starts; each lives in its own file of this folder.
+namespace scenarios {
+
+// Waits on the start-up screen until the menu panel is open.
+Scenario Menu();
+
+std::vector<Scenario> All();
+
+}  // namespace scenarios
