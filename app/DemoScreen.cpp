@@ -9,6 +9,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "app/screens/ScreenKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -26,6 +27,8 @@ GameObject& Panel(World& world, const char* name, GameObject& parent, float x, f
     node.AddComponentWith<Image>([&](Image& image) {
         image.picture = picture;
         image.color = tint;
+        image.border = screens::KitBorder(picture);
+        if (!image.border.Empty()) image.type = ImageType::Sliced;
     });
     return node;
 }

@@ -86,8 +86,7 @@ void GUIManager::Start() {
     }
     const auto* player = Player::Instance();
     if (player && player->NumberOfPlay() >= 2) {
-        Log::Debug("daily reward not looked at: no DailyRewardManager in the world");
-        ChangePanel(Panels::Menu);
+        ChangePanel(DailyRewardAvailable() ? Panels::DailyReward : Panels::Menu);
     } else if (auto* play = GamePlayManager::Instance()) {
         // The very first launch goes straight into level 1.
         play->ChangeGameState(StateOfGame::Initialize);
@@ -96,6 +95,14 @@ void GUIManager::Start() {
         ChangePanel(Panels::Menu);
     }
     UpdateCoin(false);
+}
+
+bool GUIManager::DailyRewardAvailable() const {
+    if (!DailyRewardWaiting) {
+        Log::Debug("no daily reward looked for: DailyRewardManager is not built yet");
+        return false;
+    }
+    return DailyRewardWaiting();
 }
 
 void GUIManager::OpenPanel(Panels panel, bool instalyCloseOther) {

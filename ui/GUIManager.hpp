@@ -43,6 +43,9 @@ public:
     UIWindow* CastWindow = nullptr;
     UIWindow* RateUsWindow = nullptr;
     UIWindow* UINoAdsWindow = nullptr;
+    // Asked at the start of the scene whether a daily reward waits; empty until the
+    // daily reward manager answers it (then: none waits).
+    std::function<bool()> DailyRewardWaiting;
 
     // Object names of the windows looked up among the manager's own descendants.
     static constexpr const char* kLossWindow = "LossWindow";
@@ -83,6 +86,7 @@ protected:
 
 private:
     UIPanel* PanelAt(Panels panel) const;
+    bool DailyRewardAvailable() const;
     engine::Routine SwitchPanel(Panels panel, bool instalyCloseOther);
     void ChangePanel(Panels panel);
     void OnGameStateChanged(StateOfGame current, StateOfGame last);
