@@ -8,6 +8,8 @@ namespace scenarios {
 
 // Waits on the start-up screen until the menu panel is open.
 Scenario Menu();
+// From the menu, a window, a question box and a notice over each other.
+Scenario Frames();
 
 std::vector<Scenario> All();
 
