@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/NativeBannerInfo.hpp"
 #include "core/GamePlayManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -9,6 +10,7 @@
 #include "persistence/Player.hpp"
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/Custom.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UIHeader.hpp"
 #include "ui/UIPanel.hpp"
@@ -49,6 +51,26 @@ void GUIManager::OpenWindow(UIWindow* window, const char* what) {
         return;
     }
     window->Open();
+}
+
+void GUIManager::OpenWindowWith(UIWindow* window, const char* what, std::any argument) {
+    if (auto* placeholder = dynamic_cast<UIPlaceholderWindow*>(window)) {
+        placeholder->OpenWith(std::move(argument));
+        return;
+    }
+    OpenWindow(window, what);
+}
+
+void GUIManager::OpenBuyCustom(Custom* custom) {
+    if (!custom) {
+        Log::Warning(std::string(kBuyCustome) + " not opened: no item to buy");
+        return;
+    }
+    OpenWindowWith(mBuyCustome, kBuyCustome, custom);
+}
+
+void GUIManager::OpenPromotionWindow(const NativeBannerInfo& native) {
+    OpenWindowWith(PromotionWindow, "promotion window", native);
 }
 
 void GUIManager::OpenShopWindow() { OpenWindow(mShopWindow, kShopWindow); }

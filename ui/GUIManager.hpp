@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/Routine.hpp"
 #include "engine/Singleton.hpp"
 
+class Custom;
+struct NativeBannerInfo;
 class UIPanel;
 class UIHeader;
 class UIWindow;
@@ -69,6 +72,10 @@ public:
     void OpenPAuseWindow();
     void OpenBuyGrid();
     void OpenCustomizeWindow();
+    // The confirmation window for buying one customisation item.
+    void OpenBuyCustom(Custom* custom);
+    // The in-level promotion window for one native ad.
+    void OpenPromotionWindow(const NativeBannerInfo& native);
 
     Panels CurrentPanel() const { return mCurrentPanel; }
     void OpenPanel(Panels panel, bool instalyCloseOther);
@@ -95,6 +102,7 @@ private:
     UIWindow* FindOwnWindow(const char* name) const;
     UIWindow* FindSceneWindow(const char* name) const;
     void OpenWindow(UIWindow* window, const char* what);
+    void OpenWindowWith(UIWindow* window, const char* what, std::any argument);
 
     UIWindow* mLossWindow = nullptr;
     UIWindow* mShopWindow = nullptr;

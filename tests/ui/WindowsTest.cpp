@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/NativeBannerInfo.hpp"
 #include "app/GameScreens.hpp"
 #include "core/GamePlayManager.hpp"
 #include "engine/Time.hpp"
@@ -11,6 +12,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/FxManager.hpp"
+#include "progression/Custom.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIWindow.hpp"
@@ -95,6 +97,34 @@ TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWind
     StepSeconds(1.0);
     EXPECT_FALSE(gui->LockOverlayShown());
     EXPECT_TRUE(Open("EndLevel"));
+}
+
+TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
+    auto argumentOf = [&](const std::string& name) {
+        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIPlaceholderWindow>();
+    };
+    BlockFace face;
+    BoardBackground board;
+    gui->OpenBuyCustom(&face);
+    EXPECT_TRUE(Open("BuyCustome"));
+    gui->OpenBuyCustom(&board);
+    ASSERT_NE(argumentOf("BuyCustome")->Argument<Custom*>(), nullptr);
+    EXPECT_EQ(*argumentOf("BuyCustome")->Argument<Custom*>(), &board);
+    argumentOf("BuyCustome")->Close();
+    gui->OpenBuyCustom(nullptr);
+    EXPECT_FALSE(Open("BuyCustome")) << "nothing to buy, nothing opened";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no item to buy"));
+
+    NativeBannerInfo native;
+    native.AdProvider = AdProviders::Brimox;
+    native.Title = "بازی تازه";
+    gui->OpenPromotionWindow(native);
+    EXPECT_TRUE(Open("PromotionWindow"));
+    const auto* shown = argumentOf("PromotionWindow")->Argument<NativeBannerInfo>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Title, "بازی تازه");
+    EXPECT_EQ(shown->AdProvider, AdProviders::Brimox);
+    EXPECT_EQ(argumentOf("PromotionWindow")->Argument<Custom*>(), nullptr) << "asked as the wrong kind: nothing";
 }
 
 }  // namespace
