@@ -1,5 +1,6 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 
 #include <cmath>
@@ -385,4 +386,6 @@ void BuildGameScreens(World& world) {
         gui.RateUsWindow = &rateUs;
         gui.UINoAdsWindow = &noAdsWindow;
     });
+
+    BuildBigReward(world);
 }
