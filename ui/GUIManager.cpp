@@ -1,5 +1,6 @@
 #include "ui/GUIManager.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "ads/NativeBannerInfo.hpp"
@@ -71,6 +72,17 @@ void GUIManager::OpenBuyCustom(Custom* custom) {
 
 void GUIManager::OpenPromotionWindow(const NativeBannerInfo& native) {
     OpenWindowWith(PromotionWindow, "promotion window", native);
+}
+
+void GUIManager::OpenVideoWindow(Reward reward, float delayTime) {
+    StartRoutine(OpeningVideoWindow(std::move(reward), delayTime));
+}
+
+engine::Routine GUIManager::OpeningVideoWindow(Reward reward, float delayTime) {
+    // A broken delay (negative, not a number) waits the shortest time instead of for ever.
+    const double delay = std::isfinite(delayTime) && delayTime > 0.0f ? delayTime : 0.0;
+    co_await engine::WaitForSecondsRealtime(delay);
+    OpenWindowWith(VideoWindow, "video window", std::move(reward));
 }
 
 void GUIManager::OpenShopWindow() { OpenWindow(mShopWindow, kShopWindow); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/StateOfGame.hpp"
+#include "progression/Reward.hpp"
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -76,6 +77,9 @@ public:
     void OpenBuyCustom(Custom* custom);
     // The in-level promotion window for one native ad.
     void OpenPromotionWindow(const NativeBannerInfo& native);
+    // The rewarded-video window for a reward, after delayTime seconds of real time
+    // (at least until the next frame, so a window closing this frame is gone first).
+    void OpenVideoWindow(Reward reward, float delayTime);
 
     Panels CurrentPanel() const { return mCurrentPanel; }
     void OpenPanel(Panels panel, bool instalyCloseOther);
@@ -98,6 +102,7 @@ private:
     void ChangePanel(Panels panel);
     void OnGameStateChanged(StateOfGame current, StateOfGame last);
     engine::Routine Winning();
+    engine::Routine OpeningVideoWindow(Reward reward, float delayTime);
 
     UIWindow* FindOwnWindow(const char* name) const;
     UIWindow* FindSceneWindow(const char* name) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "presentation/FxManager.hpp"
 #include "progression/Custom.hpp"
+#include "progression/Reward.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIWindow.hpp"
@@ -125,6 +127,35 @@ TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
     EXPECT_EQ(shown->Title, "بازی تازه");
     EXPECT_EQ(shown->AdProvider, AdProviders::Brimox);
     EXPECT_EQ(argumentOf("PromotionWindow")->Argument<Custom*>(), nullptr) << "asked as the wrong kind: nothing";
+}
+
+TEST_F(WindowsTest, VideoWindowOpensWithItsRewardAfterItsDelayInRealTime) {
+    auto reward = [&]() -> const Reward* {
+        return FindPath(world(), "GameUI/Windows/VideoWindow")->GetComponent<UIPlaceholderWindow>()->Argument<Reward>();
+    };
+    struct Case {
+        float delay;
+        double waited;  // real seconds after which the window is still closed
+    };
+    // Paused game time must not hold it up; a broken delay acts as none.
+    engine::Time::SetTimeScale(0.0f);
+    for (const Case& c : {Case{0.0f, 0.0}, Case{-3.0f, 0.0}, Case{std::nanf(""), 0.0}, Case{0.5f, 0.4}}) {
+        SCOPED_TRACE(c.delay);
+        gui->OpenVideoWindow(Reward(RewardType::Hint, 1), c.delay);
+        EXPECT_FALSE(Open("VideoWindow")) << "never within the call";
+        if (c.waited > 0) {
+            StepSeconds(c.waited);
+            EXPECT_FALSE(Open("VideoWindow"));
+            StepSeconds(0.2);
+        } else {
+            Step();
+        }
+        EXPECT_TRUE(Open("VideoWindow"));
+        ASSERT_NE(reward(), nullptr);
+        EXPECT_EQ(reward()->TypeOfGift, RewardType::Hint);
+        EXPECT_EQ(reward()->Amount, 1);
+        EXPECT_TRUE(EventSystem::TapPath(world(), "GameUI/Windows/VideoWindow/Frame/Close"));
+    }
 }
 
 }  // namespace
