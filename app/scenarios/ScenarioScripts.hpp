@@ -8,6 +8,8 @@ namespace scenarios {
 
 // Waits on the start-up screen until the menu panel is open.
 Scenario Menu();
+// Opens the first chest from the menu: its big reward on screen, a second queued.
+Scenario BigReward();
 
 std::vector<Scenario> All();
 
