@@ -7,7 +7,7 @@
 namespace scenarios {
 
 Scenario BigReward() {
-    return {"bigreward", "open the first chest and hold on its big reward, a second one queued",
+    return {"bigreward", "open the first chest, skip its big reward with a tap and hold on the next",
             [](engine::World&) -> engine::Routine {
                 // The first launch goes straight into level 1, later ones to the menu: either will do.
                 co_await engine::WaitUntil([] {
@@ -22,8 +22,12 @@ Scenario BigReward() {
                 if (auto* player = Player::Instance()) player->ChangeUnlockLevel(gifts->GiftsOfStage[0].LevelNumber());
                 ProgressGift& chest = gifts->GiftsOfStage[0];
                 if (chest.Claim()) big->ShowReward(Reward(chest.Reward.TypeOfGift, chest.Reward.Amount), nullptr);
-                big->ShowReward(Reward(RewardType::Hint, 3), nullptr);
-                co_await engine::WaitForSecondsRealtime(0.8);
+                big->ShowReward(Reward(RewardType::WheelTicket, 2), nullptr);
+                // A tap skips the coins; the ticket follows.
+                co_await engine::WaitForSecondsRealtime(0.6);
+                big->Reward_OnClick();
+                co_await engine::WaitUntil([big] { return big->QueuedCount() == 0; });
+                co_await engine::WaitForSecondsRealtime(0.7);
             }};
 }
 

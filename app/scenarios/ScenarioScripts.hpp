@@ -8,7 +8,7 @@ namespace scenarios {
 
 // Waits on the start-up screen until the menu panel is open.
 Scenario Menu();
-// Opens the first chest from the menu: its big reward on screen, a second queued.
+// Opens the first chest, skips its big reward and holds on the one queued after it.
 Scenario BigReward();
 
 std::vector<Scenario> All();
