@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Frames()}; }
+std::vector<Scenario> All() { return {Menu(), Frames(), BigReward()}; }
 
 }  // namespace scenarios

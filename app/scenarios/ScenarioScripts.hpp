@@ -10,6 +10,8 @@ namespace scenarios {
 Scenario Menu();
 // From the menu, a window, a question box and a notice over each other.
 Scenario Frames();
+// Opens the first chest, skips its big reward and holds on the one queued after it.
+Scenario BigReward();
 
 std::vector<Scenario> All();
 
