@@ -8,6 +8,8 @@ namespace scenarios {
 
 // Waits on the start-up screen until the menu panel is open.
 Scenario Menu();
+// First launch: level 1 dealt, tiles tapped into the deck through the board.
+Scenario Level();
 
 std::vector<Scenario> All();
 
