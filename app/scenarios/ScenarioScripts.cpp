@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Frames(), BigReward()}; }
+std::vector<Scenario> All() { return {Menu(), Frames(), BigReward(), Level()}; }
 
 }  // namespace scenarios

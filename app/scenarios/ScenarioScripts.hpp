@@ -12,6 +12,8 @@ Scenario Menu();
 Scenario Frames();
 // Opens the first chest, skips its big reward and holds on the one queued after it.
 Scenario BigReward();
+// First launch: level 1 dealt, tiles tapped into the deck through the board.
+Scenario Level();
 
 std::vector<Scenario> All();
 
