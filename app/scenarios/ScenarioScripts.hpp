@@ -10,6 +10,10 @@ namespace scenarios {
 Scenario Menu();
 // Plays level 1 to a win and waits on the end window with its stars and buttons.
 Scenario Win();
+// Loses level 30 with a full deck and waits on the loss window.
+Scenario Loss();
+// Pauses level 1 through the header and waits on the pause window.
+Scenario Pause();
 
 std::vector<Scenario> All();
 
