@@ -14,6 +14,8 @@ Scenario Win();
 Scenario Loss();
 // Pauses level 1 through the header and waits on the pause window.
 Scenario Pause();
+// First launch: level 1 dealt, tiles tapped into the deck through the board.
+Scenario Level();
 
 std::vector<Scenario> All();
 
