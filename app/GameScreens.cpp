@@ -2,6 +2,7 @@
 
 #include "app/screens/EndLevelScreen.hpp"
 #include "app/screens/GamePanelScreen.hpp"
+#include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 
 #include <cmath>
@@ -396,4 +397,6 @@ void BuildGameScreens(World& world) {
         gui.RateUsWindow = &rateUs;
         gui.UINoAdsWindow = &noAdsWindow;
     });
+
+    BuildBigReward(world);
 }

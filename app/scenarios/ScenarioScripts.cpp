@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Level(), Win(), Loss(), Pause()}; }
+std::vector<Scenario> All() { return {Menu(), Level(), BigReward(), Win(), Loss(), Pause()}; }
 
 }  // namespace scenarios

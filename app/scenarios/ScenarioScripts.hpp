@@ -16,6 +16,8 @@ Scenario Loss();
 Scenario Pause();
 // First launch: level 1 dealt, tiles tapped into the deck through the board.
 Scenario Level();
+// Opens the first chest from the menu: its big reward on screen, a second queued.
+Scenario BigReward();
 
 std::vector<Scenario> All();
 

@@ -22,6 +22,8 @@
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
 #include "presentation/FxManager.hpp"
+#include "progression/GUIProgressBar.hpp"
+#include "progression/ProgressGift.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIAlert.hpp"
@@ -219,6 +221,28 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
         }
         root.reset();
     }
+}
+
+TEST_F(EndLevelTest, AChestLevelOffersOnlyTheClaimWhichOpensTheChestOnce) {
+    Boot(15);  // level 15 closes the first chest's stretch
+    Win(15, 0);
+    WaitForButtons();
+    EXPECT_TRUE(Shown("EndLevel/Frame/Claim"));
+    for (const char* other : {"Next", "Retry", "Home"}) EXPECT_FALSE(Shown(std::string("EndLevel/Frame/") + other));
+    auto* bar = FindPath(root->world(), std::string(kWindows) + "EndLevel/Frame/ProgressBar")->GetComponent<GUIProgressBar>();
+    ASSERT_TRUE(bar->IsGiftAvalable());
+
+    const int before = Player::Instance()->Coin();
+    const std::string claim = std::string(kWindows) + "EndLevel/Frame/Claim";
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), claim));
+    // The button is still shrinking away: a second tap reaches it and must not open the chest again.
+    EXPECT_TRUE(EventSystem::TapPath(root->world(), claim));
+    EXPECT_EQ(bar->RunningRoutineCount(), 1u);
+    Seconds(2.5);
+    EXPECT_TRUE(bar->Gift()->Claimed);
+    EXPECT_EQ(Player::Instance()->Coin() - before, bar->Gift()->Reward.Amount);
+    EXPECT_FALSE(Shown("EndLevel/Frame/Claim"));
+    for (const char* other : {"Next", "Retry", "Home"}) EXPECT_TRUE(Shown(std::string("EndLevel/Frame/") + other));
 }
 
 // Seven tiles in the deck and no three alike: the level is lost.
