@@ -76,10 +76,10 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& perkObject = world.CreateObject("PerkManager");
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
-    auto& giftObject = world.CreateObject("ProgressGiftManager");
     auto& signObject = world.CreateObject("BlockSignData");
+    auto& giftObject = world.CreateObject("ProgressGiftManager");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject, &giftObject, &signObject}) {
+                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject, &signObject, &giftObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
@@ -117,14 +117,14 @@ void GameRoot::BuildLogin(engine::World& world) {
         game.ColoumNumber = kColoumNumber;
     });
     playObject.AddComponent<GamePlayManager>();
+    signObject.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
+        signs.SignsPack = BlockSignData::MakeFaceSets({std::begin(kTileFaceSets), std::end(kTileFaceSets)},
+                                                      kTileFacesPerSet);
+    });
     // A chest file that cannot be read leaves the game without chests, never without a start.
     giftObject.AddComponentWith<ProgressGiftManager>([this](ProgressGiftManager& gifts) {
         gifts.UseDefaultPictures();
         gifts.GiftsOfStage = ProgressGiftManager::LoadFile(mContentDir / "progress_gifts.json");
-    });
-    signObject.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
-        signs.SignsPack = BlockSignData::MakeFaceSets({std::begin(kTileFaceSets), std::end(kTileFaceSets)},
-                                                      kTileFacesPerSet);
     });
 
     BuildLoginScreens(world, doranik::app_info::kVersion);

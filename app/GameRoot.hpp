@@ -55,8 +55,8 @@ private:
     std::unique_ptr<engine::World> mWorld;
     DataStore* mDataStore = nullptr;
     std::vector<std::shared_ptr<NormalLevel>> mLevels;
-    std::filesystem::path mContentDir = DefaultContentDirectory();
     // Empty until LoadContent read the perk settings: the built-in ones are used then.
     std::vector<PerkData> mPerkData;
+    std::filesystem::path mContentDir = DefaultContentDirectory();
     std::string mContentError;
 };

@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Frames(), BigReward(), Level()}; }
+std::vector<Scenario> All() { return {Menu(), Frames(), BigReward(), Level(), Win(), Loss(), Pause()}; }
 
 }  // namespace scenarios

@@ -14,6 +14,16 @@ Scenario Frames();
 Scenario BigReward();
 // First launch: level 1 dealt, tiles tapped into the deck through the board.
 Scenario Level();
+// Plays level 1 to a win and waits on the end window with its stars and buttons.
+Scenario Win();
+// Loses level 30 with a full deck and waits on the loss window.
+Scenario Loss();
+// Pauses level 1 through the header and waits on the pause window.
+Scenario Pause();
+// First launch: level 1 dealt, tiles tapped into the deck through the board.
+Scenario Level();
+// Opens the first chest from the menu: its big reward on screen, a second queued.
+Scenario BigReward();
 
 std::vector<Scenario> All();
 
