@@ -1,6 +1,7 @@
 #include "app/GameScreens.hpp"
 
 #include "app/screens/ScreenKit.hpp"
+#include "app/screens/TutorialScreen.hpp"
 
 #include <cmath>
 #include <functional>
@@ -368,6 +369,7 @@ void BuildGameScreens(World& world) {
     auto& header = BuildHeader(world, canvas);
 
     BuildEffects(world, canvas);
+    BuildTutorials(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.
