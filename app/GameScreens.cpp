@@ -1,5 +1,6 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/GamePanelScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 #include "app/screens/TutorialScreen.hpp"
 
@@ -340,6 +341,10 @@ void BuildGameScreens(World& world) {
     GameObject& panels = Stretched(world, "Panels", canvas);
     std::vector<UIPanel*> all;
     for (int i = 0; i < kPanelCount; ++i) {
+        if (i == static_cast<int>(Panels::Game)) {
+            all.push_back(&BuildGamePanel(world, panels));
+            continue;
+        }
         // Empty until the screens of later work fill them; the menu holds the logo meanwhile.
         GameObject& panel = Stretched(world, PanelName(static_cast<Panels>(i)), panels);
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
@@ -352,13 +357,14 @@ void BuildGameScreens(World& world) {
     };
     // Found by name by the manager; the others are handed to it below.
     for (const Slot& w : {Slot{GUIManager::kLossWindow, "فرصت دوباره"}, Slot{GUIManager::kShopWindow, "فروشگاه"},
-                          Slot{GUIManager::kEndLevel, "مرحله تمام شد"}, Slot{GUIManager::kBuyGrid, "خانه اضافه"},
+                          Slot{GUIManager::kEndLevel, "مرحله تمام شد"},
                           Slot{GUIManager::kPauseWindow, "توقف"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
                           Slot{GUIManager::kBuyCustome, "خرید"},
                           Slot{GUIManager::kSpecialOfferWindow, "پیشنهاد ویژه"},
                           Slot{GUIManager::kUpdateRewardWindow, "جایزه به روزرسانی"}}) {
         PlaceholderWindow(world, windows, w.name, w.title);
     }
+    BuildBuyGridWindow(world, windows);
     auto& setting = PlaceholderWindow(world, windows, "SettingWindow", "تنظیمات");
     auto& video = PlaceholderWindow(world, windows, "VideoWindow", "ویدیو جایزه دار");
     auto& promotion = PlaceholderWindow(world, windows, "PromotionWindow", "بازی های ما");
@@ -369,6 +375,7 @@ void BuildGameScreens(World& world) {
     auto& header = BuildHeader(world, canvas);
 
     BuildEffects(world, canvas);
+    BuildFlyingItems(world, canvas);
     BuildTutorials(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);

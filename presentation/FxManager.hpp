@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/Singleton.hpp"
 
 class Pool;
+class UIBlock;
+class BlockCell;
 
 struct ParticleFXSettings {
     bool RandomRotation = false;
@@ -53,6 +56,13 @@ public:
     ParticleFX* Genrate(ParticleFX* fX, engine::Vector3 pos);
     ParticleFX* GenerateExplodEffect(engine::Vector3 pos) { return Genrate(HintExplode, pos); }
     ParticleFX* GenerateWinStars();
+    // At the tile view's centre.
+    ParticleFX* GenerateCellEffect(UIBlock* cell);
+    // pos is a reference-space point (as views report where they are).
+    ParticleFX* GenerateDestroyingBlock(const std::shared_ptr<BlockCell>& cell, engine::Vector2 pos,
+                                        engine::Vector2 size);
+    // The effect-layer position (measured from the layer's centre) of a reference-space point.
+    engine::Vector3 AtWorld(engine::Vector2 world) const;
     void BackToPool(ParticleFX* fx);
 
     const std::vector<FxControler>& controlers() const { return mControlers; }

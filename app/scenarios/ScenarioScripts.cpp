@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Tutorial()}; }
+std::vector<Scenario> All() { return {Menu(), Level(), Tutorial()}; }
 
 }  // namespace scenarios

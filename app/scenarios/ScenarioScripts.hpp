@@ -8,6 +8,8 @@ namespace scenarios {
 
 // Waits on the start-up screen until the menu panel is open.
 Scenario Menu();
+// First launch: level 1 dealt, tiles tapped into the deck through the board.
+Scenario Level();
 // A fresh start into level 1 until the how-to-play lesson can be closed.
 Scenario Tutorial();
 
