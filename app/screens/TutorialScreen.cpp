@@ -72,7 +72,7 @@ void BuildHowToPlay(World& world, GameObject& parent) {
           "سه کاشی یکسان در دست با هم حذف می‌شوند.\n"
           "همه را جمع کن، ولی مراقب باش دستت پر نشود!",
           0, 280, 840, 300, 40, kInk);
-    GameObject& skip = Centered(world, "SkipText", root, 0, 720, 960, 110);
+    GameObject& skip = Centered(world, "SkipText", root, 0, 680, 960, 100);
     Label(world, skip, "برای ادامه، روی صفحه بزن", 54, kWhite).style.bold = true;
 
     auto& lesson = root.AddComponentWith<TutorialGameplay>([&](TutorialGameplay& t) {
@@ -89,10 +89,10 @@ void BuildHowToPlay(World& world, GameObject& parent) {
 void BuildPerkLesson(World& world, GameObject& parent, const char* name, Tutorials type, const char* title,
                      const char* text) {
     GameObject& root = LessonRoot(world, parent, name);
-    GameObject& bubble = Centered(world, "Bubble", root, 0, 420, 940, 440);
+    GameObject& bubble = Centered(world, "Bubble", root, 0, 330, 980, 520);
     Picture(bubble, "ui/panel_window");
-    Words(world, bubble, "Title", title, 0, -110, 780, 96, 62, kInk, true);
-    Words(world, bubble, "Text", text, 0, 50, 780, 200, 42, kInk);
+    Words(world, bubble, "Title", title, 0, -120, 820, 96, 64, kInk, true);
+    Words(world, bubble, "Text", text, 0, 40, 840, 200, 40, kInk);
 
     GameObject& highlight = Centered(world, "Highlight", root, 0, 830, 180, 180);
     GameObject& ring = Stretched(world, "Ring", highlight);
@@ -106,7 +106,10 @@ void BuildPerkLesson(World& world, GameObject& parent, const char* name, Tutoria
                       {TweenProperty::Scale, {1.1f, 1.1f}, {1.0f, 1.0f}, 0.45f, 0.45f, Ease::InOutQuad}},
                      true}};
     });
-    Picture(Centered(world, "Hand", highlight, 70, 80, 130, 130), "ui/tutorial_hand").raycastTarget = false;
+    // Upside down, pointing at the button from above: below it is the screen's edge.
+    GameObject& hand = Centered(world, "Hand", highlight, -15, -150, 130, 130);
+    hand.GetComponent<RectTransform>()->rotation = 180.0f;
+    Picture(hand, "ui/tutorial_hand").raycastTarget = false;
 
     auto& lesson = root.AddComponentWith<TutorialPerk>([&](TutorialPerk& t) {
         t.TutorialType = type;
