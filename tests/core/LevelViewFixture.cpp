@@ -30,13 +30,15 @@ void LevelViewTest::Boot() {
     ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
     root->Boot();
     for (int i = 0; i < 600; ++i) {
-        clock.Advance(1.0 / 60.0);
-        root->world().Step();
+        Step();
         if (UIManager::Instance() && UIManager::Instance()->loadingDone()) break;
     }
     ASSERT_NE(UIGamePanel::Instance(), nullptr);
     StepSeconds(2.0);
-    ASSERT_TRUE(UIGamePanel::Instance()->IsActive());
+    // A later launch opens the menu instead; Play starts a level then.
+    if (prefs().GetInt("play", 0) <= 1) {
+        ASSERT_TRUE(UIGamePanel::Instance()->IsActive());
+    }
 }
 
 void LevelViewTest::Play(std::vector<CellData> cells, int types) {
@@ -48,6 +50,20 @@ void LevelViewTest::Play(std::vector<CellData> cells, int types) {
     GamePlayManager::Instance()->StartTheGame();
     StepSeconds(3.0);
     ASSERT_TRUE(UIGamePanel::Instance()->IsActive());
+}
+
+void LevelViewTest::Step(double dt) {
+    clock.Advance(dt);
+    root->world().Step();
+}
+
+void LevelViewTest::StepFrames(int frames, double dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+void LevelViewTest::StepSeconds(double seconds, double dt) {
+    const double until = clock.NowSeconds() + seconds - 1e-9;
+    while (clock.NowSeconds() < until) Step(dt);
 }
 
 void LevelViewTest::TearDown() {

@@ -18,11 +18,16 @@ namespace testsupport {
 // screen; helpers tap tiles through the board as a player would.
 class LevelViewTest : public WorldTest {
 protected:
-    // Boots, runs the start-up screen and the level panel's opening.
+    // Boots, runs the start-up screen and, on a first launch, the level panel's opening.
     void Boot();
     // Deals a layout of the test's own through the real panel and waits for its opening.
     void Play(std::vector<CellData> cells, int types);
     void TearDown() override;
+
+    // Frames of the game's world (the fixture's own world stays empty).
+    void Step(double dt = 1.0 / 60.0);
+    void StepFrames(int frames, double dt = 1.0 / 60.0);
+    void StepSeconds(double seconds, double dt = 1.0 / 60.0);
 
     // A touchable board tile of picture id (null when there is none).
     std::shared_ptr<BlockCell> Touchable(int id) const;
