@@ -12,6 +12,10 @@ Scenario Menu();
 Scenario Level();
 // A fresh start into level 1 until the how-to-play lesson can be closed.
 Scenario Tutorial();
+// For scripts that play level 1 from a fresh start: waits for the how-to-play
+// lesson and closes it as a player would, once it can be closed; returns at
+// once when no lesson comes up.
+engine::Routine CloseHowToPlay(engine::World& world);
 
 std::vector<Scenario> All();
 
