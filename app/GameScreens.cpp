@@ -4,6 +4,7 @@
 #include "app/screens/GamePanelScreen.hpp"
 #include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
+#include "app/screens/TutorialScreen.hpp"
 
 #include <cmath>
 #include <functional>
@@ -380,6 +381,7 @@ void BuildGameScreens(World& world) {
     BuildEffects(world, canvas);
     BuildHypeLayer(world, canvas);
     BuildFlyingItems(world, canvas);
+    BuildTutorials(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.

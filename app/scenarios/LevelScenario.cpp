@@ -43,6 +43,7 @@ Scenario Level() {
                 });
                 // The sheets slide in and the perk buttons grow in.
                 co_await engine::WaitForSecondsRealtime(1.6);
+                co_await CloseHowToPlay(world);
                 auto* game = GamePlayManager::Instance();
                 std::vector<int> ids;
                 for (const auto& tile : game->GetBlocks(BlockCell::State::InPuzzle)) {

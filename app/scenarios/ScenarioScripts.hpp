@@ -24,6 +24,12 @@ Scenario Pause();
 Scenario Level();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
+// A fresh start into level 1 until the how-to-play lesson can be closed.
+Scenario Tutorial();
+// For scripts that play level 1 from a fresh start: waits for the how-to-play
+// lesson and closes it as a player would, once it can be closed; returns at
+// once when no lesson comes up.
+engine::Routine CloseHowToPlay(engine::World& world);
 
 std::vector<Scenario> All();
 
