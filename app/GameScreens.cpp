@@ -1,6 +1,8 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/MenuScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
+#include "app/screens/StageScreen.hpp"
 
 #include <cmath>
 #include <functional>
@@ -20,6 +22,8 @@
 #include "ui/UITimer.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/UIMenuPanel.hpp"
+#include "core/UIStagePanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -339,8 +343,17 @@ void BuildGameScreens(World& world) {
     GameObject& panels = Stretched(world, "Panels", canvas);
     std::vector<UIPanel*> all;
     for (int i = 0; i < kPanelCount; ++i) {
-        // Empty until the screens of later work fill them; the menu holds the logo meanwhile.
-        GameObject& panel = Stretched(world, PanelName(static_cast<Panels>(i)), panels);
+        const auto which = static_cast<Panels>(i);
+        if (which == Panels::Menu) {
+            all.push_back(&BuildMenuPanel(world, panels));
+            continue;
+        }
+        if (which == Panels::StageMenu) {
+            all.push_back(&BuildStagePanel(world, panels));
+            continue;
+        }
+        // Empty until the screens of later work fill them.
+        GameObject& panel = Stretched(world, PanelName(which), panels);
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
     }
 
