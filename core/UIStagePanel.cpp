@@ -51,14 +51,14 @@ int UIStagePanel::PerRow() const {
     return std::max(1, static_cast<int>(std::floor(RootWidth() / step)));
 }
 
-int UIStagePanel::RowCount() const {
-    const int k = static_cast<int>(mItems.size());
+int UIStagePanel::RowCountFor(std::size_t count) const {
+    const int k = static_cast<int>(count);
     const int perRow = PerRow();
     return k / perRow + (k % perRow != 0 ? 1 : 0);
 }
 
-float UIStagePanel::GridHeight() const {
-    return (LevelLayout.cellSize.y + LevelLayout.spacing.y) * static_cast<float>(RowCount()) +
+float UIStagePanel::GridHeightFor(std::size_t count) const {
+    return (LevelLayout.cellSize.y + LevelLayout.spacing.y) * static_cast<float>(RowCountFor(count)) +
            LevelLayout.padding.top + LevelLayout.padding.bottom;
 }
 

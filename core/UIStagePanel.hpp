@@ -40,9 +40,11 @@ public:
 
     const std::vector<MapItem>& items() const { return mItems; }
     int PerRow() const;
-    int RowCount() const;
-    // The height the grid's container takes for its items.
-    float GridHeight() const;
+    int RowCount() const { return RowCountFor(mItems.size()); }
+    int RowCountFor(std::size_t count) const;
+    // The height the grid's container takes for its items (or for count items).
+    float GridHeight() const { return GridHeightFor(mItems.size()); }
+    float GridHeightFor(std::size_t count) const;
     // The cell of item i inside the content, from its top-left corner.
     engine::ui::Rect CellRect(int item) const;
     // The shown view of a level, while its row is on screen (or in a spare row).

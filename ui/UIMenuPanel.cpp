@@ -1,5 +1,7 @@
 #include "ui/UIMenuPanel.hpp"
 
+#include <algorithm>
+
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
@@ -146,12 +148,13 @@ engine::Routine UIMenuPanel::ShowingLogo(bool active, bool withTransition) {
     if (!group) co_return;
     if (withTransition && active) {
         while (group->alpha < 1.0f) {
-            group->alpha += 0.05f;
+            // Kept in range at every step: the routine dies with the panel, maybe before its last line.
+            group->alpha = std::min(1.0f, group->alpha + 0.05f);
             co_await engine::NextFrame{};
         }
     } else if (withTransition) {
         while (group->alpha > 0.0f) {
-            group->alpha -= 0.2f;
+            group->alpha = std::max(0.0f, group->alpha - 0.2f);
             co_await engine::NextFrame{};
         }
     }

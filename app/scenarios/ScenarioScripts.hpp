@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "app/Scenarios.hpp"
@@ -6,8 +7,13 @@
 // The scripted starts; each lives in its own file of this folder.
 namespace scenarios {
 
-// Waits on the start-up screen until the menu panel is open.
+// A later launch at level 23, waiting until the menu has opened.
 Scenario Menu();
+// The same launch, on to the level map.
+Scenario Map();
+
+// Saved progress of a player who has reached unlockedLevel, written before the first frame.
+void SeedProgress(int unlockedLevel);
 
 std::vector<Scenario> All();
 

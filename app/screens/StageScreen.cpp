@@ -70,10 +70,13 @@ UIStagePanel& BuildStagePanel(World& world, GameObject& panels) {
     auto& scroll = map.AddComponentWith<ScrollRect>([&](ScrollRect& s) { s.content = &content; });
     LevelButtonTemplate(world, content);
 
+    // An opaque strip under the header hides the rows as they scroll out at the top.
+    GameObject& strip = Centered(world, "TopStrip", root, 0, -960 + kMapTop * 0.5f - 10, 1120, kMapTop + 20);
+    Picture(strip, "", Color{62, 40, 122, 255});
     GameObject& bar = Centered(world, "StarsBar", root, 0, -730, 600, 120);
     Picture(bar, "ui/panel_inner");
-    Picture(Centered(world, "Star", bar, 210, -2, 92, 92), "ui/star_filled").raycastTarget = false;
-    GameObject& count = Centered(world, "StarNumber", bar, -40, 0, 420, 100);
+    Picture(Centered(world, "Star", bar, 220, -2, 92, 92), "ui/star_filled").raycastTarget = false;
+    GameObject& count = Centered(world, "StarNumber", bar, -50, 0, 440, 100);
     Text& starNumber = count.AddComponentWith<Text>([](Text& t) {
         t.style.fontSize = 56.0f;
         t.style.color = kInk;
