@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "presentation/BackGround.hpp"
 #include "ui/GUIManager.hpp"
 
 using engine::GameObject;
@@ -201,6 +202,10 @@ UILevelButton* UIStagePanel::ButtonOfLevel(int levelNumber) const {
 
 engine::Routine UIStagePanel::Opening() {
     if (!mIsInit) Init();
+    if (Backdrop) {
+        const auto* sky = world().FindObjectOfType<MenuBackGround>(true);
+        Backdrop->picture = sky && sky->isNight() ? NightBackdrop : DayBackdrop;
+    }
     Refresh();
     const auto* player = Player::Instance();
     ScrollToLevel(player ? player->UnlockedLevel() : 1);

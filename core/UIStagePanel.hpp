@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/Singleton.hpp"
@@ -6,6 +7,7 @@
 #include "ui/UIPanel.hpp"
 
 namespace engine::ui {
+class Image;
 class Text;
 class ScrollRect;
 }  // namespace engine::ui
@@ -37,6 +39,11 @@ public:
     // The grid's cells, spacing and inner margins (placed by the panel itself).
     engine::ui::GridLayoutSettings LevelLayout{};
     int SpareRows = 1;
+    // The map's own opaque sky, so the software renderer redraws only the map
+    // while it scrolls and not the menu's scenery beneath; it follows the menu's day and night.
+    engine::ui::Image* Backdrop = nullptr;
+    std::string DayBackdrop = "backgrounds/0";
+    std::string NightBackdrop = "backgrounds/6";
 
     const std::vector<MapItem>& items() const { return mItems; }
     int PerRow() const;

@@ -64,8 +64,8 @@ UIStagePanel& BuildStagePanel(World& world, GameObject& panels) {
     auto* mapRect = map.GetComponent<RectTransform>();
     mapRect->sizeDelta = {0, -kMapTop};
     mapRect->anchoredPosition = {0, kMapTop * 0.5f};
-    // Invisible, but the gaps between the cells still take the drags.
-    Picture(map, "", Color{0, 0, 0, 0});
+    // Opaque: nothing beneath it needs drawing while the map scrolls. The gaps take the drags.
+    Image& sky = Picture(map, "backgrounds/6");
     GameObject& content = CreateNode(world, "Content", &map);
     auto& scroll = map.AddComponentWith<ScrollRect>([&](ScrollRect& s) { s.content = &content; });
     LevelButtonTemplate(world, content);
@@ -87,6 +87,7 @@ UIStagePanel& BuildStagePanel(World& world, GameObject& panels) {
     return root.AddComponentWith<UIStagePanel>([&](UIStagePanel& p) {
         p.StarNumber = &starNumber;
         p.Map = &scroll;
+        p.Backdrop = &sky;
         p.LevelLayout.cellSize = {kCellWidth, kCellHeight};
         p.LevelLayout.spacing = {38, 34};
         p.LevelLayout.padding = {0, 0, 40, 60};
