@@ -20,6 +20,7 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/ProgressGiftManager.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
@@ -40,6 +41,7 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         return false;
     }
     mContentError.clear();
+    mContentDir = contentDir;
     mLevels = std::move(result.levels);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
@@ -70,14 +72,16 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& perkObject = world.CreateObject("PerkManager");
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
+    auto& giftObject = world.CreateObject("ProgressGiftManager");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject}) {
+                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject, &giftObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
-        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject)};
+        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
+                       DataClientInfo(&giftObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.
@@ -112,6 +116,11 @@ void GameRoot::BuildLogin(engine::World& world) {
         game.ColoumNumber = kColoumNumber;
     });
     playObject.AddComponent<GamePlayManager>();
+    // A chest file that cannot be read leaves the game without chests, never without a start.
+    giftObject.AddComponentWith<ProgressGiftManager>([this](ProgressGiftManager& gifts) {
+        gifts.UseDefaultPictures();
+        gifts.GiftsOfStage = ProgressGiftManager::LoadFile(mContentDir / "progress_gifts.json");
+    });
 
     BuildLoginScreens(world, doranik::app_info::kVersion);
 }

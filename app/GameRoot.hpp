@@ -51,5 +51,6 @@ private:
     std::unique_ptr<engine::World> mWorld;
     DataStore* mDataStore = nullptr;
     std::vector<std::shared_ptr<NormalLevel>> mLevels;
+    std::filesystem::path mContentDir = DefaultContentDirectory();
     std::string mContentError;
 };

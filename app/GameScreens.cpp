@@ -1,6 +1,7 @@
 #include "app/GameScreens.hpp"
 
 #include "app/screens/MenuScreen.hpp"
+#include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 #include "app/screens/StageScreen.hpp"
 
@@ -398,4 +399,6 @@ void BuildGameScreens(World& world) {
         gui.RateUsWindow = &rateUs;
         gui.UINoAdsWindow = &noAdsWindow;
     });
+
+    BuildBigReward(world);
 }
