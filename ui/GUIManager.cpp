@@ -15,6 +15,7 @@
 #include "progression/Custom.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -209,6 +210,14 @@ void GUIManager::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, eng
     auto* menu = PanelAt(Panels::Menu);
     if (!logo || !menu) {
         Log::Warning("the start-up logo has no menu to go to");
+        return;
+    }
+    std::vector<UIMenuPanel*> menus;
+    for (auto* panel : AllPanels) {
+        if (panel) engine::ui::FindAllInChildren(panel->gameObject(), menus);
+    }
+    if (!menus.empty()) {
+        menus.front()->GetLogo(logo, postiton, size);
         return;
     }
     logo->SetParent(&menu->gameObject());

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "app/Scenarios.hpp"
@@ -6,7 +7,7 @@
 // The scripted starts; each lives in its own file of this folder.
 namespace scenarios {
 
-// Waits on the start-up screen until the menu panel is open.
+// A later launch at level 23, waiting until the menu has opened.
 Scenario Menu();
 // From the menu, a window, a question box and a notice over each other.
 Scenario Frames();
@@ -30,6 +31,11 @@ Scenario Tutorial();
 // lesson and closes it as a player would, once it can be closed; returns at
 // once when no lesson comes up.
 engine::Routine CloseHowToPlay(engine::World& world);
+// The same launch, on to the level map.
+Scenario Map();
+
+// Saved progress of a player who has reached unlockedLevel, written before the first frame.
+void SeedProgress(int unlockedLevel);
 
 std::vector<Scenario> All();
 
