@@ -1,11 +1,13 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/EndLevelScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "core/StarCoin.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -188,12 +190,14 @@ void BuildEffects(World& world, GameObject& canvas) {
     auto& shine = Burst(world, layer, "CellShine", "ui/star_filled", 6, 40, 36, 0.35f, kWhite, true);
     auto& lost = Burst(world, layer, "StarLost", "ui/star_empty", 6, 50, 48, 0.6f, kWhite, true);
     auto& next = Burst(world, layer, "NextEffect", "ui/star_filled", 10, 120, 60, 0.8f, kGold, false);
+    auto& starCoin = BuildStarCoinEffect(world, layer);
     layer.AddComponentWith<FxManager>([&](FxManager& fx) {
         fx.WinStarx = &win;
         fx.HintExplode = &explode;
         fx.CellShine = &shine;
         fx.StarLost = &lost;
         fx.NextEffect = &next;
+        fx.StarCoin = &starCoin;
     });
 }
 
@@ -350,9 +354,9 @@ void BuildGameScreens(World& world) {
         const char* title;
     };
     // Found by name by the manager; the others are handed to it below.
-    for (const Slot& w : {Slot{GUIManager::kLossWindow, "فرصت دوباره"}, Slot{GUIManager::kShopWindow, "فروشگاه"},
-                          Slot{GUIManager::kEndLevel, "مرحله تمام شد"}, Slot{GUIManager::kBuyGrid, "خانه اضافه"},
-                          Slot{GUIManager::kPauseWindow, "توقف"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
+    BuildEndLevelWindows(world, windows);
+    for (const Slot& w : {Slot{GUIManager::kShopWindow, "فروشگاه"}, Slot{GUIManager::kBuyGrid, "خانه اضافه"},
+                          Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
                           Slot{GUIManager::kBuyCustome, "خرید"},
                           Slot{GUIManager::kSpecialOfferWindow, "پیشنهاد ویژه"},
                           Slot{GUIManager::kUpdateRewardWindow, "جایزه به روزرسانی"}}) {
@@ -368,6 +372,7 @@ void BuildGameScreens(World& world) {
     auto& header = BuildHeader(world, canvas);
 
     BuildEffects(world, canvas);
+    BuildHypeLayer(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.

@@ -8,6 +8,7 @@
 #include "engine/Singleton.hpp"
 
 class Pool;
+class StarCoin;
 
 struct ParticleFXSettings {
     bool RandomRotation = false;
@@ -53,6 +54,8 @@ public:
     ParticleFX* Genrate(ParticleFX* fX, engine::Vector3 pos);
     ParticleFX* GenerateExplodEffect(engine::Vector3 pos) { return Genrate(HintExplode, pos); }
     ParticleFX* GenerateWinStars();
+    // A copy of the StarCoin template at pos showing amount; null (and nothing paid) without one.
+    ::StarCoin* GenerateStarCoin(int amount, engine::Vector2 pos);
     void BackToPool(ParticleFX* fx);
 
     const std::vector<FxControler>& controlers() const { return mControlers; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GamePlayManager.hpp"
+#include "core/UIHypeManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -146,7 +147,11 @@ void GUIManager::StartWin() { StartRoutine(Winning()); }
 engine::Routine GUIManager::Winning() {
     SetActiveLockOverlay(true);
     co_await engine::WaitForSeconds(0.2);
-    Log::Debug("praise pop-up skipped: no UIHypeManager in the scene");
+    if (auto* hype = UIHypeManager::Instance()) {
+        hype->Show();
+    } else {
+        Log::Debug("praise pop-up skipped: no UIHypeManager in the scene");
+    }
     co_await engine::WaitForSeconds(0.1);
     if (auto* fx = FxManager::Instance()) {
         fx->GenerateWinStars();

@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu()}; }
+std::vector<Scenario> All() { return {Menu(), Win()}; }
 
 }  // namespace scenarios

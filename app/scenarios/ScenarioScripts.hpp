@@ -8,6 +8,8 @@ namespace scenarios {
 
 // Waits on the start-up screen until the menu panel is open.
 Scenario Menu();
+// Plays level 1 to a win and waits on the end window with its stars and buttons.
+Scenario Win();
 
 std::vector<Scenario> All();
 

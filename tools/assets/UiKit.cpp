@@ -388,6 +388,39 @@ Image panelInner() {
     return img;
 }
 
+// The end of a level: home and retry glyphs, a play mark for videos, and the
+// soft rays that turn behind the stars of a won level.
+Sdf homeGlyph() {
+    const Sdf roof = rounded(polygon({{48, 14}, {84, 46}, {12, 46}}), 3);
+    const Sdf body = roundRect({48, 60}, {24, 20}, 4);
+    const Sdf door = roundRect({48, 70}, {7, 12}, 3);
+    return subtract(unite(roof, body), door);
+}
+
+Sdf retryGlyph() {
+    const Vec2 c{48, 50};
+    const float r = 27;
+    const float end = -0.35f * kPi;
+    const Vec2 tip = c + Vec2{std::cos(end), std::sin(end)} * r;
+    return unite(arc(c, r, 11, -0.1f * kPi, 1.65f * kPi),
+                 rounded(polygon({{tip.x - 16, tip.y - 14}, {tip.x + 16, tip.y - 2}, {tip.x - 8, tip.y + 18}}), 2));
+}
+
+Sdf playGlyph() { return rounded(polygon({{34, 22}, {76, 48}, {34, 74}}), 5); }
+
+Image raysImage() {
+    Image img(256, 256);
+    const Vec2 c{128, 128};
+    std::vector<Sdf> wedges;
+    for (int k = 0; k < 12; ++k) {
+        const float a = k * kPi / 6, w = kPi / 22;
+        wedges.push_back(polygon({c, c + Vec2{std::cos(a - w), std::sin(a - w)} * 140, c + Vec2{std::cos(a + w), std::sin(a + w)} * 140}));
+    }
+    fill(img, unite(std::move(wedges)), radial(c, 128, hex(0xFFF6C8, 0.75f), hex(0xFFD65A, 0.0f)));
+    fill(img, circle(c, 70), radial(c, 70, hex(0xFFFBE6, 0.7f), hex(0xFFE9A0, 0.0f)));
+    return img;
+}
+
 using Maker = std::function<Image()>;
 const std::vector<std::pair<std::string, Maker>>& kit() {
     static const std::vector<std::pair<std::string, Maker>> all = {
@@ -428,6 +461,10 @@ const std::vector<std::pair<std::string, Maker>>& kit() {
         {"icon_sound_off", [] { return iconImage([] { return speaker(1); }, true); }},
         {"icon_music_on", [] { return iconImage([] { return note(1); }, false); }},
         {"icon_music_off", [] { return iconImage([] { return note(1); }, true); }},
+        {"icon_home", [] { return iconImage(homeGlyph, false); }},
+        {"icon_retry", [] { return iconImage(retryGlyph, false); }},
+        {"icon_video", [] { return iconImage(playGlyph, false); }},
+        {"rays", raysImage},
         {"cloud_0", [] { return cloud(320, 176, 1); }},
         {"cloud_1", [] { return cloud(256, 136, 2); }},
         {"cloud_2", [] { return cloud(384, 200, 3); }},
