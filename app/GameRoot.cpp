@@ -13,6 +13,7 @@
 #include "core/PerkManager.hpp"
 #include "core/PerkShuffle.hpp"
 #include "core/PerkUndo.hpp"
+#include "core/TutorialSaveManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -68,16 +69,18 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& levelObject = world.CreateObject("LevelManager");
     auto& deckObject = world.CreateObject("DeckManager");
     auto& perkObject = world.CreateObject("PerkManager");
+    auto& tutorialObject = world.CreateObject("TutorialSaveManager");
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject}) {
+                         &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
-        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject)};
+        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
+                       DataClientInfo(&tutorialObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.
@@ -106,6 +109,7 @@ void GameRoot::BuildLogin(engine::World& world) {
     world.CreateObject("Hint", &perkObject).AddComponent<PerkHint>();
     world.CreateObject("Shuffle", &perkObject).AddComponent<PerkShuffle>();
     world.CreateObject("Undo", &perkObject).AddComponent<PerkUndo>();
+    tutorialObject.AddComponent<TutorialSaveManager>();
     gameObject.AddComponentWith<GameManager>([](GameManager& game) {
         game.StandardBannerStartLevel = 20;
         game.InterstialVideoStartLevel = 30;

@@ -2,6 +2,7 @@
 
 #include "app/screens/EndLevelScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
+#include "app/screens/TutorialScreen.hpp"
 
 #include <cmath>
 #include <functional>
@@ -373,6 +374,7 @@ void BuildGameScreens(World& world) {
 
     BuildEffects(world, canvas);
     BuildHypeLayer(world, canvas);
+    BuildTutorials(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.

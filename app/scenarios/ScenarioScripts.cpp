@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Win()}; }
+std::vector<Scenario> All() { return {Menu(), Win(), Tutorial()}; }
 
 }  // namespace scenarios

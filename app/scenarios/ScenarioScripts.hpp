@@ -10,6 +10,8 @@ namespace scenarios {
 Scenario Menu();
 // Plays level 1 to a win and waits on the end window with its stars and buttons.
 Scenario Win();
+// A fresh start into level 1 until the how-to-play lesson can be closed.
+Scenario Tutorial();
 
 std::vector<Scenario> All();
 

@@ -1,0 +1,93 @@
+#include "app/screens/TutorialScreen.hpp"
+
+#include "app/screens/ScreenKit.hpp"
+#include "core/TutorialGameplay.hpp"
+#include "core/TutorialManager.hpp"
+#include "engine/ui/Components.hpp"
+
+using engine::Color;
+using engine::GameObject;
+using engine::World;
+using namespace engine::ui;
+
+namespace screens {
+namespace {
+
+constexpr Color kDim{20, 10, 40, 185};
+
+// A lesson's full-screen root: it dims the game and swallows every tap aimed below it.
+GameObject& LessonRoot(World& world, GameObject& parent, const char* name) {
+    GameObject& root = Stretched(world, name, parent);
+    root.AddComponent<CanvasGroup>();
+    Picture(root, "", kDim);
+    return root;
+}
+
+Text& Words(World& world, GameObject& parent, const char* name, const char* text, float x, float y, float w, float h,
+            float size, Color color, bool bold = false) {
+    GameObject& node = Centered(world, name, parent, x, y, w, h);
+    return node.AddComponentWith<Text>([&](Text& t) {
+        t.text = text;
+        t.style.fontSize = size;
+        t.style.color = color;
+        t.style.bold = bold;
+        t.style.lineSpacing = 1.15f;
+    });
+}
+
+void Tile(World& world, GameObject& parent, const char* face, float x, float y, float size) {
+    Picture(Centered(world, "Tile", parent, x, y, size, size), face).raycastTarget = false;
+}
+
+// A tap on a lit tile sends it into the hand, next to the two like it there.
+void TapPicture(World& world, GameObject& parent) {
+    GameObject& picture = Centered(world, "Picture", parent, 0, -150, 800, 540);
+    Picture(picture, "ui/panel_inner").raycastTarget = false;
+    Tile(world, picture, "faces/fruits/05", -270, -130, 120);
+    Tile(world, picture, "faces/fruits/09", -145, -130, 120);
+    Tile(world, picture, "faces/fruits/13", -20, -130, 120);
+    Tile(world, picture, "faces/fruits/02", 150, -130, 120);
+    Picture(Centered(world, "Arrow", picture, -36, -14, 300, 300), "ui/tutorial_arrow").raycastTarget = false;
+
+    GameObject& deck = Centered(world, "Deck", picture, 0, 175, 760, 170);
+    Picture(deck, "ui/deck_bar").raycastTarget = false;
+    for (int i = 0; i < 7; ++i) {
+        const float x = static_cast<float>(i - 3) * 98.0f;
+        Picture(Centered(world, "Slot", deck, x, -4, 88, 88), "ui/deck_slot").raycastTarget = false;
+        if (i < 2) Tile(world, deck, "faces/fruits/02", x, -8, 92);
+    }
+    Picture(Centered(world, "Hand", picture, 166, -64, 150, 150), "ui/tutorial_hand").raycastTarget = false;
+}
+
+void BuildHowToPlay(World& world, GameObject& parent) {
+    GameObject& root = LessonRoot(world, parent, "GamePlayTutorial");
+    GameObject& frame = Centered(world, "Frame", root, 0, -40, 960, 1280);
+    Picture(frame, "ui/panel_window");
+    Words(world, frame, "Title", "چطور بازی کنیم؟", 0, -520, 800, 110, 68, kInk, true);
+    TapPicture(world, frame);
+    Words(world, frame, "Text",
+          "روی کاشی‌های روشن بزن تا به دستت بیایند.\n"
+          "سه کاشی یکسان در دست با هم حذف می‌شوند.\n"
+          "همه را جمع کن، ولی مراقب باش دستت پر نشود!",
+          0, 280, 840, 300, 40, kInk);
+    GameObject& skip = Centered(world, "SkipText", root, 0, 720, 960, 110);
+    Label(world, skip, "برای ادامه، روی صفحه بزن", 54, kWhite).style.bold = true;
+
+    auto& lesson = root.AddComponentWith<TutorialGameplay>([&](TutorialGameplay& t) {
+        t.TutorialType = Tutorials::GamePlayTutorial;
+        t.SkipText = &skip;
+    });
+    // The whole lesson is its close control.
+    root.AddComponent<Button>().AddListener([&lesson] { lesson.Skip_OnClick(); });
+    root.SetActive(false);
+}
+
+}  // namespace
+
+TutorialManager& BuildTutorials(World& world, GameObject& canvas) {
+    GameObject& layer = Stretched(world, "Tutorials", canvas);
+    BuildHowToPlay(world, layer);
+    return layer.AddComponent<TutorialManager>();
+}
+
+}  // namespace screens
