@@ -7,6 +7,7 @@
 #include "app/bot/GameView.hpp"
 #include "app/bot/Taps.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/Tutorial.hpp"
 #include "core/LevelManager.hpp"
 #include "core/Perk.hpp"
 #include "core/PerkManager.hpp"
@@ -185,12 +186,12 @@ bool BotPlayer::Act() {
     if (!gui || w.activeScene() < 0 || w.SceneName(w.activeScene()) != "Game") return false;
     // Dialogs and lessons sit above everything else.
     if (HandleDialog()) return true;
-    if (HandleLesson()) return true;
+    if (view::Lesson(w)) return HandleLesson();
+    mLesson = nullptr;
     if (gui->LockOverlayShown()) return false;
-    if (HandleEndWindow()) return true;
-    if (mFinished) return false;
-    if (HandleLossWindow()) return true;
-    if (mFinished) return false;
+    // While the end or loss window is up, only its buttons count.
+    if (view::EndWindow(w)) return HandleEndWindow();
+    if (view::LossWindow(w)) return HandleLossWindow();
     if (HandleOtherWindow()) return true;
     return HandlePanel();
 }
@@ -209,10 +210,7 @@ bool BotPlayer::HandleDialog() {
 
 bool BotPlayer::HandleLesson() {
     const void* lesson = view::Lesson(world());
-    if (!lesson) {
-        mLesson = nullptr;
-        return false;
-    }
+    if (!lesson) return false;
     const double now = Time::RealTime();
     if (lesson != mLesson) {
         mLesson = lesson;
@@ -263,7 +261,7 @@ bool BotPlayer::HandleLossWindow() {
 
 bool BotPlayer::HandleOtherWindow() {
     for (auto* window : Shown<UIWindow>(world())) {
-        if (dynamic_cast<UIDialogBox*>(window)) continue;
+        if (dynamic_cast<UIDialogBox*>(window) || dynamic_cast<Tutorial*>(window)) continue;
         if (Tap(view::PauseContinueButton(world()))) return true;
         if (Tap(ShownButtonNamed(window->gameObject(), "Close"))) return true;
     }

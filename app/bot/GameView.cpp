@@ -1,7 +1,12 @@
 #include "app/bot/GameView.hpp"
 
 #include "app/bot/Taps.hpp"
+#include "core/GUIEndLevel.hpp"
+#include "core/Tutorial.hpp"
+#include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIButton.hpp"
 
 namespace bot::view {
 
@@ -10,9 +15,19 @@ using engine::World;
 
 namespace {
 
-GameObject* ShownNode(World& world, const char* path) {
+GameObject* ShownNode(World& world, const std::string& path) {
     GameObject* node = engine::ui::FindPath(world, path);
     return node && node->activeInHierarchy() ? node : nullptr;
+}
+
+GameObject* WindowNode(World& world, const char* name) {
+    return ShownNode(world, std::string("GameUI/Windows/") + name);
+}
+
+GameObject* ShownButton(UIButton* button) {
+    if (!button || !button->attached()) return nullptr;
+    GameObject& node = button->gameObject();
+    return node.activeInHierarchy() ? &node : nullptr;
 }
 
 }  // namespace
@@ -20,18 +35,67 @@ GameObject* ShownNode(World& world, const char* path) {
 GameObject* TileButton(World&, const BlockCell&) { return nullptr; }
 GameObject* PerkButton(World&, PerksType) { return nullptr; }
 
-GameObject* EndWindow(World& world) { return ShownNode(world, "GameUI/Windows/EndLevel"); }
-GameObject* EndClaimButton(World&) { return nullptr; }
-GameObject* EndNextButton(World&) { return nullptr; }
+GameObject* EndWindow(World& world) { return WindowNode(world, GUIManager::kEndLevel); }
 
-GameObject* LossWindow(World& world) { return ShownNode(world, "GameUI/Windows/LossWindow"); }
-GameObject* LossReplayButton(World&) { return nullptr; }
-GameObject* LossOkButton(World&) { return nullptr; }
+GameObject* EndClaimButton(World& world) {
+    GameObject* node = EndWindow(world);
+    auto* window = node ? node->GetComponent<GUIEndLevel>() : nullptr;
+    return window ? ShownButton(window->ClaimButton) : nullptr;
+}
 
-GameObject* PauseContinueButton(World&) { return nullptr; }
+GameObject* EndNextButton(World& world) {
+    GameObject* node = EndWindow(world);
+    auto* window = node ? node->GetComponent<GUIEndLevel>() : nullptr;
+    // The buttons are up only at the end of the window's routine.
+    if (!window || !window->finished()) return nullptr;
+    return ShownButton(window->NextLevelBut);
+}
 
-const void* Lesson(World&) { return nullptr; }
-GameObject* LessonCloseButton(World&) { return nullptr; }
+GameObject* LossWindow(World& world) { return WindowNode(world, GUIManager::kLossWindow); }
+
+GameObject* LossReplayButton(World& world) {
+    GameObject* node = LossWindow(world);
+    return node ? ShownButtonNamed(*node, "Replay") : nullptr;
+}
+
+GameObject* LossOkButton(World& world) {
+    GameObject* node = LossWindow(world);
+    return node ? ShownButtonNamed(*node, "Ok") : nullptr;
+}
+
+GameObject* PauseContinueButton(World& world) {
+    GameObject* node = WindowNode(world, GUIManager::kPauseWindow);
+    return node ? ShownButtonNamed(*node, "BackToGame") : nullptr;
+}
+
+namespace {
+
+Tutorial* ShownLesson(World& world) {
+    auto lessons = Shown<Tutorial>(world);
+    return lessons.empty() ? nullptr : lessons.front();
+}
+
+GameObject* AnyShownButton(GameObject& root) {
+    if (root.destroyed() || !root.activeInHierarchy()) return nullptr;
+    if (root.GetComponent<engine::ui::Button>()) return &root;
+    for (auto* child : root.children()) {
+        if (auto* found = AnyShownButton(*child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const void* Lesson(World& world) { return ShownLesson(world); }
+
+GameObject* LessonCloseButton(World& world) {
+    Tutorial* lesson = ShownLesson(world);
+    if (!lesson) return nullptr;
+    GameObject& root = lesson->gameObject();
+    // The lesson's own close button when it has one, else the lesson itself takes the tap that closes it.
+    if (GameObject* close = ShownButtonNamed(root, "Close")) return close;
+    return AnyShownButton(root);
+}
 
 GameObject* MenuStartButton(World&) { return nullptr; }
 
