@@ -3,12 +3,14 @@
 #include "AppInfo.hpp"
 #include "app/GameScreens.hpp"
 
+#include "core/BlockSignData.hpp"
 #include "core/DeckData.hpp"
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/LevelCatalogue.hpp"
 #include "core/LevelManager.hpp"
+#include "core/PerkDataFile.hpp"
 #include "core/PerkHint.hpp"
 #include "core/PerkManager.hpp"
 #include "core/PerkShuffle.hpp"
@@ -42,6 +44,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     }
     mContentError.clear();
     mLevels = std::move(result.levels);
+    // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
+    mPerkData = PerkDataFile::Load(contentDir / "perks.json", Player::kMaxLevel);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -72,8 +76,10 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& tutorialObject = world.CreateObject("TutorialSaveManager");
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
+    auto& signObject = world.CreateObject("BlockSignData");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject}) {
+                         &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject,
+                         &signObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
@@ -99,12 +105,8 @@ void GameRoot::BuildLogin(engine::World& world) {
         deck.LastDeckCost = DeckData::kLastDeckCost;
     });
     deckObject.AddComponent<DeckManager>();
-    perkObject.AddComponentWith<PerkManager>([](PerkManager& perks) {
-        perks.PerksData = {
-            PerkData{PerksType::Hint, "perk_hint", 150, 1.0f, 5, SecureInt::Zero},
-            PerkData{PerksType::Shuffle, "perk_shuffle", 100, 1.0f, 5, SecureInt::Zero},
-            PerkData{PerksType::Undo, "perk_undo", 50, 0.5f, 5, SecureInt::Zero},
-        };
+    perkObject.AddComponentWith<PerkManager>([this](PerkManager& perks) {
+        perks.PerksData = mPerkData.empty() ? PerkDataFile::Defaults() : mPerkData;
     });
     world.CreateObject("Hint", &perkObject).AddComponent<PerkHint>();
     world.CreateObject("Shuffle", &perkObject).AddComponent<PerkShuffle>();
@@ -116,6 +118,10 @@ void GameRoot::BuildLogin(engine::World& world) {
         game.ColoumNumber = kColoumNumber;
     });
     playObject.AddComponent<GamePlayManager>();
+    signObject.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
+        signs.SignsPack = BlockSignData::MakeFaceSets({std::begin(kTileFaceSets), std::end(kTileFaceSets)},
+                                                      kTileFacesPerSet);
+    });
 
     BuildLoginScreens(world, doranik::app_info::kVersion);
 }

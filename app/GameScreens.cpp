@@ -1,6 +1,7 @@
 #include "app/GameScreens.hpp"
 
 #include "app/screens/EndLevelScreen.hpp"
+#include "app/screens/GamePanelScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 #include "app/screens/TutorialScreen.hpp"
 
@@ -344,6 +345,10 @@ void BuildGameScreens(World& world) {
     GameObject& panels = Stretched(world, "Panels", canvas);
     std::vector<UIPanel*> all;
     for (int i = 0; i < kPanelCount; ++i) {
+        if (i == static_cast<int>(Panels::Game)) {
+            all.push_back(&BuildGamePanel(world, panels));
+            continue;
+        }
         // Empty until the screens of later work fill them; the menu holds the logo meanwhile.
         GameObject& panel = Stretched(world, PanelName(static_cast<Panels>(i)), panels);
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
@@ -356,13 +361,13 @@ void BuildGameScreens(World& world) {
     };
     // Found by name by the manager; the others are handed to it below.
     BuildEndLevelWindows(world, windows);
-    for (const Slot& w : {Slot{GUIManager::kShopWindow, "فروشگاه"}, Slot{GUIManager::kBuyGrid, "خانه اضافه"},
-                          Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
+    for (const Slot& w : {Slot{GUIManager::kShopWindow, "فروشگاه"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
                           Slot{GUIManager::kBuyCustome, "خرید"},
                           Slot{GUIManager::kSpecialOfferWindow, "پیشنهاد ویژه"},
                           Slot{GUIManager::kUpdateRewardWindow, "جایزه به روزرسانی"}}) {
         PlaceholderWindow(world, windows, w.name, w.title);
     }
+    BuildBuyGridWindow(world, windows);
     auto& setting = PlaceholderWindow(world, windows, "SettingWindow", "تنظیمات");
     auto& video = PlaceholderWindow(world, windows, "VideoWindow", "ویدیو جایزه دار");
     auto& promotion = PlaceholderWindow(world, windows, "PromotionWindow", "بازی های ما");
@@ -375,6 +380,7 @@ void BuildGameScreens(World& world) {
     BuildEffects(world, canvas);
     BuildHypeLayer(world, canvas);
     BuildTutorials(world, canvas);
+    BuildFlyingItems(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.

@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Win(), Tutorial()}; }
+std::vector<Scenario> All() { return {Menu(), Win(), Tutorial(), Level()}; }
 
 }  // namespace scenarios

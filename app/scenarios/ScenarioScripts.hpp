@@ -12,6 +12,8 @@ Scenario Menu();
 Scenario Win();
 // A fresh start into level 1 until the how-to-play lesson can be closed.
 Scenario Tutorial();
+// First launch: level 1 dealt, tiles tapped into the deck through the board.
+Scenario Level();
 
 std::vector<Scenario> All();
 
