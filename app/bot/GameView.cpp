@@ -2,6 +2,8 @@
 
 #include "app/bot/Taps.hpp"
 #include "core/GUIEndLevel.hpp"
+#include "core/GUIPerkButton.hpp"
+#include "core/UIBlock.hpp"
 #include "core/Tutorial.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -32,8 +34,21 @@ GameObject* ShownButton(UIButton* button) {
 
 }  // namespace
 
-GameObject* TileButton(World&, const BlockCell&) { return nullptr; }
-GameObject* PerkButton(World&, PerksType) { return nullptr; }
+GameObject* TileButton(World& world, const BlockCell& tile) {
+    for (auto* view : Shown<UIBlock>(world)) {
+        if (view->Cell.get() != &tile || !view->Icon || !view->Icon->attached()) continue;
+        GameObject& icon = view->Icon->gameObject();
+        return icon.activeInHierarchy() ? &icon : nullptr;
+    }
+    return nullptr;
+}
+
+GameObject* PerkButton(World& world, PerksType type) {
+    for (auto* button : Shown<GUIPerkButton>(world)) {
+        if (button->Type == type) return &button->gameObject();
+    }
+    return nullptr;
+}
 
 GameObject* EndWindow(World& world) { return WindowNode(world, GUIManager::kEndLevel); }
 
