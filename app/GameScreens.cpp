@@ -2,7 +2,9 @@
 
 #include "app/screens/EndLevelScreen.hpp"
 #include "app/screens/GamePanelScreen.hpp"
+#include "app/screens/MenuScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
+#include "app/screens/StageScreen.hpp"
 #include "app/screens/TutorialScreen.hpp"
 
 #include <cmath>
@@ -24,6 +26,8 @@
 #include "ui/UITimer.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/UIMenuPanel.hpp"
+#include "core/UIStagePanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -345,12 +349,21 @@ void BuildGameScreens(World& world) {
     GameObject& panels = Stretched(world, "Panels", canvas);
     std::vector<UIPanel*> all;
     for (int i = 0; i < kPanelCount; ++i) {
-        if (i == static_cast<int>(Panels::Game)) {
+        const auto which = static_cast<Panels>(i);
+        if (which == Panels::Game) {
             all.push_back(&BuildGamePanel(world, panels));
             continue;
         }
-        // Empty until the screens of later work fill them; the menu holds the logo meanwhile.
-        GameObject& panel = Stretched(world, PanelName(static_cast<Panels>(i)), panels);
+        if (which == Panels::Menu) {
+            all.push_back(&BuildMenuPanel(world, panels));
+            continue;
+        }
+        if (which == Panels::StageMenu) {
+            all.push_back(&BuildStagePanel(world, panels));
+            continue;
+        }
+        // Empty until the screens of later work fill them.
+        GameObject& panel = Stretched(world, PanelName(which), panels);
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
     }
 

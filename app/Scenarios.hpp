@@ -15,6 +15,8 @@ struct Scenario {
     std::string name;
     std::string summary;
     std::function<engine::Routine(engine::World&)> script;
+    // Runs before the first frame, so the saved state it writes is what the game loads.
+    std::function<void()> prepare;
 };
 
 // Every known scenario, in the order --help lists them.

@@ -12,6 +12,7 @@
 #include "presentation/SoundManager.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -168,6 +169,14 @@ void GUIManager::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, eng
     auto* menu = PanelAt(Panels::Menu);
     if (!logo || !menu) {
         Log::Warning("the start-up logo has no menu to go to");
+        return;
+    }
+    std::vector<UIMenuPanel*> menus;
+    for (auto* panel : AllPanels) {
+        if (panel) engine::ui::FindAllInChildren(panel->gameObject(), menus);
+    }
+    if (!menus.empty()) {
+        menus.front()->GetLogo(logo, postiton, size);
         return;
     }
     logo->SetParent(&menu->gameObject());

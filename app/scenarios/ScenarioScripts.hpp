@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "app/Scenarios.hpp"
@@ -6,7 +7,7 @@
 // The scripted starts; each lives in its own file of this folder.
 namespace scenarios {
 
-// Waits on the start-up screen until the menu panel is open.
+// A later launch at level 23, waiting until the menu has opened.
 Scenario Menu();
 // Plays level 1 to a win and waits on the end window with its stars and buttons.
 Scenario Win();
@@ -14,6 +15,11 @@ Scenario Win();
 Scenario Tutorial();
 // First launch: level 1 dealt, tiles tapped into the deck through the board.
 Scenario Level();
+// The same launch, on to the level map.
+Scenario Map();
+
+// Saved progress of a player who has reached unlockedLevel, written before the first frame.
+void SeedProgress(int unlockedLevel);
 
 std::vector<Scenario> All();
 

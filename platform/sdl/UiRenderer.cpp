@@ -9,6 +9,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/ui/Layout.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "platform/sdl/AssetPath.hpp"
 
@@ -22,6 +23,10 @@ using engine::ui::Rect;
 struct NodeSpace {
     Affine toPixels;
     Rect local;
+    // Set for the children of a scroll view's content: its viewport in output
+    // pixels, outside which they are not drawn at all.
+    bool culls = false;
+    float cullX0 = 0, cullY0 = 0, cullX1 = 0, cullY1 = 0;
 };
 
 struct UiRenderer::Frame {
@@ -338,9 +343,29 @@ UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, 
 void UiRenderer::DrawNode(engine::GameObject& node, const NodeSpace& parent, float alpha, Frame& frame) {
     if (node.destroyed() || !node.activeSelf()) return;
     NodeSpace space = parent;
+    space.culls = false;
     if (auto* rt = node.GetComponent<engine::ui::RectTransform>()) {
         space.local = rt->LocalRect({parent.local.width, parent.local.height});
         space.toPixels = parent.toPixels * rt->LocalToParent(parent.local);
+        if (parent.culls) {
+            const Vector2 a = space.toPixels.Apply({space.local.x, space.local.y});
+            const Vector2 b = space.toPixels.Apply({space.local.x + space.local.width, space.local.y + space.local.height});
+            if (std::max(a.x, b.x) < parent.cullX0 || std::min(a.x, b.x) > parent.cullX1 ||
+                std::max(a.y, b.y) < parent.cullY0 || std::min(a.y, b.y) > parent.cullY1) {
+                return;
+            }
+        }
+    }
+    if (auto* holder = node.parent() ? node.parent()->GetComponent<engine::ui::ScrollRect>() : nullptr;
+        holder && holder->content == &node) {
+        // The content's box is the whole list; what it holds is tested against the viewport.
+        const Vector2 a = parent.toPixels.Apply({parent.local.x, parent.local.y});
+        const Vector2 b = parent.toPixels.Apply({parent.local.x + parent.local.width, parent.local.y + parent.local.height});
+        space.culls = true;
+        space.cullX0 = std::min(a.x, b.x);
+        space.cullY0 = std::min(a.y, b.y);
+        space.cullX1 = std::max(a.x, b.x);
+        space.cullY1 = std::max(a.y, b.y);
     }
     if (auto* group = node.GetComponent<engine::ui::CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     if (alpha <= 0.0f) return;
@@ -614,6 +639,8 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     }
     const engine::Color& tint = image.color;
     auto a = static_cast<Uint8>(std::lround(std::clamp(alpha * static_cast<float>(tint.a), 0.0f, 255.0f)));
+    // A clear image only takes taps (a blocker, a list's gaps): nothing to draw.
+    if (a == 0) return;
     const Affine& m = space.toPixels;
     if (mSoftware && a == 255 && image.fillAmount >= 1.0f && std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f &&
         m.a > 0 && m.d > 0) {

@@ -45,7 +45,8 @@ TEST_F(PanelSwitchTest, OpeningTheCurrentPanelClosesAndReopensItWithEqualArgumen
     gui->OpenPanel(Panels::Menu, false);
     EXPECT_TRUE(gui->LockOverlayShown()) << "no second switch while the panel leaves";
     EXPECT_TRUE(changes.empty());
-    StepFrames(3);
+    // The menu's exit routine takes a tenth of a second.
+    StepSeconds(0.2);
     EXPECT_EQ(changes, (std::vector<Change>{{Panels::Menu, Panels::Menu}}));
     EXPECT_TRUE(Panel(Panels::Menu).IsActive());
     EXPECT_FALSE(gui->LockOverlayShown());
@@ -69,7 +70,7 @@ TEST_F(PanelSwitchTest, LockOverlayTakesTapsWhileASwitchRuns) {
     target.AddComponent<Button>().AddListener([&] { ++taps; });
     gui->OpenPanel(Panels::DailyQuests, false);
     EXPECT_FALSE(EventSystem::Tap(world(), {540, 960}));
-    StepFrames(3);
+    StepSeconds(0.2);
     EXPECT_EQ(gui->CurrentPanel(), Panels::DailyQuests);
     EXPECT_FALSE(Panel(Panels::Menu).IsActive());
     EXPECT_TRUE(EventSystem::Tap(world(), {540, 960}));
