@@ -8,6 +8,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/UIMenuPanel.hpp"
 #include "ui/UIButton.hpp"
 
 namespace bot::view {
@@ -112,6 +113,11 @@ GameObject* LessonCloseButton(World& world) {
     return AnyShownButton(root);
 }
 
-GameObject* MenuStartButton(World&) { return nullptr; }
+GameObject* MenuStartButton(World& world) {
+    for (auto* menu : Shown<UIMenuPanel>(world)) {
+        if (GameObject* start = ShownButton(menu->LevelButton)) return start;
+    }
+    return nullptr;
+}
 
 }  // namespace bot::view
