@@ -23,6 +23,7 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/ProgressGiftManager.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
@@ -43,6 +44,7 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         return false;
     }
     mContentError.clear();
+    mContentDir = contentDir;
     mLevels = std::move(result.levels);
     // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
     mPerkData = PerkDataFile::Load(contentDir / "perks.json", Player::kMaxLevel);
@@ -77,16 +79,17 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
     auto& signObject = world.CreateObject("BlockSignData");
+    auto& giftObject = world.CreateObject("ProgressGiftManager");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
                          &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject,
-                         &signObject}) {
+                         &signObject, &giftObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
         store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
-                       DataClientInfo(&tutorialObject)};
+                       DataClientInfo(&tutorialObject), DataClientInfo(&giftObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.
@@ -121,6 +124,11 @@ void GameRoot::BuildLogin(engine::World& world) {
     signObject.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
         signs.SignsPack = BlockSignData::MakeFaceSets({std::begin(kTileFaceSets), std::end(kTileFaceSets)},
                                                       kTileFacesPerSet);
+    });
+    // A chest file that cannot be read leaves the game without chests, never without a start.
+    giftObject.AddComponentWith<ProgressGiftManager>([this](ProgressGiftManager& gifts) {
+        gifts.UseDefaultPictures();
+        gifts.GiftsOfStage = ProgressGiftManager::LoadFile(mContentDir / "progress_gifts.json");
     });
 
     BuildLoginScreens(world, doranik::app_info::kVersion);

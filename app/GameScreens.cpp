@@ -3,6 +3,7 @@
 #include "app/screens/EndLevelScreen.hpp"
 #include "app/screens/GamePanelScreen.hpp"
 #include "app/screens/MenuScreen.hpp"
+#include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 #include "app/screens/StageScreen.hpp"
 #include "app/screens/TutorialScreen.hpp"
@@ -411,4 +412,6 @@ void BuildGameScreens(World& world) {
         gui.RateUsWindow = &rateUs;
         gui.UINoAdsWindow = &noAdsWindow;
     });
+
+    BuildBigReward(world);
 }
