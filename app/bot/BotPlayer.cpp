@@ -184,8 +184,9 @@ bool BotPlayer::Act() {
     engine::World& w = world();
     auto* gui = GUIManager::Instance();
     if (!gui || w.activeScene() < 0 || w.SceneName(w.activeScene()) != "Game") return false;
-    // Dialogs and lessons sit above everything else.
+    // Dialogs, lessons and the reward banner sit above everything else.
     if (HandleDialog()) return true;
+    if (GameObject* banner = view::BigRewardButton(w)) return Tap(banner);
     if (view::Lesson(w)) return HandleLesson();
     mLesson = nullptr;
     if (gui->LockOverlayShown()) return false;

@@ -8,6 +8,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/UIBigReward.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIButton.hpp"
 
@@ -111,6 +112,12 @@ GameObject* LessonCloseButton(World& world) {
     // The lesson's own close button when it has one, else the lesson itself takes the tap that closes it.
     if (GameObject* close = ShownButtonNamed(root, "Close")) return close;
     return AnyShownButton(root);
+}
+
+GameObject* BigRewardButton(World&) {
+    auto* banner = UIBigReward::Instance();
+    if (!banner || !banner->InProgress() || !banner->Parrent) return nullptr;
+    return banner->Parrent->activeInHierarchy() ? banner->Parrent : nullptr;
 }
 
 GameObject* MenuStartButton(World& world) {

@@ -29,6 +29,9 @@ engine::GameObject* PauseContinueButton(engine::World& world);
 const void* Lesson(engine::World& world);
 engine::GameObject* LessonCloseButton(engine::World& world);
 
+// The big reward banner while it shows a reward: a tap skips it.
+engine::GameObject* BigRewardButton(engine::World& world);
+
 // The menu's button that starts the unlocked level.
 engine::GameObject* MenuStartButton(engine::World& world);
 
