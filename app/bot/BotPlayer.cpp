@@ -66,6 +66,7 @@ void BotPlayer::Start() {
     });
     mSummary.start = ReadProgress();
     mLastProgress = Time::RealTime();
+    mLastMilestone = mLastProgress;
     StartRoutine(Playing());
 }
 
@@ -112,14 +113,18 @@ void BotPlayer::OnState(StateOfGame current, StateOfGame last) {
         mPerksThisLevel = 0;
         mAttemptStart = Time::GameTime();
         mEndSeen = -1.0;
+        mClaimTapped = false;
+        mLastMilestone = Time::RealTime();
         if (mRetryNext) ++mSummary.retries;
         mRetryNext = false;
     } else if (current == StateOfGame::Complete && mInAttempt && mOutcome == Outcome::None) {
         mOutcome = Outcome::Won;
+        mLastMilestone = Time::RealTime();
         mStars = play && play->CurrentLevel ? play->CurrentLevel->StarNumber() : 0;
         mAttemptEnd = Time::GameTime();
     } else if (current == StateOfGame::Loss && mInAttempt && mOutcome == Outcome::None) {
         mOutcome = Outcome::Lost;
+        mLastMilestone = Time::RealTime();
         mAttemptEnd = Time::GameTime();
     } else if (current == StateOfGame::Game && last == StateOfGame::Loss && mOutcome == Outcome::Lost) {
         // A second chance: the same attempt goes on.
@@ -154,6 +159,12 @@ bool BotPlayer::Tap(GameObject* node) {
 
 engine::Routine BotPlayer::Playing() {
     while (!mFinished) {
+        if (Time::RealTime() - mLastMilestone > LevelLimit) {
+            char why[128];
+            std::snprintf(why, sizeof why, "no level started or ended for %.0f s (last: level %d)", LevelLimit, mLevel);
+            Fail(why);
+            break;
+        }
         if (Act()) {
             mLastProgress = Time::RealTime();
             // The gap is in real time: a paused game (time scale 0) must not stop the bot.
@@ -165,12 +176,6 @@ engine::Routine BotPlayer::Playing() {
         if (now - mLastProgress > StuckAfter) {
             char why[96];
             std::snprintf(why, sizeof why, "nothing to tap for %.0f s", now - mLastProgress);
-            Fail(why);
-            break;
-        }
-        if (mInAttempt && mOutcome == Outcome::None && Time::GameTime() - mAttemptStart > LevelLimit) {
-            char why[96];
-            std::snprintf(why, sizeof why, "level %d still unfinished after %.0f s", mLevel, LevelLimit);
             Fail(why);
             break;
         }
@@ -227,7 +232,11 @@ bool BotPlayer::HandleLesson() {
 
 bool BotPlayer::HandleEndWindow() {
     if (!view::EndWindow(world())) return false;
-    if (Tap(view::EndClaimButton(world()))) return true;
+    // The chest is claimed once per window; its button may linger while it hides.
+    if (!mClaimTapped && Tap(view::EndClaimButton(world()))) {
+        mClaimTapped = true;
+        return true;
+    }
     GameObject* next = view::EndNextButton(world());
     if (!next || !Reachable(world(), *next)) return false;
     // Coins of the last stars may still be flying to the counter: let them land.

@@ -61,7 +61,8 @@ public:
     double TapGap = 0.25;
     // No successful tap and no change of game state for this long (game seconds): stuck.
     double StuckAfter = 90.0;
-    // One attempt may last at most this long (game seconds) before the bot calls itself stuck.
+    // Between the start or end of one attempt and the next at most this long
+    // (seconds), however busy the bot keeps tapping: otherwise it is stuck.
     double LevelLimit = 1200.0;
     // Perk uses allowed per attempt; a deck that keeps filling would otherwise buy perks forever.
     int PerksPerLevel = 3;
@@ -126,6 +127,8 @@ private:
     double mLessonSeen = -1.0;
     const void* mLesson = nullptr;
     double mEndSeen = -1.0;
+    bool mClaimTapped = false;
+    double mLastMilestone = 0.0;
     bool mFinished = false;
     std::string mStuckReason;
     std::chrono::steady_clock::time_point mLastFrame{};
