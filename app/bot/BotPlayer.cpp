@@ -345,13 +345,13 @@ long PeakMemoryKb() {
     return -1;
 }
 
-void PrintSummary(std::FILE* out, const BotSummary& s, double largestFrameMs, long peakKb) {
+void PrintSummary(std::FILE* out, const BotSummary& s, double largestFrameMs, long peakKb, const char* frameWhat) {
     std::fprintf(out, "bot: %zu levels played: %d won, %d lost, %d retries; perks used %d (hint %d, shuffle %d, undo %d); %d taps\n",
                  s.levels.size(), s.wins, s.losses, s.retries, s.PerksUsed(), s.perks[0], s.perks[1], s.perks[2],
                  s.taps);
     std::fprintf(out, "bot: coins %d at the start, +%d earned, -%d spent, %d at the end\n", s.start.coins,
                  s.coinsEarned, s.coinsSpent, s.end.coins);
-    std::fprintf(out, "bot: largest frame %.2f ms, peak memory %ld kB (VmHWM)\n", largestFrameMs, peakKb);
+    std::fprintf(out, "bot: largest %s %.2f ms, peak memory %ld kB (VmHWM)\n", frameWhat, largestFrameMs, peakKb);
     std::fprintf(out, "bot: start coins=%d unlocked=%d stars=%d cashed=%d\n", s.start.coins, s.start.unlocked,
                  s.start.stars, s.start.cashed);
     std::fprintf(out, "bot: end coins=%d unlocked=%d stars=%d cashed=%d earned=%d spent=%d peak_kb=%ld\n", s.end.coins,

@@ -136,7 +136,9 @@ private:
 };
 
 // The lines the run ends with: totals, frame time and memory, and the saved state.
-void PrintSummary(std::FILE* out, const BotSummary& summary, double largestFrameMs, long peakKb);
+// frameWhat names what largestFrameMs measured ("frame": one World::Step; "frame interval" in a window).
+void PrintSummary(std::FILE* out, const BotSummary& summary, double largestFrameMs, long peakKb,
+                  const char* frameWhat = "frame");
 // VmHWM of this process in kB; -1 when it cannot be read.
 long PeakMemoryKb();
 

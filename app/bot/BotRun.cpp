@@ -10,11 +10,11 @@ namespace bot {
 
 namespace {
 
-int Finish(GameRoot& root, BotPlayer& player, double largestFrameMs) {
+int Finish(GameRoot& root, BotPlayer& player, double largestFrameMs, const char* frameWhat) {
     if (auto* store = root.dataStore()) store->SaveDatas();
     BotSummary summary = player.Summary();
     summary.end = ReadProgress();
-    PrintSummary(stdout, summary, largestFrameMs, PeakMemoryKb());
+    PrintSummary(stdout, summary, largestFrameMs, PeakMemoryKb(), frameWhat);
     std::fflush(stdout);
     if (player.Stuck()) {
         std::fprintf(stderr, "doranik: the bot got stuck: %s\n", player.StuckReason().c_str());
@@ -42,7 +42,7 @@ int RunHeadless(GameRoot& root, platform::headless::FixedStepRunner& runner, int
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - before;
         largest = std::max(largest, took.count());
     }
-    return Finish(root, player, largest);
+    return Finish(root, player, largest, "frame");
 }
 
 BotPlayer& StartInWindow(engine::World& world, int levels) {
@@ -54,7 +54,7 @@ BotPlayer& StartInWindow(engine::World& world, int levels) {
 
 int FinishInWindow(GameRoot& root, BotPlayer* player, double largestFrameMs) {
     if (!player) return 1;
-    return Finish(root, *player, largestFrameMs);
+    return Finish(root, *player, largestFrameMs, "frame interval");
 }
 
 }  // namespace bot
