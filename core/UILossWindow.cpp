@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GamePlayManager.hpp"
+#include "core/UIDeck.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Animator.hpp"
 #include "presentation/SoundManager.hpp"
@@ -48,5 +49,9 @@ void UILossWindow::LastChance() {
     play->ChangeBlocksState(newest, BlockCell::State::InPuzzle);
     play->ChangeGameState(StateOfGame::Game);
     Close();
-    Log::Debug("deck flight back skipped: no UIDeck in the world");
+    if (auto* view = UIDeck::Instance()) {
+        view->RemoveBlocks(newest);
+    } else {
+        Log::Debug("flight of the returned tiles back to the board skipped: no UIDeck in the world");
+    }
 }

@@ -20,6 +20,10 @@ Scenario Map();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
+// Loses level 30 with a full deck and waits on the loss window.
+Scenario Loss();
+// Pauses level 1 through the header and waits on the pause window.
+Scenario Pause();
 
 std::vector<Scenario> All();
 

@@ -4,7 +4,10 @@
 #include "app/scenarios/ScenarioScripts.hpp"
 #include "core/GUIEndLevel.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/UIBlock.hpp"
+#include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
 
@@ -32,6 +35,14 @@ std::shared_ptr<BlockCell> PickTile(GamePlayManager& play) {
     return best;
 }
 
+// Taps the tile's picture on the board, as a finger would.
+bool Tap(engine::World& world, const std::shared_ptr<BlockCell>& tile) {
+    auto* panel = UIGamePanel::Instance();
+    UIBlock* view = panel ? panel->GetCell(*tile) : nullptr;
+    if (!view || !view->Icon || view->Cell != tile) return false;
+    return engine::ui::EventSystem::TapPath(world, engine::ui::PathOf(view->Icon->gameObject()));
+}
+
 }  // namespace
 
 Scenario Win() {
@@ -40,16 +51,22 @@ Scenario Win() {
                 co_await engine::WaitUntil([] {
                     auto* play = GamePlayManager::Instance();
                     auto* gui = GUIManager::Instance();
-                    return play && gui && play->GameState() == StateOfGame::Game && !gui->LockOverlayShown();
+                    auto* panel = UIGamePanel::Instance();
+                    return play && gui && panel && panel->IsActive() && play->GameState() == StateOfGame::Game &&
+                           !gui->LockOverlayShown();
                 });
-                co_await engine::WaitForSecondsRealtime(0.3);
+                // The sheets slide in first.
+                co_await engine::WaitForSecondsRealtime(1.6);
                 while (true) {
                     auto* play = GamePlayManager::Instance();
                     if (!play || play->GameState() != StateOfGame::Game) break;
                     auto tile = PickTile(*play);
                     if (!tile) break;
-                    play->ChangeBlockState(tile, BlockCell::State::InDeck);
-                    co_await engine::WaitForSecondsRealtime(0.12);
+                    if (!Tap(world, tile)) {
+                        engine::Log::Error("win scenario: a touchable tile could not be tapped on the board");
+                        co_return;
+                    }
+                    co_await engine::WaitForSecondsRealtime(0.2);
                 }
                 auto* play = GamePlayManager::Instance();
                 if (!play || play->GameState() != StateOfGame::Complete) {

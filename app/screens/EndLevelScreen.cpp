@@ -168,20 +168,20 @@ void BuildWinWindow(World& world, GameObject& windows) {
         };
     };
     using A = ButtonAnimationIn;
-    BuiltButton next = WindowButton(world, frame, "Next", 1.0f, 0, -360, 620, 170, "ui/button_green", A::Scale,
+    BuiltButton next = WindowButton(world, frame, "Next", 1.0f, 0, -390, 620, 170, "ui/button_green", A::Scale,
                                     call(&GUIEndLevel::NextLevel_OnClick));
     GameObject& nextLabel = Centered(world, "Text", *next.node, 0, -8, 560, 120);
     TextOn(nextLabel, "", 60, kWhite, true);
     auto& nextText = nextLabel.AddComponent<UIDynamicText>();
-    BuiltButton claim = WindowButton(world, frame, "Claim", 1.0f, 0, -360, 620, 170, "ui/button_orange", A::Scale,
+    BuiltButton claim = WindowButton(world, frame, "Claim", 1.0f, 0, -390, 620, 170, "ui/button_orange", A::Scale,
                                      call(&GUIEndLevel::Claim_OnClicked));
     GameObject& claimLabel = Centered(world, "Label", *claim.node, 40, -8, 420, 120);
     ShadowedLabel(world, claimLabel, "دریافت جایزه", 58, kWhite);
     Picture(Centered(world, "Chest", *claim.node, -215, -14, 130, 117), "ui/chest_closed").raycastTarget = false;
-    BuiltButton retry = WindowButton(world, frame, "Retry", 1.0f, -150, -175, 160, 160, "ui/button_round", A::Scale,
+    BuiltButton retry = WindowButton(world, frame, "Retry", 1.0f, -150, -205, 160, 160, "ui/button_round", A::Scale,
                                      call(&GUIEndLevel::Retry_OnClick));
     Icon(world, *retry.node, "ui/icon_retry", 88);
-    BuiltButton home = WindowButton(world, frame, "Home", 1.0f, 150, -175, 160, 160, "ui/button_round", A::Scale,
+    BuiltButton home = WindowButton(world, frame, "Home", 1.0f, 150, -205, 160, 160, "ui/button_round", A::Scale,
                                     call(&GUIEndLevel::Home_OnClick));
     Icon(world, *home.node, "ui/icon_home", 88);
 
@@ -242,7 +242,7 @@ void BuildLossWindow(World& world, GameObject& windows) {
 }
 
 void BuildPauseWindow(World& world, GameObject& windows) {
-    WindowShell shell = Shell(world, windows, GUIManager::kPauseWindow, 880, 1000, 20);
+    WindowShell shell = Shell(world, windows, GUIManager::kPauseWindow, 880, 900, 20);
     GameObject& frame = *shell.frame;
     ShadowedLabel(world, *shell.title, "توقف", 64, kWhite);
 
@@ -252,7 +252,7 @@ void BuildPauseWindow(World& world, GameObject& windows) {
             if (*slot) ((*slot)->*handler)();
         };
     };
-    GameObject& close = Anchored(world, "Close", frame, 0.0f, 390, 40, 112, 112);
+    GameObject& close = Anchored(world, "Close", frame, 0.0f, 385, 110, 112, 112);
     Picture(close, "ui/button_close");
     close.AddComponent<Button>().AddListener(call(&UIPauseWindow::BackToGame_OnClick));
 
@@ -340,8 +340,9 @@ StarCoin& BuildStarCoinEffect(World& world, GameObject& layer) {
         GameObject& coin = Centered(world, "Coin", node, 60.0f * std::cos(a), 60.0f * std::sin(a), 64, 64);
         Picture(coin, "ui/coin").raycastTarget = false;
     }
-    GameObject& amount = Centered(world, "Amount", node, 0, -70, 220, 100);
-    TextOn(amount, "", 70, kGold, true);
+    GameObject& amount = Centered(world, "Amount", node, 0, -80, 240, 110);
+    // "+5" reads left to right.
+    TextOn(amount, "", 80, Color{240, 120, 0, 255}, true).style.rightToLeft = false;
     auto& fx = node.AddComponentWith<StarCoin>([](StarCoin& f) {
         f.Time = 1.0f;
         f.Spread = 1.9f;

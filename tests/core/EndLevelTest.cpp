@@ -209,7 +209,7 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
         EndLevel().NextLevel_OnClick();
         // A second press while the window closes must not deal again.
         EndLevel().NextLevel_OnClick();
-        Seconds(0.5);
+        Seconds(1.5);  // the game panel slides its board away first
         EXPECT_FALSE(EndLevel().IsOpen());
         EXPECT_EQ(std::count(events.begin(), events.end(), "state Initialize"), c.dialog.empty() ? 1 : 0);
         EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), c.panel);
@@ -300,7 +300,7 @@ TEST_F(EndLevelTest, PauseHomeResumesBeforeTheMenuOpensAndTheSwitchesChangeTheSe
 
     events.clear();
     ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "PauseWindow/Frame/Home"));
-    Seconds(0.5);
+    Seconds(1.5);
     EXPECT_FALSE(Shown("PauseWindow"));
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
     ASSERT_EQ(events, (std::vector<std::string>{"state Game", "panel Menu"}));
