@@ -393,8 +393,8 @@ void BuildGameScreens(World& world) {
 
     BuildEffects(world, canvas);
     BuildHypeLayer(world, canvas);
-    BuildTutorials(world, canvas);
     BuildFlyingItems(world, canvas);
+    BuildTutorials(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.

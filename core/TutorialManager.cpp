@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/GamePlayManager.hpp"
 #include "core/PerkManager.hpp"
@@ -34,6 +35,18 @@ void TutorialManager::CheckToStartTutorial(Tutorials type) {
         return;
     }
     StartATutorial(type);
+}
+
+void TutorialManager::CheckLevelStartTutorials() {
+    CheckToStartTutorial(Tutorials::GamePlayTutorial);
+    const auto* player = Player::Instance();
+    auto* perks = PerkManager::Instance();
+    if (!player || !perks) return;
+    for (auto [perk, lesson] : {std::pair{PerksType::Hint, Tutorials::HintTutorial},
+                                std::pair{PerksType::Shuffle, Tutorials::ShuffleTutorial}}) {
+        const Perk* found = perks->GetPerkWithType(perk);
+        if (found && player->UnlockedLevel() >= found->UnlockLevel()) CheckToStartTutorial(lesson);
+    }
 }
 
 void TutorialManager::StartATutorial(Tutorials tutorial) {

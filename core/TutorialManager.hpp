@@ -16,6 +16,9 @@ class TutorialManager : public engine::Behaviour, public engine::Singleton<Tutor
 public:
     // Queues the lesson unless it is finished already.
     void CheckToStartTutorial(Tutorials type);
+    // Asked by the in-level panel once it has opened: how to play, then the
+    // lessons of the perks the player has unlocked, Hint before Shuffle.
+    void CheckLevelStartTutorials();
     // Marks the lesson finished and shows the next one waiting.
     void TutorialFinish(Tutorial* tutorial);
     void ChangeTutorialState(Tutorials tutorial, bool isFinished);

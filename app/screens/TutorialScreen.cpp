@@ -2,7 +2,9 @@
 
 #include "app/screens/ScreenKit.hpp"
 #include "core/TutorialGameplay.hpp"
+#include "core/TutorialPerk.hpp"
 #include "core/TutorialManager.hpp"
+#include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 
 using engine::Color;
@@ -70,7 +72,7 @@ void BuildHowToPlay(World& world, GameObject& parent) {
           "سه کاشی یکسان در دست با هم حذف می‌شوند.\n"
           "همه را جمع کن، ولی مراقب باش دستت پر نشود!",
           0, 280, 840, 300, 40, kInk);
-    GameObject& skip = Centered(world, "SkipText", root, 0, 720, 960, 110);
+    GameObject& skip = Centered(world, "SkipText", root, 0, 680, 960, 100);
     Label(world, skip, "برای ادامه، روی صفحه بزن", 54, kWhite).style.bold = true;
 
     auto& lesson = root.AddComponentWith<TutorialGameplay>([&](TutorialGameplay& t) {
@@ -82,11 +84,52 @@ void BuildHowToPlay(World& world, GameObject& parent) {
     root.SetActive(false);
 }
 
+// A perk lesson: what the perk does, and a glowing ring over its button that
+// the lesson places there; a tap on the ring uses the free charge.
+void BuildPerkLesson(World& world, GameObject& parent, const char* name, Tutorials type, const char* title,
+                     const char* text) {
+    GameObject& root = LessonRoot(world, parent, name);
+    GameObject& bubble = Centered(world, "Bubble", root, 0, 330, 980, 520);
+    Picture(bubble, "ui/panel_window");
+    Words(world, bubble, "Title", title, 0, -120, 820, 96, 64, kInk, true);
+    Words(world, bubble, "Text", text, 0, 40, 840, 200, 40, kInk);
+
+    GameObject& highlight = Centered(world, "Highlight", root, 0, 830, 180, 180);
+    GameObject& ring = Stretched(world, "Ring", highlight);
+    ring.GetComponent<RectTransform>()->sizeDelta = {50, 50};
+    Picture(ring, "ui/tutorial_ring");
+    // Breathes on real time, so it draws the eye even over a paused game.
+    ring.AddComponentWith<Animator>([](Animator& a) {
+        a.useUnscaledTime = true;
+        a.states = {{"Pulse",
+                     {{TweenProperty::Scale, {1.0f, 1.0f}, {1.1f, 1.1f}, 0.0f, 0.45f, Ease::InOutQuad},
+                      {TweenProperty::Scale, {1.1f, 1.1f}, {1.0f, 1.0f}, 0.45f, 0.45f, Ease::InOutQuad}},
+                     true}};
+    });
+    // Upside down, pointing at the button from above: below it is the screen's edge.
+    GameObject& hand = Centered(world, "Hand", highlight, -15, -150, 130, 130);
+    hand.GetComponent<RectTransform>()->rotation = 180.0f;
+    Picture(hand, "ui/tutorial_hand").raycastTarget = false;
+
+    auto& lesson = root.AddComponentWith<TutorialPerk>([&](TutorialPerk& t) {
+        t.TutorialType = type;
+        t.Highlight = &highlight;
+    });
+    highlight.AddComponent<Button>().AddListener([&lesson] { lesson.Undo_OnClick(); });
+    root.SetActive(false);
+}
+
 }  // namespace
 
 TutorialManager& BuildTutorials(World& world, GameObject& canvas) {
     GameObject& layer = Stretched(world, "Tutorials", canvas);
     BuildHowToPlay(world, layer);
+    BuildPerkLesson(world, layer, "HintTutorial", Tutorials::HintTutorial, "راهنما",
+                    "راهنما کاشی‌های جور را خودش به دستت می‌آورد.\nیکی رایگان هدیه گرفتی؛ رویش بزن!");
+    BuildPerkLesson(world, layer, "ShuffleTutorial", Tutorials::ShuffleTutorial, "جابه‌جایی",
+                    "جابه‌جایی کاشی‌های صفحه را از نو می‌چیند.\nیکی رایگان هدیه گرفتی؛ رویش بزن!");
+    BuildPerkLesson(world, layer, "UndoTutorial", Tutorials::UndoTutorial, "برگشت",
+                    "برگشت آخرین کاشی دستت را به صفحه برمی‌گرداند.\nیکی رایگان هدیه گرفتی؛ رویش بزن!");
     return layer.AddComponent<TutorialManager>();
 }
 

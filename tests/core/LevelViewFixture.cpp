@@ -21,6 +21,8 @@ using State = BlockCell::State;
 
 void LevelViewTest::Boot() {
     ResetGlobals();
+    // These play the board itself: the how-to-play lesson would lie over it.
+    prefs().SetInt("GamePlayTutorial", 1);
     auto recording = std::make_unique<RecordingAudio>();
     audio = recording.get();
     engine::Audio::Install(std::move(recording));

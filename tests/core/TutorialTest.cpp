@@ -89,6 +89,23 @@ TEST_F(TutorialTest, ALessonAskedForAgainWhileOnScreenDoesNotComeBackAfterItIsCl
     EXPECT_FALSE(Shown(kHowToPlay));
 }
 
+TEST_F(TutorialTest, ASecondCloseOfALessonAlreadyDoneLeavesTheNextOneOnScreen) {
+    manager->CheckToStartTutorial(Tutorials::HintTutorial);
+    manager->CheckToStartTutorial(Tutorials::ShuffleTutorial);
+    Tutorial* hint = manager->InProgressTutorial();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_EQ(hint->TutorialType, Tutorials::HintTutorial);
+    EXPECT_EQ(manager->WaitingCount(), 1u);
+    hint->FinishTutorial();
+    ASSERT_NE(manager->InProgressTutorial(), nullptr);
+    EXPECT_EQ(manager->InProgressTutorial()->TutorialType, Tutorials::ShuffleTutorial);
+    // A late second press of the closed lesson's control.
+    hint->FinishTutorial();
+    ASSERT_NE(manager->InProgressTutorial(), nullptr);
+    EXPECT_EQ(manager->InProgressTutorial()->TutorialType, Tutorials::ShuffleTutorial);
+    EXPECT_TRUE(Shown("GameUI/Tutorials/ShuffleTutorial"));
+}
+
 TEST_F(TutorialTest, FlagsAreSavedInOrderUnderTheLessonNamesAndLoadedBack) {
     const int commits = prefs().CommitCount();
     saved->ChangeTutorialState(Tutorials::HintTutorial, true);
