@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Map(), Win(), Loss(), Pause(), Tutorial(), Level()}; }
+std::vector<Scenario> All() { return {Menu(), Map(), Win(), Loss(), Pause(), Tutorial(), Level(), BigReward()}; }
 
 }  // namespace scenarios

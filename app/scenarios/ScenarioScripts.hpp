@@ -24,6 +24,8 @@ void SeedProgress(int unlockedLevel);
 Scenario Loss();
 // Pauses level 1 through the header and waits on the pause window.
 Scenario Pause();
+// Opens the first chest, skips its big reward and holds on the one queued after it.
+Scenario BigReward();
 
 std::vector<Scenario> All();
 

@@ -154,6 +154,40 @@ Image lockImage() {
     return img;
 }
 
+// The no-ads reward: a screen playing an ad, struck through.
+Image giftNoAds() {
+    Image img(128, 128);
+    const Sdf frame = roundRect({64, 60}, {50, 38}, 12);
+    shadow(img, frame, {0, 4}, 4, hex(0x1B1240, 0.35f));
+    fill(img, frame, vertical(22, hex(0x6A5AC8), 98, hex(0x3A2A8A)));
+    fill(img, roundRect({64, 58}, {40, 28}, 7), vertical(30, hex(0xBFE8FF), 86, hex(0x7CC4F5)));
+    fill(img, rounded(polygon({{56, 44}, {78, 58}, {56, 72}}), 2), hex(0xFFFFFF));
+    fill(img, roundRect({64, 106}, {20, 5}, 4), hex(0x3A2A8A));
+    fill(img, outline(frame, 2.2f), hex(0x24185A));
+    slash(img);
+    return img;
+}
+
+// A wheel ticket: a golden stub with notched sides and a star.
+Image giftTicket() {
+    Image img(128, 128);
+    const Vec2 c{64, 62};
+    const Sdf body = turned(subtract(roundRect(c, {54, 32}, 8), unite(circle({10, 62}, 11), circle({118, 62}, 11))), c,
+                            -0.26f);
+    shadow(img, body, {0, 4}, 4, hex(0x6A3A00, 0.35f));
+    fill(img, body, vertical(28, hex(0xFFD54A), 96, hex(0xF29A00)));
+    bevel(img, body, 5, 0.35f, 0.15f);
+    for (int i = 0; i < 5; ++i) {
+        const float y = 40.0f + 11.0f * static_cast<float>(i);
+        fill(img, turned(segment({88, y}, {88, y + 5}, 1.6f), c, -0.26f), hex(0xB36A10, 0.7f));
+    }
+    const Sdf mark = turned(starShape({54, 62}, 20), c, -0.26f);
+    fill(img, moved(mark, {0, 1.5f}), hex(0xFFF1B0, 0.9f));
+    fill(img, mark, hex(0xE0262E));
+    fill(img, outline(body, 2.2f), hex(0xC06A00));
+    return img;
+}
+
 Image badgeImage() {
     Image img(48, 48);
     const Vec2 c{24, 23};
@@ -489,6 +523,8 @@ const std::vector<std::pair<std::string, Maker>>& kit() {
         {"perk_undo", perkUndo},
         {"lock", lockImage},
         {"badge", badgeImage},
+        {"gift_noads", giftNoAds},
+        {"gift_ticket", giftTicket},
         {"level_locked", [] { return levelButton(0); }},
         {"level_current", [] { return levelButton(1); }},
         {"level_passed", [] { return levelButton(2); }},
