@@ -13,6 +13,10 @@
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "progression/ProgressGift.hpp"
+#include "progression/ProgressGiftManager.hpp"
+#include "progression/UILevelChest.hpp"
+#include "presentation/BackGround.hpp"
 #include "ui/GUIManager.hpp"
 
 using engine::GameObject;
@@ -90,6 +94,34 @@ void UIStagePanel::Init() {
     if (!mContent && !mButtons.empty()) mContent = mButtons.front()->gameObject().parent();
     for (auto* button : mButtons) button->DontShow();
     mButtonItem.assign(mButtons.size(), -1);
+    engine::ui::FindAllInChildren(gameObject(), mChests);
+    for (auto* chest : mChests) chest->DontShow();
+    mChestItem.assign(mChests.size(), -1);
+}
+
+UILevelChest* UIStagePanel::ChestSlot(std::size_t slot) {
+    while (mChests.size() <= slot) {
+        UILevelChest* chest = nullptr;
+        if (MakeChest && mContent) chest = MakeChest(*mContent);
+        if (!chest) {
+            engine::Log::Warning("the level map has no way to make another chest view; chests past it are not shown");
+            return nullptr;
+        }
+        mChests.push_back(chest);
+        mChestItem.push_back(-1);
+    }
+    return mChests[slot];
+}
+
+void UIStagePanel::Place(GameObject& view, int item, bool cellSized) const {
+    auto* rt = view.GetComponent<RectTransform>();
+    if (!rt) return;
+    const Rect cell = CellRect(item);
+    rt->anchorMin = rt->anchorMax = {0.0f, 0.0f};
+    rt->pivot = {0.5f, 0.5f};
+    if (cellSized) rt->sizeDelta = {cell.width, cell.height};
+    const engine::Vector2 shift = cellSized ? engine::Vector2{} : ChestOffset;
+    rt->anchoredPosition = {cell.x + cell.width * 0.5f + shift.x, cell.y + cell.height * 0.5f + shift.y};
 }
 
 UILevelButton* UIStagePanel::ButtonSlot(std::size_t slot) {
@@ -113,7 +145,13 @@ void UIStagePanel::Refresh() {
     mLevels = levels ? levels->AvailableLevels() : std::vector<NormalLevel*>{};
     if (!levels) engine::Log::Warning("the level map has no level catalogue to show");
     std::vector<int> chestLevels;
-    engine::Log::Debug("level map chests not placed: no ProgressGiftManager in the world");
+    mGifts.clear();
+    if (auto* gifts = ProgressGiftManager::Instance()) {
+        mGifts = gifts->AvailableGift();
+        for (const ProgressGift* gift : mGifts) chestLevels.push_back(gift->LevelNumber());
+    } else {
+        engine::Log::Debug("level map chests not placed: no ProgressGiftManager in the world");
+    }
     mItems = MapItems(static_cast<int>(mLevels.size()), chestLevels);
 
     const float rowHeight = LevelLayout.cellSize.y + LevelLayout.spacing.y;
@@ -123,6 +161,10 @@ void UIStagePanel::Refresh() {
     for (std::size_t i = 0; i < mButtons.size(); ++i) {
         mButtons[i]->DontShow();
         mButtonItem[i] = -1;
+    }
+    for (std::size_t i = 0; i < mChests.size(); ++i) {
+        mChests[i]->DontShow();
+        mChestItem[i] = -1;
     }
     if (Map) Map->SetContentHeight(GridHeight());
 }
@@ -160,34 +202,56 @@ void UIStagePanel::Bind(float offset, bool force) {
     const int end = std::min(static_cast<int>(mItems.size()), (last + 1) * perRow);
 
     std::vector<char> used(mButtons.size(), 0);
+    std::vector<char> usedChests(mChests.size(), 0);
     for (int i = begin; i < end; ++i) {
         const MapItem& item = mItems[static_cast<std::size_t>(i)];
-        if (item.kind != MapItem::Kind::Level) continue;
-        // Level indices on screen are consecutive, so no two share a slot.
+        // Indices of one kind on screen are consecutive, so no two share a slot.
         const std::size_t slot = static_cast<std::size_t>(item.index) % mPoolSize;
+        if (item.kind == MapItem::Kind::Chest) {
+            UILevelChest* chest = ChestSlot(slot);
+            if (!chest) continue;
+            usedChests.resize(mChests.size(), 0);
+            usedChests[slot] = 1;
+            if (force || mChestItem[slot] != i) {
+                chest->Show(mGifts[static_cast<std::size_t>(item.index)]);
+                chest->gameObject().SetName("Chest" + std::to_string(item.index + 1));
+                mChestItem[slot] = i;
+            }
+            Place(chest->gameObject(), i, false);
+            continue;
+        }
         UILevelButton* button = ButtonSlot(slot);
         if (!button) return;
-        if (used.size() < mButtons.size()) used.resize(mButtons.size(), 0);
+        used.resize(mButtons.size(), 0);
         used[slot] = 1;
         if (force || mButtonItem[slot] != i) {
-            NormalLevel* level = mLevels[static_cast<std::size_t>(item.index)];
-            button->Show(level);
+            button->Show(mLevels[static_cast<std::size_t>(item.index)]);
             button->gameObject().SetName("Level" + std::to_string(item.index + 1));
             mButtonItem[slot] = i;
         }
-        if (auto* rt = button->gameObject().GetComponent<RectTransform>()) {
-            const Rect cell = CellRect(i);
-            rt->anchorMin = rt->anchorMax = {0.0f, 0.0f};
-            rt->pivot = {0.5f, 0.5f};
-            rt->sizeDelta = {cell.width, cell.height};
-            rt->anchoredPosition = {cell.x + cell.width * 0.5f, cell.y + cell.height * 0.5f};
-        }
+        Place(button->gameObject(), i, true);
     }
     for (std::size_t slot = 0; slot < mButtons.size(); ++slot) {
         if (slot < used.size() && used[slot]) continue;
         if (mButtonItem[slot] >= 0 || mButtons[slot]->gameObject().activeSelf()) mButtons[slot]->DontShow();
         mButtonItem[slot] = -1;
     }
+    for (std::size_t slot = 0; slot < mChests.size(); ++slot) {
+        if (slot < usedChests.size() && usedChests[slot]) continue;
+        if (mChestItem[slot] >= 0 || mChests[slot]->gameObject().activeSelf()) mChests[slot]->DontShow();
+        mChestItem[slot] = -1;
+    }
+}
+
+UILevelChest* UIStagePanel::ChestView(int a) const {
+    for (std::size_t slot = 0; slot < mChests.size(); ++slot) {
+        const int item = mChestItem[slot];
+        if (item >= 0 && mChests[slot]->gameObject().activeSelf() &&
+            mItems[static_cast<std::size_t>(item)].index == a) {
+            return mChests[slot];
+        }
+    }
+    return nullptr;
 }
 
 UILevelButton* UIStagePanel::ButtonOfLevel(int levelNumber) const {
@@ -201,6 +265,10 @@ UILevelButton* UIStagePanel::ButtonOfLevel(int levelNumber) const {
 
 engine::Routine UIStagePanel::Opening() {
     if (!mIsInit) Init();
+    if (Backdrop) {
+        const auto* sky = world().FindObjectOfType<MenuBackGround>(true);
+        Backdrop->picture = sky && sky->isNight() ? NightBackdrop : DayBackdrop;
+    }
     Refresh();
     const auto* player = Player::Instance();
     ScrollToLevel(player ? player->UnlockedLevel() : 1);

@@ -1,16 +1,22 @@
 #pragma once
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/Math.hpp"
 #include "engine/Singleton.hpp"
 #include "engine/ui/Layout.hpp"
 #include "ui/UIPanel.hpp"
 
 namespace engine::ui {
+class Image;
 class Text;
 class ScrollRect;
 }  // namespace engine::ui
 class NormalLevel;
+class ProgressGift;
 class UILevelButton;
+class UILevelChest;
 
 // One place of the map's grid: a level, or a chest right after the level that earns it.
 struct MapItem {
@@ -37,6 +43,16 @@ public:
     // The grid's cells, spacing and inner margins (placed by the panel itself).
     engine::ui::GridLayoutSettings LevelLayout{};
     int SpareRows = 1;
+    // Makes one more chest view under the content. A chest view cannot be copied
+    // (what it opens is bound when it is built), so the scene hands over its builder.
+    std::function<UILevelChest*(engine::GameObject& content)> MakeChest;
+    // Where a chest sits from the centre of its cell (level buttons fill theirs).
+    engine::Vector2 ChestOffset{};
+    // The map's own opaque sky, so the software renderer redraws only the map
+    // while it scrolls and not the menu's scenery beneath; it follows the menu's day and night.
+    engine::ui::Image* Backdrop = nullptr;
+    std::string DayBackdrop = "backgrounds/0";
+    std::string NightBackdrop = "backgrounds/6";
 
     const std::vector<MapItem>& items() const { return mItems; }
     int PerRow() const;
@@ -50,6 +66,9 @@ public:
     // The shown view of a level, while its row is on screen (or in a spare row).
     UILevelButton* ButtonOfLevel(int levelNumber) const;
     const std::vector<UILevelButton*>& buttons() const { return mButtons; }
+    const std::vector<UILevelChest*>& chests() const { return mChests; }
+    // The shown view of the a-th available chest, while its row is on screen.
+    UILevelChest* ChestView(int a) const;
     // Centres the row of the level in the viewport, at once.
     void ScrollToLevel(int levelNumber);
 
@@ -63,9 +82,14 @@ private:
     void Bind(float offset, bool force);
     float RootWidth() const;
     UILevelButton* ButtonSlot(std::size_t slot);
+    UILevelChest* ChestSlot(std::size_t slot);
+    void Place(engine::GameObject& view, int item, bool cellSized) const;
 
     std::vector<UILevelButton*> mButtons;
     std::vector<int> mButtonItem;  // the item each button shows, -1 when idle
+    std::vector<UILevelChest*> mChests;
+    std::vector<int> mChestItem;
+    std::vector<ProgressGift*> mGifts;
     bool mIsInit = false;
     engine::GameObject* mContent = nullptr;
     std::vector<NormalLevel*> mLevels;

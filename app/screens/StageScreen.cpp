@@ -1,11 +1,13 @@
 #include "app/screens/StageScreen.hpp"
 
+#include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 #include "core/UILevelButton.hpp"
 #include "core/UIStagePanel.hpp"
 #include "core/UIStar.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "progression/UILevelChest.hpp"
 
 using engine::Color;
 using engine::GameObject;
@@ -19,6 +21,7 @@ constexpr float kCellWidth = 220.0f;
 constexpr float kCellHeight = 250.0f;
 // The map starts under the header and the stars bar.
 constexpr float kMapTop = 300.0f;
+constexpr float kChestWidth = 196.0f;
 
 // The first level button; the map copies it for every cell on screen.
 UILevelButton& LevelButtonTemplate(World& world, GameObject& content) {
@@ -64,11 +67,12 @@ UIStagePanel& BuildStagePanel(World& world, GameObject& panels) {
     auto* mapRect = map.GetComponent<RectTransform>();
     mapRect->sizeDelta = {0, -kMapTop};
     mapRect->anchoredPosition = {0, kMapTop * 0.5f};
-    // Invisible, but the gaps between the cells still take the drags.
-    Picture(map, "", Color{0, 0, 0, 0});
+    // Opaque: nothing beneath it needs drawing while the map scrolls. The gaps take the drags.
+    Image& sky = Picture(map, "backgrounds/6");
     GameObject& content = CreateNode(world, "Content", &map);
     auto& scroll = map.AddComponentWith<ScrollRect>([&](ScrollRect& s) { s.content = &content; });
     LevelButtonTemplate(world, content);
+    BuildLevelChest(world, content, "Chest", 0, 0, kChestWidth);
 
     // An opaque strip under the header hides the rows as they scroll out at the top.
     GameObject& strip = Centered(world, "TopStrip", root, 0, -960 + kMapTop * 0.5f - 10, 1120, kMapTop + 20);
@@ -87,6 +91,11 @@ UIStagePanel& BuildStagePanel(World& world, GameObject& panels) {
     return root.AddComponentWith<UIStagePanel>([&](UIStagePanel& p) {
         p.StarNumber = &starNumber;
         p.Map = &scroll;
+        p.Backdrop = &sky;
+        p.ChestOffset = {0, -24};
+        p.MakeChest = [&world](GameObject& parent) -> UILevelChest* {
+            return &BuildLevelChest(world, parent, "Chest", 0, 0, kChestWidth);
+        };
         p.LevelLayout.cellSize = {kCellWidth, kCellHeight};
         p.LevelLayout.spacing = {38, 34};
         p.LevelLayout.padding = {0, 0, 40, 60};

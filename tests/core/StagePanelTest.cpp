@@ -11,6 +11,9 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "persistence/Player.hpp"
+#include "progression/ProgressGift.hpp"
+#include "progression/ProgressGiftManager.hpp"
+#include "progression/UILevelChest.hpp"
 #include "tests/support/BootedGame.hpp"
 
 using engine::ui::EventSystem;
@@ -104,7 +107,15 @@ TEST_F(StagePanelTest, ChestsGoRightAfterTheirLevelsAndTheGridCoversEveryRow) {
     // A chest past the last level closes the grid instead of going missing.
     EXPECT_EQ(MapItems(3, {5}).back(), (MapItem{MapItem::Kind::Chest, 0}));
 
-    UIStagePanel& map = OpenMap(12);
+    // Ten chests of fifteen levels each, as the authored list could be.
+    Boot(12);
+    auto& gifts = ProgressGiftManager::Instance()->GiftsOfStage;
+    gifts.assign(10, ProgressGift(15, RewardType::Coin, 50));
+    GUIManager::Instance()->OpenPanel(Panels::StageMenu, false);
+    Seconds(0.3);
+    UIStagePanel& map = *UIStagePanel::Instance();
+    ASSERT_EQ(map.items().size(), 2130u);
+    EXPECT_EQ(map.items(), items) << "the map's own grid is the one worked out above";
     const int perRow = map.PerRow();
     ASSERT_GT(perRow, 1);
     const int rows = 2130 / perRow + (2130 % perRow ? 1 : 0);
@@ -112,9 +123,9 @@ TEST_F(StagePanelTest, ChestsGoRightAfterTheirLevelsAndTheGridCoversEveryRow) {
     const auto last = map.CellRect(2129);
     EXPECT_GE(map.GridHeightFor(2130), last.y + last.height + map.LevelLayout.padding.bottom - 0.5f);
     EXPECT_LT(map.GridHeightFor(2130), last.y + last.height + map.LevelLayout.cellSize.y + map.LevelLayout.padding.bottom);
-    // The map's own grid holds every level, and its scroll length is its height.
-    EXPECT_EQ(map.items().size(), 2120u);
+    // The scroll length is the grid's height.
     EXPECT_FLOAT_EQ(map.Map->contentHeight(), map.GridHeight());
+    EXPECT_FLOAT_EQ(map.GridHeight(), map.GridHeightFor(2130));
 }
 
 TEST_F(StagePanelTest, OnlyTheRowsOnScreenHaveViewsAndTheyFollowTheScroll) {
@@ -144,6 +155,36 @@ TEST_F(StagePanelTest, OnlyTheRowsOnScreenHaveViewsAndTheyFollowTheScroll) {
         EXPECT_LT(y, view + 2 * row);
     }
     EXPECT_GE(shown, map.PerRow() * static_cast<int>(view / row));
+}
+
+TEST_F(StagePanelTest, AChestOnTheMapOpensOnceItsLevelIsReached) {
+    // The authored chests: the first closes the first stretch.
+    UIStagePanel& map = OpenMap(12);
+    auto* manager = ProgressGiftManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_FALSE(manager->AvailableGift().empty());
+    ProgressGift& first = *manager->AvailableGift().front();
+    const int at = first.LevelNumber();
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(map.items().size(), 2120u + manager->AvailableGift().size());
+    EXPECT_EQ(map.items()[static_cast<std::size_t>(at)], (MapItem{MapItem::Kind::Chest, 0}));
+    map.ScrollToLevel(at);
+    ASSERT_NE(map.ChestView(0), nullptr);
+    const std::string chest = "GameUI/Panels/StageMenu/Map/Content/Chest1";
+    ASSERT_TRUE(EventSystem::TapPath(game(), chest));
+    EXPECT_EQ(Notices(), std::vector<std::string>{"در دسترس نیست"});
+    EXPECT_FALSE(first.Claimed);
+
+    Seconds(2.5);
+    Player::Instance()->ChangeUnlockLevel(at);
+    const int coins = Player::Instance()->Coin();
+    ASSERT_TRUE(EventSystem::TapPath(game(), chest));
+    EXPECT_TRUE(first.Claimed);
+    EXPECT_TRUE(map.ChestView(0)->OpenedChest->activeSelf());
+    EXPECT_FALSE(map.ChestView(0)->ClosedChest->activeSelf());
+    if (first.Reward.TypeOfGift == RewardType::Coin) {
+        EXPECT_GT(Player::Instance()->Coin(), coins);
+    }
 }
 
 }  // namespace
