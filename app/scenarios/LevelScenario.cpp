@@ -66,7 +66,8 @@ Scenario Level() {
                 const std::string last = TouchableTile(ids[2]);
                 if (!last.empty()) engine::ui::EventSystem::TapPath(world, last);
                 co_await engine::WaitForSeconds(0.15);
-            }};
+            },
+            {}};
 }
 
 }  // namespace scenarios

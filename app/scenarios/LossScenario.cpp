@@ -51,7 +51,8 @@ Scenario Loss() {
                     co_await engine::WaitForSecondsRealtime(0.1);
                 }
                 co_await engine::WaitForSecondsRealtime(0.6);
-            }};
+            },
+            {}};
 }
 
 Scenario Pause() {
@@ -63,7 +64,8 @@ Scenario Pause() {
                     engine::Log::Warning("pause scenario: the header's pause button could not be tapped");
                 }
                 co_await engine::WaitForSecondsRealtime(0.6);
-            }};
+            },
+            {}};
 }
 
 }  // namespace scenarios

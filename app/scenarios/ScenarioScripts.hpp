@@ -17,10 +17,8 @@ Scenario BigReward();
 Scenario Level();
 // Plays level 1 to a win and waits on the end window with its stars and buttons.
 Scenario Win();
-// Loses level 30 with a full deck and waits on the loss window.
-Scenario Loss();
-// Pauses level 1 through the header and waits on the pause window.
-Scenario Pause();
+// A fresh start into level 1 until the how-to-play lesson can be closed.
+Scenario Tutorial();
 // First launch: level 1 dealt, tiles tapped into the deck through the board.
 Scenario Level();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
@@ -36,6 +34,12 @@ Scenario Map();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
+// Loses level 30 with a full deck and waits on the loss window.
+Scenario Loss();
+// Pauses level 1 through the header and waits on the pause window.
+Scenario Pause();
+// Opens the first chest, skips its big reward and holds on the one queued after it.
+Scenario BigReward();
 
 std::vector<Scenario> All();
 

@@ -40,7 +40,8 @@ Scenario Tutorial() {
                     engine::Log::Error("the how-to-play lesson did not come up within 30 s");
                 }
                 co_await engine::WaitForSecondsRealtime(0.3);
-            }};
+            },
+            {}};
 }
 
 }  // namespace scenarios

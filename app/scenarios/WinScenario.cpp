@@ -77,7 +77,8 @@ Scenario Win() {
                 auto* window = node ? node->GetComponent<GUIEndLevel>() : nullptr;
                 co_await engine::WaitUntil([window] { return window && window->IsOpen() && window->finished(); });
                 co_await engine::WaitForSecondsRealtime(0.45);
-            }};
+            },
+            {}};
 }
 
 }  // namespace scenarios

@@ -45,6 +45,10 @@ protected:
         testsupport::ResetGlobals();
         prefs().SetInt("play", 4);
         prefs().SetInt("unlock", unlocked);
+        // These play the board themselves: a lesson would lie over it.
+        for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+            prefs().SetInt(lesson, 1);
+        }
         root = std::make_unique<GameRoot>(clock, wallClock);
         ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
         root->Boot();
