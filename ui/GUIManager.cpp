@@ -91,7 +91,7 @@ void GUIManager::OpenShopWindow() { OpenWindow(mShopWindow, kShopWindow); }
 void GUIManager::OpenNoAdsWindow() { OpenWindow(UINoAdsWindow, "no-ads window"); }
 void GUIManager::OpenSetting() { OpenWindow(Setting, "settings window"); }
 void GUIManager::OpenCastWindow() { OpenWindow(CastWindow, "cast window"); }
-void GUIManager::OpenRateUs(bool /*isFirstTime*/) { OpenWindow(RateUsWindow, "rate-us window"); }
+void GUIManager::OpenRateUs(bool isFirstTime) { OpenWindowWith(RateUsWindow, "rate-us window", isFirstTime); }
 void GUIManager::OpenPAuseWindow() { OpenWindow(mPauseWindow, kPauseWindow); }
 void GUIManager::OpenBuyGrid() { OpenWindow(mGUIBuyGrid, kBuyGrid); }
 void GUIManager::OpenCustomizeWindow() { OpenWindow(mCustomiseWindow, kCustomiseWindow); }

@@ -176,4 +176,25 @@ TEST_F(SlicedRenderTest, KeptLayerAndCullingMatchTheFullDrawWhileTheFrameResizes
     EXPECT_EQ(differing(), 0);
 }
 
+TEST_F(SlicedRenderTest, ATurnedFrameStillDrawsItsNineParts) {
+    auto target = Target(1080, 1920);
+    ASSERT_NE(target, nullptr);
+    rect->PlaceTopLeft(240, 600, 600, 600);
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {540, 900};
+    rect->rotation = 90.0f;
+    const auto stats = target->Render(world());
+    EXPECT_EQ(stats.images, 1);
+    const SDL_Surface* s = target->surface();
+    const SDL_Color centre = At(s, 540, 900), want = PartColour(1, 1);
+    EXPECT_EQ(centre.r, want.r);
+    EXPECT_EQ(centre.g, want.g);
+    // Turned a quarter clockwise, the top-left corner part lies at the top right, still 10 pixels.
+    const SDL_Color corner = At(s, 540 + 300 - 3, 900 - 300 + 3), wantCorner = PartColour(0, 0);
+    EXPECT_EQ(corner.r, wantCorner.r);
+    EXPECT_EQ(corner.g, wantCorner.g);
+    const SDL_Color edge = At(s, 540 + 300 - 15, 900 - 300 + 3);
+    EXPECT_NE(edge.g, wantCorner.g) << "past the corner: an edge part";
+}
+
 }  // namespace

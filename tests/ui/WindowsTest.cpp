@@ -127,6 +127,10 @@ TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
     EXPECT_EQ(shown->Title, "بازی تازه");
     EXPECT_EQ(shown->AdProvider, AdProviders::Brimox);
     EXPECT_EQ(argumentOf("PromotionWindow")->Argument<Custom*>(), nullptr) << "asked as the wrong kind: nothing";
+
+    gui->OpenRateUs(false);
+    ASSERT_NE(argumentOf("RateUsWindow")->Argument<bool>(), nullptr);
+    EXPECT_FALSE(*argumentOf("RateUsWindow")->Argument<bool>());
 }
 
 TEST_F(WindowsTest, VideoWindowOpensWithItsRewardAfterItsDelayInRealTime) {
