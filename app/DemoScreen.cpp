@@ -92,7 +92,10 @@ void AddSheet(World& world, GameObject& board, int sheet, int tiles) {
 }  // namespace
 
 GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
-    GameObject& canvas = CreateCanvas(world, "Demo", 0);
+    // Above the game's own screens and kept through the change of scene, so the
+    // showcase stays in view while the game starts underneath it.
+    GameObject& canvas = CreateCanvas(world, "Demo", 80);
+    world.DontDestroyOnLoad(canvas);
     const Color white{255, 255, 255, 255};
     const Color ink{62, 39, 35, 255};
 
