@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Level()}; }
+std::vector<Scenario> All() { return {Menu(), Level(), LevelStack()}; }
 
 }  // namespace scenarios

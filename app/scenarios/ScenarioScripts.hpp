@@ -10,6 +10,8 @@ namespace scenarios {
 Scenario Menu();
 // First launch: level 1 dealt, tiles tapped into the deck through the board.
 Scenario Level();
+// A tall layout in play: covered tiles grey under the sheets above.
+Scenario LevelStack();
 
 std::vector<Scenario> All();
 

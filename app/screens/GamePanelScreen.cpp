@@ -152,8 +152,8 @@ void BuildPerkButton(World& world, GameObject& parent, const char* name, PerksTy
     video.SetActive(false);
 
     GameObject& lock = Stretched(world, "Lock", face);
-    Picture(lock, "ui/button_round", Color{60, 60, 70, 200}).raycastTarget = false;
-    Picture(Centered(world, "Padlock", lock, 0, 0, 84, 84), "ui/lock").raycastTarget = false;
+    Picture(lock, "ui/button_round", Color{60, 60, 70, 150}).raycastTarget = false;
+    Picture(Centered(world, "Padlock", lock, 34, 34, 64, 64), "ui/lock").raycastTarget = false;
     lock.SetActive(false);
 
     auto& button = node.AddComponentWith<GUIPerkButton>([&](GUIPerkButton& b) {
@@ -178,15 +178,17 @@ void BuildPerkButton(World& world, GameObject& parent, const char* name, PerksTy
 
 UIPanel& BuildGamePanel(World& world, GameObject& panels) {
     GameObject& panel = Stretched(world, PanelName(Panels::Game), panels);
+    // The board background fills the panel (the backgrounds are screen-shaped);
+    // opaque, so the renderer keeps it baked and redraws only around what moves.
+    GameObject& background = Stretched(world, "BoardImage", panel);
+    auto& boardImage = Picture(background, "backgrounds/5");
+    boardImage.raycastTarget = false;
     GameObject& templates = Stretched(world, "Templates", panel);
 
     auto& levelName = TextNode(world, panel, "LevelName", 0, -762, 600, 72, "", 50, kWhite, true);
     BuildStarBar(world, panel);
 
     GameObject& board = Centered(world, "Board", panel, 0, -130, 1040, 1040);
-    // Opaque, so the renderer keeps it baked and redraws only around what moves.
-    auto& boardImage = Picture(board, "ui/panel_inner", Color{206, 226, 196, 255});
-    boardImage.raycastTarget = false;
     // Sizeless as well: its position centres the board, its group hides it during a pause.
     GameObject& puzzles = Centered(world, "PuzzlesParent", board, 0, 0, 0, 0);
     puzzles.AddComponent<CanvasGroup>();
