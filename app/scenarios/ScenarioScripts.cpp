@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Level(), Tutorial()}; }
+std::vector<Scenario> All() { return {Menu(), Level(), LevelStack(), Tutorial()}; }
 
 }  // namespace scenarios

@@ -10,6 +10,8 @@ namespace scenarios {
 Scenario Menu();
 // First launch: level 1 dealt, tiles tapped into the deck through the board.
 Scenario Level();
+// A tall layout in play: covered tiles grey under the sheets above.
+Scenario LevelStack();
 // A fresh start into level 1 until the how-to-play lesson can be closed.
 Scenario Tutorial();
 // For scripts that play level 1 from a fresh start: waits for the how-to-play
