@@ -23,6 +23,8 @@ Scenario Tutorial();
 Scenario Level();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
+// A tall layout in play: covered tiles grey under the sheets above.
+Scenario LevelStack();
 // A fresh start into level 1 until the how-to-play lesson can be closed.
 Scenario Tutorial();
 // For scripts that play level 1 from a fresh start: waits for the how-to-play
