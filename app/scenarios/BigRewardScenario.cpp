@@ -28,7 +28,8 @@ Scenario BigReward() {
                 big->Reward_OnClick();
                 co_await engine::WaitUntil([big] { return big->QueuedCount() == 0; });
                 co_await engine::WaitForSecondsRealtime(0.7);
-            }};
+            },
+            {}};
 }
 
 }  // namespace scenarios
