@@ -3,16 +3,19 @@
 #include "AppInfo.hpp"
 #include "app/GameScreens.hpp"
 
+#include "core/BlockSignData.hpp"
 #include "core/DeckData.hpp"
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/LevelCatalogue.hpp"
 #include "core/LevelManager.hpp"
+#include "core/PerkDataFile.hpp"
 #include "core/PerkHint.hpp"
 #include "core/PerkManager.hpp"
 #include "core/PerkShuffle.hpp"
 #include "core/PerkUndo.hpp"
+#include "core/TutorialSaveManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -43,6 +46,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
+    // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
+    mPerkData = PerkDataFile::Load(contentDir / "perks.json", Player::kMaxLevel);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -70,18 +75,21 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& levelObject = world.CreateObject("LevelManager");
     auto& deckObject = world.CreateObject("DeckManager");
     auto& perkObject = world.CreateObject("PerkManager");
+    auto& tutorialObject = world.CreateObject("TutorialSaveManager");
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
+    auto& signObject = world.CreateObject("BlockSignData");
     auto& giftObject = world.CreateObject("ProgressGiftManager");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject, &giftObject}) {
+                         &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject,
+                         &signObject, &giftObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
         store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
-                       DataClientInfo(&giftObject)};
+                       DataClientInfo(&giftObject), DataClientInfo(&tutorialObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.
@@ -100,22 +108,23 @@ void GameRoot::BuildLogin(engine::World& world) {
         deck.LastDeckCost = DeckData::kLastDeckCost;
     });
     deckObject.AddComponent<DeckManager>();
-    perkObject.AddComponentWith<PerkManager>([](PerkManager& perks) {
-        perks.PerksData = {
-            PerkData{PerksType::Hint, "perk_hint", 150, 1.0f, 5, SecureInt::Zero},
-            PerkData{PerksType::Shuffle, "perk_shuffle", 100, 1.0f, 5, SecureInt::Zero},
-            PerkData{PerksType::Undo, "perk_undo", 50, 0.5f, 5, SecureInt::Zero},
-        };
+    perkObject.AddComponentWith<PerkManager>([this](PerkManager& perks) {
+        perks.PerksData = mPerkData.empty() ? PerkDataFile::Defaults() : mPerkData;
     });
     world.CreateObject("Hint", &perkObject).AddComponent<PerkHint>();
     world.CreateObject("Shuffle", &perkObject).AddComponent<PerkShuffle>();
     world.CreateObject("Undo", &perkObject).AddComponent<PerkUndo>();
+    tutorialObject.AddComponent<TutorialSaveManager>();
     gameObject.AddComponentWith<GameManager>([](GameManager& game) {
         game.StandardBannerStartLevel = 20;
         game.InterstialVideoStartLevel = 30;
         game.ColoumNumber = kColoumNumber;
     });
     playObject.AddComponent<GamePlayManager>();
+    signObject.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
+        signs.SignsPack = BlockSignData::MakeFaceSets({std::begin(kTileFaceSets), std::end(kTileFaceSets)},
+                                                      kTileFacesPerSet);
+    });
     // A chest file that cannot be read leaves the game without chests, never without a start.
     giftObject.AddComponentWith<ProgressGiftManager>([this](ProgressGiftManager& gifts) {
         gifts.UseDefaultPictures();

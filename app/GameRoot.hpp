@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Audio.hpp"
+#include "core/PerkData.hpp"
 #include "engine/World.hpp"
 
 class DataStore;
@@ -22,8 +23,11 @@ public:
     static constexpr float kSaveAfterTime = 20.0f;
     // Columns of an even sheet; odd sheets have one less.
     static constexpr int kColoumNumber = 9;
-    // Faces of the smallest tile-face set, until the face sets exist.
-    static constexpr int kTileFaceCount = 16;
+    // The generated tile-face sets (faces/<set>/NN), each of kTileFacesPerSet faces.
+    static constexpr const char* kTileFaceSets[] = {"fruits", "animals", "sweets", "objects", "shapes"};
+    static constexpr int kTileFacesPerSet = 24;
+    // Faces of the smallest set: the most tile types a level may deal.
+    static constexpr int kTileFaceCount = kTileFacesPerSet;
 
     static std::filesystem::path DefaultContentDirectory();
 
@@ -51,6 +55,8 @@ private:
     std::unique_ptr<engine::World> mWorld;
     DataStore* mDataStore = nullptr;
     std::vector<std::shared_ptr<NormalLevel>> mLevels;
+    // Empty until LoadContent read the perk settings: the built-in ones are used then.
+    std::vector<PerkData> mPerkData;
     std::filesystem::path mContentDir = DefaultContentDirectory();
     std::string mContentError;
 };

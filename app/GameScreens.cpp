@@ -1,14 +1,18 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/EndLevelScreen.hpp"
+#include "app/screens/GamePanelScreen.hpp"
 #include "app/screens/MenuScreen.hpp"
 #include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 #include "app/screens/StageScreen.hpp"
+#include "app/screens/TutorialScreen.hpp"
 
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "core/StarCoin.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -193,12 +197,14 @@ void BuildEffects(World& world, GameObject& canvas) {
     auto& shine = Burst(world, layer, "CellShine", "ui/star_filled", 6, 40, 36, 0.35f, kWhite, true);
     auto& lost = Burst(world, layer, "StarLost", "ui/star_empty", 6, 50, 48, 0.6f, kWhite, true);
     auto& next = Burst(world, layer, "NextEffect", "ui/star_filled", 10, 120, 60, 0.8f, kGold, false);
+    auto& starCoin = BuildStarCoinEffect(world, layer);
     layer.AddComponentWith<FxManager>([&](FxManager& fx) {
         fx.WinStarx = &win;
         fx.HintExplode = &explode;
         fx.CellShine = &shine;
         fx.StarLost = &lost;
         fx.NextEffect = &next;
+        fx.StarCoin = &starCoin;
     });
 }
 
@@ -345,6 +351,10 @@ void BuildGameScreens(World& world) {
     std::vector<UIPanel*> all;
     for (int i = 0; i < kPanelCount; ++i) {
         const auto which = static_cast<Panels>(i);
+        if (which == Panels::Game) {
+            all.push_back(&BuildGamePanel(world, panels));
+            continue;
+        }
         if (which == Panels::Menu) {
             all.push_back(&BuildMenuPanel(world, panels));
             continue;
@@ -364,14 +374,14 @@ void BuildGameScreens(World& world) {
         const char* title;
     };
     // Found by name by the manager; the others are handed to it below.
-    for (const Slot& w : {Slot{GUIManager::kLossWindow, "فرصت دوباره"}, Slot{GUIManager::kShopWindow, "فروشگاه"},
-                          Slot{GUIManager::kEndLevel, "مرحله تمام شد"}, Slot{GUIManager::kBuyGrid, "خانه اضافه"},
-                          Slot{GUIManager::kPauseWindow, "توقف"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
+    BuildEndLevelWindows(world, windows);
+    for (const Slot& w : {Slot{GUIManager::kShopWindow, "فروشگاه"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
                           Slot{GUIManager::kBuyCustome, "خرید"},
                           Slot{GUIManager::kSpecialOfferWindow, "پیشنهاد ویژه"},
                           Slot{GUIManager::kUpdateRewardWindow, "جایزه به روزرسانی"}}) {
         PlaceholderWindow(world, windows, w.name, w.title);
     }
+    BuildBuyGridWindow(world, windows);
     auto& setting = PlaceholderWindow(world, windows, "SettingWindow", "تنظیمات");
     auto& video = PlaceholderWindow(world, windows, "VideoWindow", "ویدیو جایزه دار");
     auto& promotion = PlaceholderWindow(world, windows, "PromotionWindow", "بازی های ما");
@@ -382,6 +392,9 @@ void BuildGameScreens(World& world) {
     auto& header = BuildHeader(world, canvas);
 
     BuildEffects(world, canvas);
+    BuildHypeLayer(world, canvas);
+    BuildFlyingItems(world, canvas);
+    BuildTutorials(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.

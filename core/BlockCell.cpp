@@ -1,5 +1,6 @@
 #include "core/BlockCell.hpp"
 
+#include "core/BlockSignData.hpp"
 #include "core/BoardGrid.hpp"
 
 
@@ -12,9 +13,8 @@ void BlockCell::SetData(int sheet, int id, engine::Vector2 position) {
 
 void BlockCell::SetID(int id) {
     mId = id;
-    // The face image of the id comes from the equipped face set (BlockSignData)
-    // once the face sets exist; until then the id alone names the picture, and
-    // the deal and the shuffle say once per call that faces were skipped.
+    // Without face sets in the world (the level tools, rule tests) the id alone names the tile.
+    if (const auto* signs = BlockSignData::Instance()) mIdIcon = signs->GetSign(id);
 }
 
 bool BlockCell::IsCovered(int sheet, engine::Vector2 pos, const BlockList& board) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Event.hpp"
@@ -19,6 +20,8 @@ public:
     engine::Vector2 PositionInSheet() const { return mPositionInSheet; }
     int SheetNumber() const { return mSheetNumber; }
     int Id() const { return mId; }
+    // The face picture of the id in the equipped face set (empty without one).
+    const std::string& IdIcon() const { return mIdIcon; }
     State CurrentState() const { return mCurrentState; }
     bool IsTouchAbleInPuzzle() const { return mIsTouchAbleInPuzzle; }
 
@@ -51,6 +54,7 @@ private:
     engine::Vector2 mPositionInSheet;
     int mSheetNumber = 0;
     int mId = 0;
+    std::string mIdIcon;
     State mCurrentState = State::InPuzzle;
     bool mIsTouchAbleInPuzzle = false;
     int mRow = 0;

@@ -207,7 +207,6 @@ void GamePlayManager::ArrangePuzzleBlock() {
         ChangeBlockState(tile, State::InPuzzle);
     }
     mUnobservedDeal = false;
-    Log::Debug("tile face images skipped: no BlockSignData in the world");
     std::vector<BlockCell*> board;
     board.reserve(GetBlocks(State::InPuzzle).size());
     for (const auto& tile : GetBlocks(State::InPuzzle)) board.push_back(tile.get());
@@ -224,7 +223,6 @@ void GamePlayManager::Shuffle() {
         tile->SetID(pool[static_cast<std::size_t>(k)]);
         pool.erase(pool.begin() + k);
     }
-    Log::Debug("tile face images skipped: no BlockSignData in the world");
 }
 
 bool GamePlayManager::GridReady() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GamePlayManager.hpp"
+#include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
 
 using engine::Log;
@@ -97,6 +98,10 @@ engine::Routine PerkHint::Pulling(BlockList tiles) {
         const BlockList& board = game->GetBlocks(State::InPuzzle);
         if (std::find(board.begin(), board.end(), tiles[i]) == board.end()) continue;
         game->ChangeBlockState(tiles[i], State::InDeck);
-        Log::Debug("flight of the hinted tile to the deck skipped: no UIGamePanel in the world");
+        if (auto* panel = UIGamePanel::Instance()) {
+            panel->RemoveBlock(tiles[i]);
+        } else {
+            Log::Debug("flight of the hinted tile to the deck skipped: no UIGamePanel in the world");
+        }
     }
 }

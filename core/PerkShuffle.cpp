@@ -1,6 +1,7 @@
 #include "core/PerkShuffle.hpp"
 
 #include "core/GamePlayManager.hpp"
+#include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
 
 void PerkShuffle::Activate() {
@@ -10,5 +11,10 @@ void PerkShuffle::Activate() {
         return;
     }
     game->Shuffle();
-    engine::Log::Debug("rebuilding and showing the shuffled board skipped: no UIGamePanel in the world");
+    if (auto* panel = UIGamePanel::Instance()) {
+        panel->MakeAPuzzle();
+        panel->ShowPuzzles(true, true);
+    } else {
+        engine::Log::Debug("rebuilding and showing the shuffled board skipped: no UIGamePanel in the world");
+    }
 }

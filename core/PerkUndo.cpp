@@ -1,6 +1,7 @@
 #include "core/PerkUndo.hpp"
 
 #include "core/GamePlayManager.hpp"
+#include "core/UIDeck.hpp"
 #include "engine/Log.hpp"
 
 using State = BlockCell::State;
@@ -18,5 +19,9 @@ void PerkUndo::Activate() {
     }
     auto tile = game->GetBlocks(State::InDeck).back();
     game->ChangeBlocksState({tile}, State::InPuzzle);
-    engine::Log::Debug("flight of the undone tile back to the board skipped: no UIDeck in the world");
+    if (auto* deck = UIDeck::Instance()) {
+        deck->RemoveBlocks({tile});
+    } else {
+        engine::Log::Debug("flight of the undone tile back to the board skipped: no UIDeck in the world");
+    }
 }

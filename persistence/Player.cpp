@@ -8,6 +8,7 @@
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/UIItemDropedManager.hpp"
 
 namespace {
 
@@ -21,9 +22,12 @@ int SaturatingAdd(int a, int b) {
 void Player::AddCoinWithDrop(int coin, engine::Vector3 pos) {
     if (coin <= 0) return;
     AddCoin(coin, true);
-    (void)pos;
-    // The fly-in from pos to the coin counter belongs to the reward presentation.
-    engine::Log::Debug("coin fly-in of " + std::to_string(coin) + " skipped: no reward presentation in the world");
+    // The coins are the player's already; the shower only shows them arriving.
+    if (auto* drops = UIItemDropedManager::Instance()) {
+        drops->DropCoin(pos, coin);
+    } else {
+        engine::Log::Debug("coin fly-in of " + std::to_string(coin) + " skipped: no UIItemDropedManager in the world");
+    }
 }
 
 void Player::AddCoin(int coin, bool isDroped) {

@@ -1,5 +1,8 @@
 #include "presentation/FxManager.hpp"
 
+#include "core/StarCoin.hpp"
+#include "core/DestroyingBlock.hpp"
+#include "core/UIBlock.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Time.hpp"
@@ -97,8 +100,44 @@ ParticleFX* FxManager::GenerateWinStars() {
     return Genrate(WinStarx, {at.x, at.y, 0.0f});
 }
 
+::StarCoin* FxManager::GenerateStarCoin(int amount, engine::Vector2 pos) {
+    auto* copy = dynamic_cast<::StarCoin*>(Genrate(StarCoin, {pos.x, pos.y, 0.0f}));
+    if (!copy) {
+        if (StarCoin) engine::Log::Warning("star-coin template is not a StarCoin effect");
+        return nullptr;
+    }
+    copy->SetAmount(amount);
+    return copy;
+}
+
 void FxManager::BackToPool(ParticleFX* fx) {
     for (auto& c : mControlers) {
         if (c.Name + "(Clone)" == fx->gameObject().name()) c.FXPool->BackToPool(&fx->gameObject());
     }
+}
+
+engine::Vector3 FxManager::AtWorld(engine::Vector2 world) const {
+    auto* rect = gameObject().GetComponent<RectTransform>();
+    const engine::Vector2 centre =
+        rect ? rect->WorldRect().Center()
+             : engine::Vector2{engine::ui::kReferenceWidth * 0.5f, engine::ui::kReferenceHeight * 0.5f};
+    return {world.x - centre.x, world.y - centre.y, 0.0f};
+}
+
+ParticleFX* FxManager::GenerateCellEffect(UIBlock* cell) {
+    if (!cell) return nullptr;
+    auto* rect = cell->gameObject().GetComponent<RectTransform>();
+    if (!rect) return nullptr;
+    return Genrate(CellShine, AtWorld(rect->WorldRect().Center()));
+}
+
+ParticleFX* FxManager::GenerateDestroyingBlock(const std::shared_ptr<BlockCell>& cell, engine::Vector2 pos,
+                                               engine::Vector2 size) {
+    auto* copy = Genrate(DestroyingCell, AtWorld(pos));
+    if (auto* block = dynamic_cast<DestroyingBlock*>(copy)) {
+        block->SetBlock(cell, size);
+    } else if (copy) {
+        engine::Log::Warning("the tile-destroy effect is not a DestroyingBlock; shown without the tile");
+    }
+    return copy;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "engine/Singleton.hpp"
 
 class Pool;
+class StarCoin;
+class UIBlock;
+class BlockCell;
 
 struct ParticleFXSettings {
     bool RandomRotation = false;
@@ -53,6 +57,15 @@ public:
     ParticleFX* Genrate(ParticleFX* fX, engine::Vector3 pos);
     ParticleFX* GenerateExplodEffect(engine::Vector3 pos) { return Genrate(HintExplode, pos); }
     ParticleFX* GenerateWinStars();
+    // A copy of the StarCoin template at pos showing amount; null (and nothing paid) without one.
+    ::StarCoin* GenerateStarCoin(int amount, engine::Vector2 pos);
+    // At the tile view's centre.
+    ParticleFX* GenerateCellEffect(UIBlock* cell);
+    // pos is a reference-space point (as views report where they are).
+    ParticleFX* GenerateDestroyingBlock(const std::shared_ptr<BlockCell>& cell, engine::Vector2 pos,
+                                        engine::Vector2 size);
+    // The effect-layer position (measured from the layer's centre) of a reference-space point.
+    engine::Vector3 AtWorld(engine::Vector2 world) const;
     void BackToPool(ParticleFX* fx);
 
     const std::vector<FxControler>& controlers() const { return mControlers; }

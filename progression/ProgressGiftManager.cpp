@@ -82,7 +82,7 @@ void ProgressGiftManager::Save() {
 void ProgressGiftManager::UseDefaultPictures() {
     SmallCoin = "ui/coin";
     GiftSign = {"ui/coin",        "ui/perk_shuffle", "ui/perk_hint",  "ui/perk_undo",
-                "ui/chest_open",  "ui/chest_closed",  "ui/star_filled"};
+                "ui/gift_noads",  "ui/gift_ticket",   "ui/star_filled"};
 }
 
 ProgressGiftManager::Parsed ProgressGiftManager::Parse(std::string_view json) {

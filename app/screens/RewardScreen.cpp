@@ -42,21 +42,23 @@ UIBigReward& BuildBigReward(World& world) {
     GameObject& frame = Centered(world, "Frame", parent, 0, 0, 760, 760);
     auto& frameImage = Picture(frame, "ui/panel_window");
     frameImage.raycastTarget = false;
-    GameObject& back = Centered(world, "IconBack", frame, 0, -90, 380, 380);
+    GameObject& title = Centered(world, "Title", frame, 0, -222, 600, 110);
+    TextOn(title, 72.0f, kInk, true).text = "جایزه";
+    GameObject& back = Centered(world, "IconBack", frame, 0, -15, 300, 300);
     Picture(back, "ui/button_round").raycastTarget = false;
-    GameObject& icon = Centered(world, "Icon", back, 0, -6, 270, 270);
+    GameObject& icon = Centered(world, "Icon", back, 0, -6, 210, 210);
     auto& iconImage = Picture(icon, "ui/coin");
     iconImage.raycastTarget = false;
     iconImage.preserveAspect = true;
 
-    GameObject& coinLayout = Centered(world, "CoinLayout", frame, 0, 210, 440, 130);
+    GameObject& coinLayout = Centered(world, "CoinLayout", frame, 0, 200, 420, 120);
     Picture(coinLayout, "ui/panel_inner").raycastTarget = false;
     Picture(Centered(world, "Coin", coinLayout, 150, 0, 96, 96), "ui/coin").raycastTarget = false;
     GameObject& coinText = Centered(world, "Amount", coinLayout, -50, 0, 280, 110);
     auto& coinLabel = TextOn(coinText, 70.0f, kInk, true);
     coinLabel.style.rightToLeft = false;
 
-    GameObject& other = Centered(world, "Other", frame, 0, 210, 640, 130);
+    GameObject& other = Centered(world, "Other", frame, 0, 200, 620, 120);
     auto& otherLabel = TextOn(other, 62.0f, kInk, true);
 
     parent.SetActive(false);

@@ -35,6 +35,8 @@ class TimeBarTest : public testsupport::WorldTest {
 protected:
     TimeBarTest() {
         BuildGameScreens(world());  // for the effects
+        // The level panel's own bar would lose its stars too; this test watches the one below.
+        if (auto* own = engine::ui::FindPath(world(), "GameUI/Panels/Game/TimeBar")) own->SetActive(false);
         play = &world().CreateObject("GamePlayManager").AddComponent<GamePlayManager>();
         GameObject& bar = CreateNode(world(), "TimeBar", &CreateCanvas(world(), "Level"));
         slider = &CreateNode(world(), "Bar", &bar).AddComponent<Slider>();

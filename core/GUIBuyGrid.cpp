@@ -1,0 +1,42 @@
+#include "core/GUIBuyGrid.hpp"
+
+#include <string>
+
+#include "core/DeckData.hpp"
+#include "core/DeckManager.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/Components.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIAlert.hpp"
+#include "ui/UIManager.hpp"
+
+using engine::Log;
+
+engine::Routine GUIBuyGrid::Opening() {
+    const auto* data = DeckData::Instance();
+    if (CoinCost) CoinCost->text = std::to_string(data ? data->LastDeckCost : DeckData::kLastDeckCost);
+    Log::Debug("rewarded video of the zone FreeSlot not prepared: no AdManager in the world");
+    co_await UIPlaceholderWindow::Opening();
+}
+
+void GUIBuyGrid::BuyOnClick() {
+    auto* deck = DeckManager::Instance();
+    if (deck && deck->BuyDeckWithCoin()) {
+        Close();
+        return;
+    }
+    if (!deck) Log::Warning("the extra slot cannot be bought: no DeckManager in the world");
+    if (auto* ui = UIManager::Instance()) {
+        ui->CreateDialogBox(DialogType::Question, kNoCoinQuestion, [] {
+            if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
+        }, nullptr);
+    } else {
+        Log::Debug(std::string("question \"") + kNoCoinQuestion + "\" skipped: no UIManager in the world");
+    }
+}
+
+void GUIBuyGrid::WatchVideo_OnClick() {
+    // No ad manager in this build: no video is ever ready.
+    Log::Debug("video of the zone FreeSlot not shown: no AdManager in the world");
+    UIAlertManager::Show(kNoVideo);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+
+#include "core/BlockCell.hpp"
+#include "engine/Object.hpp"
+
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+
+// One place of the deck row: a tile, nothing, or the lock of the extra slot with its price.
+class GUIDeckSlot : public engine::Behaviour {
+public:
+    engine::GameObject* LockLayout = nullptr;
+    engine::GameObject* BlockLayout = nullptr;
+    engine::ui::Image* Icon = nullptr;
+
+    int Index() const { return mIndex; }
+    const std::shared_ptr<BlockCell>& CurrentBlock() const { return mCurrentBlock; }
+    bool IsLock() const { return mIsLock; }
+    engine::ui::Text* CostText() const { return mCostText; }
+
+    void SetBlock(const std::shared_ptr<BlockCell>& block);
+    void Initialize();
+    void ResetAndSetLock(bool islock, int index);
+    void SetLock(bool islock);
+    void OnClick();
+
+private:
+    engine::ui::Text* mCostText = nullptr;
+    int mIndex = 0;
+    std::shared_ptr<BlockCell> mCurrentBlock;
+    bool mIsLock = false;
+};

@@ -1,0 +1,112 @@
+#include "core/GUIPerkButton.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "core/Perk.hpp"
+#include "core/PerkManager.hpp"
+#include "engine/Log.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Components.hpp"
+#include "presentation/SoundManager.hpp"
+#include "ui/UIAlert.hpp"
+
+using engine::Log;
+
+namespace {
+constexpr const char* kFreePerkZone = "FreePerk";
+}
+
+void GUIPerkButton::Initialze() {
+    if (auto* perks = PerkManager::Instance()) {
+        mPerk = perks->GetPerkWithType(Type);
+    } else {
+        Log::Warning(std::string("perk button ") + PerksTypeName(Type) + " has no PerkManager to serve");
+    }
+    Show(false, false, mPerk && mPerk->IsLock());
+    auto refresh = [this](Perk*) { Refresh(); };
+    mActived = PerkManager::OnPerkActived.Subscribe(refresh);
+    mDeActived = PerkManager::OnPerkDeActived.Subscribe(refresh);
+    mCharged = PerkManager::OnPerkCharged.Subscribe(refresh);
+    Log::Debug("video offers of the perk buttons not listened for: no AdManager in the world");
+    Refresh();
+}
+
+void GUIPerkButton::Refresh() {
+    if (!mPerk) return;
+    const bool locked = mPerk->IsLock();
+    const bool charged = mPerk->ChargeCount() > 0;
+    const bool free = mPerk->IsFree();
+    if (Icon && !mPerk->Icon().empty()) Icon->picture = mPerk->Icon();
+    if (LockLayout) LockLayout->SetActive(locked);
+    if (VideoLayout) VideoLayout->SetActive(mVideoAvailable);
+    if (CostLayout) CostLayout->SetActive(!locked && !charged && !free);
+    if (ChargeLayout) ChargeLayout->SetActive(!locked && charged && !free);
+    if (CostText) CostText->text = std::to_string(mPerk->Cost());
+    if (ChargeText) ChargeText->text = std::to_string(mPerk->ChargeCount());
+}
+
+void GUIPerkButton::On_Click() {
+    if (!mPerk) return;
+    if (mPerk->IsLock()) {
+        UIAlertManager::Show(kLocked);
+        return;
+    }
+    if (mVideoAvailable) {
+        mVideoAvailable = false;
+        Refresh();
+        // No ad manager: no rewarded video is ever ready.
+        Log::Debug("video window for a free perk charge not opened: no AdManager in the world");
+        UIAlertManager::Show(kNoAd);
+        return;
+    }
+    if (mPerk->IsUseable()) {
+        mPerk->Use();
+        return;
+    }
+    if (Type == PerksType::Undo) {
+        UIAlertManager::Show(kHandEmpty);
+    } else if (Type == PerksType::Hint) {
+        UIAlertManager::Show(kHandFull);
+    }
+}
+
+void GUIPerkButton::BoldIt() {
+    if (auto* sound = SoundManager::Instance()) sound->Play(sound->PerkBoldSound);
+    if (!mAnimator) mAnimator = gameObject().GetComponentInChildren<engine::ui::Animator>(true);
+    if (mAnimator) mAnimator->SetTrigger("bold");
+    CheckPrepareAds();
+}
+
+void GUIPerkButton::CheckPrepareAds() {
+    if (!mPerk || mPerk->PerkAvaialble()) return;
+    mRequestForAds = true;
+    Log::Debug("rewarded video of the zone FreePerk not prepared: no AdManager in the world");
+}
+
+void GUIPerkButton::OnAdAvailable(const char* zone) {
+    if (!zone || std::strcmp(zone, kFreePerkZone) != 0) return;
+    if (!mRequestForAds || mVideoAvailable) return;
+    mRequestForAds = false;
+    if (isActiveAndEnabled()) StartRoutine(VideoOffering());
+}
+
+engine::Routine GUIPerkButton::VideoOffering() {
+    if (auto* sound = SoundManager::Instance()) sound->Play(sound->PerkVideoSound);
+    mVideoAvailable = true;
+    Refresh();
+    float left = kVideoOfferTime;
+    while (mVideoAvailable && left > 0.0f && gameObject().activeInHierarchy()) {
+        if (VideoProgress) VideoProgress->fillAmount = left / kVideoOfferTime;
+        co_await engine::EndOfFrame{};
+        left -= engine::Time::DeltaTime();
+    }
+    mVideoAvailable = false;
+    Refresh();
+}
+
+void GUIPerkButton::OnDisable() {
+    mVideoAvailable = false;
+    mRequestForAds = false;
+}
