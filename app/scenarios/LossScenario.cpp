@@ -29,6 +29,7 @@ Scenario Loss() {
     return {"loss", "fill the deck of level 30 without a match and wait on the loss window",
             [](engine::World& world) -> engine::Routine {
                 co_await WaitForPlay();
+                co_await CloseHowToPlay(world);
                 if (auto* levels = LevelManager::Instance()) levels->LoadLevel(30);
                 GamePlayManager::Instance()->StartTheGame();
                 // The game panel slides the old board out and the new one in.
@@ -64,6 +65,7 @@ Scenario Pause() {
     return {"pause", "pause level 1 from the header and wait on the pause window",
             [](engine::World& world) -> engine::Routine {
                 co_await WaitForPlay();
+                co_await CloseHowToPlay(world);
                 co_await engine::WaitForSecondsRealtime(0.5);
                 if (!engine::ui::EventSystem::TapPath(world, "GameUI/Header/Pause")) {
                     engine::Log::Warning("pause scenario: the header's pause button could not be tapped");

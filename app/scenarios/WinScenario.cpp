@@ -46,8 +46,9 @@ Scenario Win() {
                     return play && gui && panel && panel->IsActive() && play->GameState() == StateOfGame::Game &&
                            !gui->LockOverlayShown();
                 });
-                // The sheets slide in first.
+                // The sheets slide in first; the first level's lesson is closed as a player would.
                 co_await engine::WaitForSecondsRealtime(1.6);
+                co_await CloseHowToPlay(world);
                 while (true) {
                     auto* play = GamePlayManager::Instance();
                     if (!play || play->GameState() != StateOfGame::Game) break;
