@@ -94,8 +94,13 @@ TEST_F(PuzzleViewTest, ATapFliesTheTileIntoItsGroupedSlot) {
     ExpectNear({flights[0]->Destination().x, flights[0]->Destination().y}, Deck().SlotPosition(1), "aimed at slot 1");
     StepFrames(3);
     EXPECT_EQ(Row()[1], b) << "the row keeps its arrangement until the tile lands";
-    StepSeconds(0.6);
+    auto* slot2 = Deck().Slots()[2]->BlockLayout->GetComponent<engine::ui::RectTransform>();
+    const float rest = slot2->anchoredPosition.x;
+    for (int i = 0; i < 120 && Row()[1] != a; ++i) Step();
     EXPECT_EQ(Row(), (std::vector<int>{a, a, b, c, -1, -1, -1, -1}));
+    EXPECT_LT(slot2->anchoredPosition.x, rest - 60.0f) << "B glides on from slot 1";
+    StepSeconds(0.6);
+    EXPECT_EQ(slot2->anchoredPosition.x, rest);
     EXPECT_TRUE(FlightsOf(tile).empty());
     EXPECT_GE(Played("sounds/FlyCell"), 4);
 }
