@@ -269,6 +269,7 @@ void BuildFlyingItems(World& world, GameObject& canvas) {
         fx->DestroyingCell = &node.AddComponentWith<DestroyingBlock>([&](DestroyingBlock& b) {
             b.Time = 0.35f;
             b.Spread = 2.0f;
+            b.Spin = 0.0f;
             b.Icon = &icon;
         });
         node.SetActive(false);
