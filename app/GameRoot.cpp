@@ -15,6 +15,7 @@
 #include "core/PerkManager.hpp"
 #include "core/PerkShuffle.hpp"
 #include "core/PerkUndo.hpp"
+#include "core/TutorialSaveManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -22,6 +23,7 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/ProgressGiftManager.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
@@ -42,6 +44,7 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         return false;
     }
     mContentError.clear();
+    mContentDir = contentDir;
     mLevels = std::move(result.levels);
     // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
     mPerkData = PerkDataFile::Load(contentDir / "perks.json", Player::kMaxLevel);
@@ -72,17 +75,21 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& levelObject = world.CreateObject("LevelManager");
     auto& deckObject = world.CreateObject("DeckManager");
     auto& perkObject = world.CreateObject("PerkManager");
+    auto& tutorialObject = world.CreateObject("TutorialSaveManager");
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
     auto& signObject = world.CreateObject("BlockSignData");
+    auto& giftObject = world.CreateObject("ProgressGiftManager");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &gameObject, &playObject, &signObject}) {
+                         &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject,
+                         &signObject, &giftObject}) {
         world.DontDestroyOnLoad(*object);
     }
 
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
-        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject)};
+        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
+                       DataClientInfo(&giftObject), DataClientInfo(&tutorialObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.
@@ -107,6 +114,7 @@ void GameRoot::BuildLogin(engine::World& world) {
     world.CreateObject("Hint", &perkObject).AddComponent<PerkHint>();
     world.CreateObject("Shuffle", &perkObject).AddComponent<PerkShuffle>();
     world.CreateObject("Undo", &perkObject).AddComponent<PerkUndo>();
+    tutorialObject.AddComponent<TutorialSaveManager>();
     gameObject.AddComponentWith<GameManager>([](GameManager& game) {
         game.StandardBannerStartLevel = 20;
         game.InterstialVideoStartLevel = 30;
@@ -116,6 +124,11 @@ void GameRoot::BuildLogin(engine::World& world) {
     signObject.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
         signs.SignsPack = BlockSignData::MakeFaceSets({std::begin(kTileFaceSets), std::end(kTileFaceSets)},
                                                       kTileFacesPerSet);
+    });
+    // A chest file that cannot be read leaves the game without chests, never without a start.
+    giftObject.AddComponentWith<ProgressGiftManager>([this](ProgressGiftManager& gifts) {
+        gifts.UseDefaultPictures();
+        gifts.GiftsOfStage = ProgressGiftManager::LoadFile(mContentDir / "progress_gifts.json");
     });
 
     BuildLoginScreens(world, doranik::app_info::kVersion);

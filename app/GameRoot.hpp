@@ -57,5 +57,6 @@ private:
     std::vector<std::shared_ptr<NormalLevel>> mLevels;
     // Empty until LoadContent read the perk settings: the built-in ones are used then.
     std::vector<PerkData> mPerkData;
+    std::filesystem::path mContentDir = DefaultContentDirectory();
     std::string mContentError;
 };

@@ -1,12 +1,18 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/EndLevelScreen.hpp"
 #include "app/screens/GamePanelScreen.hpp"
+#include "app/screens/MenuScreen.hpp"
+#include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
+#include "app/screens/StageScreen.hpp"
+#include "app/screens/TutorialScreen.hpp"
 
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "core/StarCoin.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -21,6 +27,8 @@
 #include "ui/UITimer.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/UIMenuPanel.hpp"
+#include "core/UIStagePanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -191,12 +199,14 @@ void BuildEffects(World& world, GameObject& canvas) {
     shine.Spin = 0.0f;
     auto& lost = Burst(world, layer, "StarLost", "ui/star_empty", 6, 50, 48, 0.6f, kWhite, true);
     auto& next = Burst(world, layer, "NextEffect", "ui/star_filled", 10, 120, 60, 0.8f, kGold, false);
+    auto& starCoin = BuildStarCoinEffect(world, layer);
     layer.AddComponentWith<FxManager>([&](FxManager& fx) {
         fx.WinStarx = &win;
         fx.HintExplode = &explode;
         fx.CellShine = &shine;
         fx.StarLost = &lost;
         fx.NextEffect = &next;
+        fx.StarCoin = &starCoin;
     });
 }
 
@@ -342,12 +352,21 @@ void BuildGameScreens(World& world) {
     GameObject& panels = Stretched(world, "Panels", canvas);
     std::vector<UIPanel*> all;
     for (int i = 0; i < kPanelCount; ++i) {
-        if (i == static_cast<int>(Panels::Game)) {
+        const auto which = static_cast<Panels>(i);
+        if (which == Panels::Game) {
             all.push_back(&BuildGamePanel(world, panels));
             continue;
         }
-        // Empty until the screens of later work fill them; the menu holds the logo meanwhile.
-        GameObject& panel = Stretched(world, PanelName(static_cast<Panels>(i)), panels);
+        if (which == Panels::Menu) {
+            all.push_back(&BuildMenuPanel(world, panels));
+            continue;
+        }
+        if (which == Panels::StageMenu) {
+            all.push_back(&BuildStagePanel(world, panels));
+            continue;
+        }
+        // Empty until the screens of later work fill them.
+        GameObject& panel = Stretched(world, PanelName(which), panels);
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
     }
 
@@ -357,9 +376,8 @@ void BuildGameScreens(World& world) {
         const char* title;
     };
     // Found by name by the manager; the others are handed to it below.
-    for (const Slot& w : {Slot{GUIManager::kLossWindow, "فرصت دوباره"}, Slot{GUIManager::kShopWindow, "فروشگاه"},
-                          Slot{GUIManager::kEndLevel, "مرحله تمام شد"},
-                          Slot{GUIManager::kPauseWindow, "توقف"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
+    BuildEndLevelWindows(world, windows);
+    for (const Slot& w : {Slot{GUIManager::kShopWindow, "فروشگاه"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
                           Slot{GUIManager::kBuyCustome, "خرید"},
                           Slot{GUIManager::kSpecialOfferWindow, "پیشنهاد ویژه"},
                           Slot{GUIManager::kUpdateRewardWindow, "جایزه به روزرسانی"}}) {
@@ -376,7 +394,9 @@ void BuildGameScreens(World& world) {
     auto& header = BuildHeader(world, canvas);
 
     BuildEffects(world, canvas);
+    BuildHypeLayer(world, canvas);
     BuildFlyingItems(world, canvas);
+    BuildTutorials(world, canvas);
 
     GameObject& lock = Stretched(world, "LockOverlay", canvas);
     // Invisible, but it takes every tap while a switch or a claim runs.
@@ -394,4 +414,6 @@ void BuildGameScreens(World& world) {
         gui.RateUsWindow = &rateUs;
         gui.UINoAdsWindow = &noAdsWindow;
     });
+
+    BuildBigReward(world);
 }

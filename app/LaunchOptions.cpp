@@ -27,6 +27,10 @@ std::string LaunchUsage() {
            "                    the picture is taken when the script ends (listed below)\n"
            "  --clock HH:MM     start the local clock at this time of day (today's date)\n"
            "  --until-game      headless: stop at the first frame of the play scene (start-up timing)\n"
+           "  --bot N           a bot plays N levels from the saved progress through the game's own\n"
+           "                    interface, prints one line per level and a summary, exits (headless,\n"
+           "                    fast; with --window it plays visibly at a person's pace)\n"
+           "  --window          open a window even for a bot run\n"
            "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
@@ -121,6 +125,17 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.scenario = *v;
+        } else if (arg == "--bot") {
+            const std::string* v = value("--bot");
+            if (!v) return parsed;
+            int levels = 0;
+            if (!ParseNumber(*v, levels) || levels < 1) {
+                parsed.error = "--bot needs a positive number of levels, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.botLevels = levels;
+        } else if (arg == "--window") {
+            o.window = true;
         } else if (arg == "--until-game") {
             o.untilGame = true;
             o.headless = true;
@@ -141,6 +156,14 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
             parsed.error = "unknown option \"" + arg + "\"";
             return parsed;
         }
+    }
+    if (o.botLevels > 0 && (!o.scenario.empty() || !o.screenshot.empty() || o.untilGame || !o.screen.empty())) {
+        parsed.error = "--bot plays the game itself; it does not go with --scenario, --screenshot, --screen or --until-game";
+        return parsed;
+    }
+    if (o.window && o.headless) {
+        parsed.error = "--window and --headless ask for opposite things";
+        return parsed;
     }
     return parsed;
 }

@@ -18,6 +18,8 @@ struct LaunchOptions {
     std::optional<int> clockMinutes;   // set: the local clock starts at this minute of today
     int frames = 120;                  // headless and screenshot runs stop after this many frames
     bool untilGame = false;            // headless: stop once the play scene has run a frame
+    int botLevels = 0;                 // > 0: a bot plays this many levels through the interface, then exits
+    bool window = false;               // a window asked for explicitly (a bot run is headless otherwise)
     bool verbose = false;
     bool showHelp = false;
 };

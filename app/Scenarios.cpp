@@ -27,6 +27,7 @@ engine::Routine ScenarioDriver::Running() {
 bool StartScenario(engine::World& world, const std::string& name) {
     const Scenario* scenario = FindScenario(name);
     if (!scenario) return false;
+    if (scenario->prepare) scenario->prepare();
     auto& object = world.CreateObject("ScenarioDriver");
     world.DontDestroyOnLoad(object);
     object.AddComponentWith<ScenarioDriver>([&](ScenarioDriver& d) { d.Script = scenario; });

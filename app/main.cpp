@@ -12,6 +12,7 @@
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
 #include "app/Scenarios.hpp"
+#include "app/bot/BotRun.hpp"
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
@@ -118,6 +119,7 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
     GameRoot root(runner.clock(), wallClock);
     if (!LoadContentOrSay(root, options)) return 1;
     root.Boot();
+    if (options.botLevels > 0) return bot::RunHeadless(root, runner, options.botLevels);
     if (!options.scenario.empty()) {
         if (!RunScenarioToEnd(root.world(), runner, options)) return 1;
         if (auto* store = root.dataStore()) store->SaveDatas();
@@ -197,10 +199,15 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     root.Boot();
     if (options.screen == "demo") BuildDemoScreen(root.world());
     if (!options.scenario.empty()) StartScenario(root.world(), options.scenario);
+    bot::BotPlayer* player = options.botLevels > 0 ? &bot::StartInWindow(root.world(), options.botLevels) : nullptr;
     platform::sdl::text::SdlTextDrawer textDrawer;
     window.ui().SetTextDrawer(&textDrawer);
     int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir, root); });
-    if (auto* store = root.dataStore()) store->SaveDatas();
+    if (player) {
+        code = bot::FinishInWindow(root, player, player->LargestFrameInterval());
+    } else if (auto* store = root.dataStore()) {
+        store->SaveDatas();
+    }
     // Sounds and cached texts go before SDL does.
     engine::Audio::Install(std::make_unique<engine::NullAudio>());
     window.ui().SetTextDrawer(nullptr);
@@ -251,7 +258,8 @@ int main(int argc, char** argv) {
     }
 
     if (!options.screenshot.empty()) return RunScreenshot(options, dataDir, assetDir);
-    if (options.headless) return RunHeadless(options, dataDir);
+    // A bot run is headless unless a window is asked for.
+    if (options.headless || (options.botLevels > 0 && !options.window)) return RunHeadless(options, dataDir);
     std::string why;
     if (!platform::sdl::DisplayAvailable(why)) {
         SayNoDisplay(why);

@@ -9,6 +9,7 @@
 #include "core/GamePlayManager.hpp"
 #include "core/Perk.hpp"
 #include "core/PerkManager.hpp"
+#include "core/TutorialManager.hpp"
 #include "core/UIBlock.hpp"
 #include "core/UIDeck.hpp"
 #include "engine/Log.hpp"
@@ -257,7 +258,11 @@ engine::Routine UIGamePanel::Opening() {
     }
     co_await engine::WaitForSecondsRealtime(0.13);
     co_await engine::WaitForSecondsRealtime(0.5);
-    Log::Debug("level tutorials not asked for: no TutorialManager in the world");
+    if (auto* tutorials = TutorialManager::Instance()) {
+        tutorials->CheckLevelStartTutorials();
+    } else {
+        Log::Debug("level tutorials not asked for: no TutorialManager in the world");
+    }
 }
 
 engine::Routine UIGamePanel::Closing() {

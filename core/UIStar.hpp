@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "engine/Object.hpp"
 
 // One star of a rating: the filled picture over the empty one.
@@ -9,4 +11,7 @@ public:
     // A filled star that goes out with the effect flag plays the star-lost effect where it stands.
     void Show(bool active, bool withEffect);
     bool filled() const { return FillStar && FillStar->activeSelf(); }
+
+    // A copy finds its filled picture again: the template's belongs to the template.
+    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<UIStar>(); }
 };

@@ -27,6 +27,7 @@ std::vector<PointerEvent> Input::BeginFrame() {
     auto events = std::move(s.queuedPointer);
     s.queuedPointer.clear();
     for (auto& e : events) {
+        if (e.kind == PointerEvent::Kind::Wheel) continue;  // the wheel turns wherever the pointer rests
         s.pointerPosition = e.position;
         if (e.kind == PointerEvent::Kind::Down) s.pointerDown = true;
         if (e.kind == PointerEvent::Kind::Up) s.pointerDown = false;

@@ -8,9 +8,11 @@ namespace engine {
 enum class KeyCode { Escape };
 
 struct PointerEvent {
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Wheel };
     Kind kind = Kind::Down;
     Vector2 position{};  // reference space
+    // Wheel only: notches turned, positive away from the player (towards the top of a list).
+    float wheel = 0.0f;
 };
 
 // What the player did since the previous frame. The platform queues events as

@@ -1,5 +1,6 @@
 #include "presentation/FxManager.hpp"
 
+#include "core/StarCoin.hpp"
 #include "core/DestroyingBlock.hpp"
 #include "core/UIBlock.hpp"
 #include "engine/Log.hpp"
@@ -97,6 +98,16 @@ ParticleFX* FxManager::GenerateWinStars() {
     auto* rect = gameObject().GetComponent<RectTransform>();
     const engine::Vector2 at = rect ? rect->anchoredPosition : engine::Vector2{};
     return Genrate(WinStarx, {at.x, at.y, 0.0f});
+}
+
+::StarCoin* FxManager::GenerateStarCoin(int amount, engine::Vector2 pos) {
+    auto* copy = dynamic_cast<::StarCoin*>(Genrate(StarCoin, {pos.x, pos.y, 0.0f}));
+    if (!copy) {
+        if (StarCoin) engine::Log::Warning("star-coin template is not a StarCoin effect");
+        return nullptr;
+    }
+    copy->SetAmount(amount);
+    return copy;
 }
 
 void FxManager::BackToPool(ParticleFX* fx) {

@@ -9,6 +9,7 @@
 #include "engine/Singleton.hpp"
 
 class Pool;
+class StarCoin;
 class UIBlock;
 class BlockCell;
 
@@ -59,6 +60,8 @@ public:
     ParticleFX* Genrate(ParticleFX* fX, engine::Vector3 pos);
     ParticleFX* GenerateExplodEffect(engine::Vector3 pos) { return Genrate(HintExplode, pos); }
     ParticleFX* GenerateWinStars();
+    // A copy of the StarCoin template at pos showing amount; null (and nothing paid) without one.
+    ::StarCoin* GenerateStarCoin(int amount, engine::Vector2 pos);
     // At the tile view's centre.
     ParticleFX* GenerateCellEffect(UIBlock* cell);
     // pos is a reference-space point (as views report where they are).

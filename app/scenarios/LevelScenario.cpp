@@ -45,6 +45,7 @@ Scenario Level() {
                 });
                 // The sheets slide in and the perk buttons grow in.
                 co_await engine::WaitForSecondsRealtime(1.6);
+                co_await CloseHowToPlay(world);
                 auto* game = GamePlayManager::Instance();
                 std::vector<int> ids;
                 for (const auto& tile : game->GetBlocks(BlockCell::State::InPuzzle)) {
@@ -67,7 +68,8 @@ Scenario Level() {
                 const std::string last = TouchableTile(ids[2]);
                 if (!last.empty()) engine::ui::EventSystem::TapPath(world, last);
                 co_await engine::WaitForSeconds(0.15);
-            }};
+            },
+            {}};
 }
 
 Scenario LevelStack() {
@@ -79,6 +81,7 @@ Scenario LevelStack() {
                     return gui && gui->CurrentPanel() == Panels::Game && !gui->LockOverlayShown();
                 });
                 co_await engine::WaitForSecondsRealtime(1.6);
+                co_await CloseHowToPlay(world);
                 auto* levels = LevelManager::Instance();
                 if (!levels || levels->CrossLevels.size() < 40) {
                     engine::Log::Error("scenario level-stack: the catalogue has fewer than 40 levels");

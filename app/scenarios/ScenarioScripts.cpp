@@ -2,6 +2,6 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Level(), LevelStack()}; }
+std::vector<Scenario> All() { return {Menu(), Frames(), BigReward(), Level(), Win(), Loss(), Pause(), Tutorial(), Map(), LevelStack()}; }
 
 }  // namespace scenarios

@@ -5,6 +5,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Layout.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/UiTree.hpp"
 
 namespace engine::ui {
@@ -13,6 +14,10 @@ namespace {
 struct Pressed {
     const World* world = nullptr;
     GameObject* object = nullptr;
+    // The scroll view the press landed in, and whether it has become a drag of it.
+    GameObject* scroll = nullptr;
+    Vector2 downAt{};
+    bool dragging = false;
 };
 Pressed& CurrentPress() {
     static Pressed pressed;
@@ -50,9 +55,37 @@ void SetPressedLook(GameObject* object, bool pressed) {
     if (auto* b = object->GetComponent<Button>()) b->SetPressed(pressed);
 }
 
+// The top-most node under point that takes taps, whether or not anything acts on it.
+GameObject* PickTop(const World& world, Vector2 point);
+
+// The nearest active scroll view at or above node.
+GameObject* ScrollAbove(GameObject* node) {
+    for (GameObject* o = node; o; o = o->parent()) {
+        if (auto* s = o->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return o;
+    }
+    return nullptr;
+}
+
+ScrollRect* ScrollOf(const World& world, GameObject* object) {
+    if (!StillAlive(world, object) || !object->activeInHierarchy()) return nullptr;
+    return object->GetComponent<ScrollRect>();
+}
+
 }  // namespace
 
 GameObject* EventSystem::Pick(const World& world, Vector2 point) {
+    GameObject* top = PickTop(world, point);
+    if (!top) return nullptr;
+    for (GameObject* o = top; o; o = o->parent()) {
+        if (!IsSelectable(*o)) continue;
+        if (SelectableInteractable(*o) && GroupsAllowInteraction(*o)) return o;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+GameObject* PickTop(const World& world, Vector2 point) {
     // Everything that may take the tap, in drawing order; the last one hit is on top.
     GameObject* top = nullptr;
     VisitInDrawOrder(world, [&](GameObject& node) {
@@ -71,14 +104,9 @@ GameObject* EventSystem::Pick(const World& world, Vector2 point) {
         if (rt && rt->ContainsWorldPoint(point)) top = &node;
         return true;
     });
-    if (!top) return nullptr;
-    for (GameObject* o = top; o; o = o->parent()) {
-        if (!IsSelectable(*o)) continue;
-        if (SelectableInteractable(*o) && GroupsAllowInteraction(*o)) return o;
-        return nullptr;
-    }
-    return nullptr;
+    return top;
 }
+}  // namespace
 
 void EventSystem::PointerDown(World& world, Vector2 point) {
     for (Canvas* canvas : CanvasesInDrawOrder(world)) RebuildLayouts(canvas->gameObject());
@@ -86,6 +114,10 @@ void EventSystem::PointerDown(World& world, Vector2 point) {
     // A press left over from another world (a restart) is only forgotten: its objects are gone.
     if (pressed.world == &world && StillAlive(world, pressed.object)) SetPressedLook(pressed.object, false);
     pressed = {&world, Pick(world, point)};
+    pressed.downAt = point;
+    pressed.scroll = ScrollAbove(PickTop(world, point));
+    // A finger on a gliding list stops it, as it would a real one.
+    if (auto* scroll = ScrollOf(world, pressed.scroll)) scroll->StopMovement();
     if (!pressed.object) return;
     SetPressedLook(pressed.object, true);
     if (auto* slider = pressed.object->GetComponent<Slider>()) slider->DragTo(point);
@@ -93,19 +125,53 @@ void EventSystem::PointerDown(World& world, Vector2 point) {
 
 void EventSystem::PointerMove(World& world, Vector2 point) {
     auto& pressed = CurrentPress();
-    if (pressed.world != &world || !StillAlive(world, pressed.object)) return;
+    if (pressed.world != &world) return;
+    if (auto* scroll = ScrollOf(world, pressed.scroll)) {
+        const float dx = point.x - pressed.downAt.x;
+        const float dy = point.y - pressed.downAt.y;
+        const bool slider = StillAlive(world, pressed.object) && pressed.object->GetComponent<Slider>();
+        if (!pressed.dragging && !slider && dx * dx + dy * dy > scroll->dragThreshold * scroll->dragThreshold) {
+            // From here on the press moves the list; what it pressed will not be clicked.
+            pressed.dragging = true;
+            if (StillAlive(world, pressed.object)) SetPressedLook(pressed.object, false);
+            pressed.object = nullptr;
+            scroll->BeginDrag(pressed.downAt);
+        }
+        if (pressed.dragging) {
+            scroll->Drag(point);
+            return;
+        }
+    }
+    if (!StillAlive(world, pressed.object)) return;
     if (auto* slider = pressed.object->GetComponent<Slider>()) slider->DragTo(point);
 }
 
 void EventSystem::PointerUp(World& world, Vector2 point) {
     auto pressed = CurrentPress();
     CurrentPress() = {};
-    if (pressed.world != &world || !StillAlive(world, pressed.object)) return;
+    if (pressed.world != &world) return;
+    if (pressed.dragging) {
+        if (auto* scroll = ScrollOf(world, pressed.scroll)) {
+            scroll->Drag(point);
+            scroll->EndDrag();
+        }
+        return;
+    }
+    if (!StillAlive(world, pressed.object)) return;
     SetPressedLook(pressed.object, false);
     // A tap counts only when it is released over what it pressed, and that is still there to take it.
     if (!pressed.object->activeInHierarchy() || Pick(world, point) != pressed.object) return;
     if (auto* b = pressed.object->GetComponent<Button>()) b->Click();
     if (auto* t = pressed.object->GetComponent<Toggle>()) t->Click();
+}
+
+bool EventSystem::Wheel(World& world, Vector2 point, float notches) {
+    for (Canvas* canvas : CanvasesInDrawOrder(world)) RebuildLayouts(canvas->gameObject());
+    GameObject* node = ScrollAbove(PickTop(world, point));
+    auto* scroll = ScrollOf(world, node);
+    if (!scroll || !GroupsAllowInteraction(*node)) return false;
+    scroll->Scroll(notches);
+    return true;
 }
 
 bool EventSystem::Tap(World& world, Vector2 point) {
@@ -152,6 +218,7 @@ void EventSystem::ProcessFrameInput(World& world) {
             case PointerEvent::Kind::Down: PointerDown(world, e.position); break;
             case PointerEvent::Kind::Move: PointerMove(world, e.position); break;
             case PointerEvent::Kind::Up: PointerUp(world, e.position); break;
+            case PointerEvent::Kind::Wheel: Wheel(world, e.position, e.wheel); break;
         }
     }
 }

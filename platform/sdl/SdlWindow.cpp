@@ -91,14 +91,14 @@ void SdlWindow::DrawableSize(int& width, int& height) const {
     if (SDL_GetRendererOutputSize(mRenderer, &width, &height) != 0) SDL_GetWindowSize(mWindow, &width, &height);
 }
 
-void SdlWindow::QueuePointer(engine::PointerEvent::Kind kind, float windowX, float windowY) {
+void SdlWindow::QueuePointer(engine::PointerEvent::Kind kind, float windowX, float windowY, float wheel) {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(mWindow, &ww, &wh);
     DrawableSize(pw, ph);
     // Mouse positions are in window points; the letterbox is in drawable pixels.
     float px = windowX * static_cast<float>(pw) / static_cast<float>(std::max(ww, 1));
     float py = windowY * static_cast<float>(ph) / static_cast<float>(std::max(wh, 1));
-    engine::Input::QueuePointer({kind, Letterbox::Fit(pw, ph).ToReference(px, py)});
+    engine::Input::QueuePointer({kind, Letterbox::Fit(pw, ph).ToReference(px, py), wheel});
 }
 
 void SdlWindow::QueueFinger(engine::PointerEvent::Kind kind, float normalizedX, float normalizedY) {
@@ -141,6 +141,16 @@ bool SdlWindow::PumpEvents() {
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
                     QueuePointer(Kind::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0) {
+                    // The wheel turns whatever list is under the resting mouse.
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    float notches = static_cast<float>(e.wheel.y);
+                    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                    QueuePointer(Kind::Wheel, static_cast<float>(mx), static_cast<float>(my), notches);
                 }
                 break;
             // One finger drives the pointer, as with multi-touch turned off.

@@ -50,7 +50,7 @@ public:
 
 private:
     SdlWindow() = default;
-    void QueuePointer(engine::PointerEvent::Kind kind, float windowX, float windowY);
+    void QueuePointer(engine::PointerEvent::Kind kind, float windowX, float windowY, float wheel = 0.0f);
     void QueueFinger(engine::PointerEvent::Kind kind, float normalizedX, float normalizedY);
     SDL_Texture* RenderTarget(int width, int height);
 

@@ -21,6 +21,12 @@ TEST(LaunchOptionsTest, ScreenAndOutputFlags) {
     EXPECT_EQ(ParseLaunchOptions({"--clock", "18:00"}).options.clockMinutes, 18 * 60);
     EXPECT_EQ(ParseLaunchOptions({"--clock", "0:05"}).options.clockMinutes, 5);
     EXPECT_FALSE(ParseLaunchOptions({}).options.clockMinutes.has_value());
+    auto botRun = ParseLaunchOptions({"--bot", "20", "--data-dir", "/tmp/d"});
+    ASSERT_EQ(botRun.error, "");
+    EXPECT_EQ(botRun.options.botLevels, 20);
+    EXPECT_FALSE(botRun.options.window) << "a bot run is headless unless a window is asked for";
+    EXPECT_TRUE(ParseLaunchOptions({"--bot", "1", "--window"}).options.window);
+    EXPECT_EQ(ParseLaunchOptions({}).options.botLevels, 0);
     auto until = ParseLaunchOptions({"--until-game"}).options;
     EXPECT_TRUE(until.untilGame && until.headless);
 }
@@ -41,6 +47,12 @@ TEST(LaunchOptionsTest, UnusableCommandLinesAreRefusedWithAReason) {
         {{"--clock", "12:60"}, "--clock needs a time of day as HH:MM"},
         {{"--clock"}, "--clock needs a value"},
         {{"--window-size"}, "unknown option \"--window-size\""},
+        {{"--bot"}, "--bot needs a value"},
+        {{"--bot", "0"}, "--bot needs a positive number of levels"},
+        {{"--bot", "3x"}, "--bot needs a positive number of levels"},
+        {{"--bot", "3", "--scenario", "menu"}, "--bot plays the game itself"},
+        {{"--bot", "3", "--screenshot", "a.png"}, "--bot plays the game itself"},
+        {{"--window", "--headless"}, "--window and --headless ask for opposite things"},
     };
     for (const auto& c : cases) {
         std::string error = ParseLaunchOptions(c.args).error;

@@ -21,6 +21,10 @@ using State = BlockCell::State;
 
 void LevelViewTest::Boot() {
     ResetGlobals();
+    // These play the board and the perks themselves: a lesson would lie over them.
+    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+        prefs().SetInt(lesson, 1);
+    }
     auto recording = std::make_unique<RecordingAudio>();
     audio = recording.get();
     engine::Audio::Install(std::move(recording));

@@ -154,6 +154,40 @@ Image lockImage() {
     return img;
 }
 
+// The no-ads reward: a screen playing an ad, struck through.
+Image giftNoAds() {
+    Image img(128, 128);
+    const Sdf frame = roundRect({64, 60}, {50, 38}, 12);
+    shadow(img, frame, {0, 4}, 4, hex(0x1B1240, 0.35f));
+    fill(img, frame, vertical(22, hex(0x6A5AC8), 98, hex(0x3A2A8A)));
+    fill(img, roundRect({64, 58}, {40, 28}, 7), vertical(30, hex(0xBFE8FF), 86, hex(0x7CC4F5)));
+    fill(img, rounded(polygon({{56, 44}, {78, 58}, {56, 72}}), 2), hex(0xFFFFFF));
+    fill(img, roundRect({64, 106}, {20, 5}, 4), hex(0x3A2A8A));
+    fill(img, outline(frame, 2.2f), hex(0x24185A));
+    slash(img);
+    return img;
+}
+
+// A wheel ticket: a golden stub with notched sides and a star.
+Image giftTicket() {
+    Image img(128, 128);
+    const Vec2 c{64, 62};
+    const Sdf body = turned(subtract(roundRect(c, {54, 32}, 8), unite(circle({10, 62}, 11), circle({118, 62}, 11))), c,
+                            -0.26f);
+    shadow(img, body, {0, 4}, 4, hex(0x6A3A00, 0.35f));
+    fill(img, body, vertical(28, hex(0xFFD54A), 96, hex(0xF29A00)));
+    bevel(img, body, 5, 0.35f, 0.15f);
+    for (int i = 0; i < 5; ++i) {
+        const float y = 40.0f + 11.0f * static_cast<float>(i);
+        fill(img, turned(segment({88, y}, {88, y + 5}, 1.6f), c, -0.26f), hex(0xB36A10, 0.7f));
+    }
+    const Sdf mark = turned(starShape({54, 62}, 20), c, -0.26f);
+    fill(img, moved(mark, {0, 1.5f}), hex(0xFFF1B0, 0.9f));
+    fill(img, mark, hex(0xE0262E));
+    fill(img, outline(body, 2.2f), hex(0xC06A00));
+    return img;
+}
+
 Image badgeImage() {
     Image img(48, 48);
     const Vec2 c{24, 23};
@@ -388,6 +422,84 @@ Image panelInner() {
     return img;
 }
 
+// The end of a level: home and retry glyphs, a play mark for videos, and the
+// soft rays that turn behind the stars of a won level.
+Sdf homeGlyph() {
+    const Sdf roof = rounded(polygon({{48, 14}, {84, 46}, {12, 46}}), 3);
+    const Sdf body = roundRect({48, 60}, {24, 20}, 4);
+    const Sdf door = roundRect({48, 70}, {7, 12}, 3);
+    return subtract(unite(roof, body), door);
+}
+
+Sdf retryGlyph() {
+    const Vec2 c{48, 50};
+    const float r = 27;
+    const float end = -0.35f * kPi;
+    const Vec2 tip = c + Vec2{std::cos(end), std::sin(end)} * r;
+    return unite(arc(c, r, 11, -0.1f * kPi, 1.65f * kPi),
+                 rounded(polygon({{tip.x - 16, tip.y - 14}, {tip.x + 16, tip.y - 2}, {tip.x - 8, tip.y + 18}}), 2));
+}
+
+Sdf playGlyph() { return rounded(polygon({{34, 22}, {76, 48}, {34, 74}}), 5); }
+
+Image raysImage() {
+    Image img(256, 256);
+    const Vec2 c{128, 128};
+    std::vector<Sdf> wedges;
+    for (int k = 0; k < 12; ++k) {
+        const float a = k * kPi / 6, w = kPi / 22;
+        wedges.push_back(polygon({c, c + Vec2{std::cos(a - w), std::sin(a - w)} * 140, c + Vec2{std::cos(a + w), std::sin(a + w)} * 140}));
+    }
+    fill(img, unite(std::move(wedges)), radial(c, 128, hex(0xFFF6C8, 0.75f), hex(0xFFD65A, 0.0f)));
+    fill(img, circle(c, 70), radial(c, 70, hex(0xFFFBE6, 0.7f), hex(0xFFE9A0, 0.0f)));
+    return img;
+}
+
+// The lessons' pointer: a white gloved hand, its index fingertip at (50, 8).
+Image tutorialHand() {
+    Image img(128, 128);
+    const Sdf finger = segment({50, 16}, {50, 62}, 21);
+    const Sdf palm = roundRect({66, 84}, {30, 28}, 18);
+    const Sdf knuckles = unite({circle({72, 60}, 11), circle({88, 64}, 10), circle({99, 72}, 9)});
+    const Sdf thumb = segment({38, 96}, {30, 74}, 17);
+    const Sdf hand = rounded(unite({finger, palm, knuckles, thumb}), 1.5f);
+    shadow(img, hand, {3, 5}, 4, hex(0x1B1240, 0.35f));
+    fill(img, hand, vertical(8, hex(0xFFFFFF), 120, hex(0xE3E8F5)));
+    bevel(img, hand, 5, 0.4f, 0.12f);
+    for (float x : {68.0f, 84.0f}) fill(img, segment({x, 64}, {x + 2, 74}, 2), hex(0x6A5A8A, 0.45f));
+    fill(img, outline(hand, 2.6f), hex(0x3A2A5A));
+    return img;
+}
+
+// A curved arrow from the top right down to the bottom left, for "this goes there".
+Image tutorialArrow() {
+    Image img(160, 160);
+    const Vec2 c{150, 150};
+    const float r = 100;
+    const float end = kPi * 1.08f;
+    const Vec2 tip{c.x + r * std::cos(end), c.y + r * std::sin(end)};
+    const Vec2 d{std::sin(end), -std::cos(end)};  // the way the arrow travels at its tip
+    const Vec2 n{-d.y, d.x};
+    const Sdf body = arc(c, r, 16, kPi * 1.12f, kPi * 1.5f);
+    const Sdf head = rounded(polygon({tip + d * 26, tip - d * 10 + n * 24, tip - d * 10 - n * 24}), 3);
+    const Sdf arrow = unite(body, head);
+    shadow(img, arrow, {0, 4}, 3, hex(0x5A2A00, 0.3f));
+    fill(img, rounded(arrow, 4), hex(0xFFFFFF));
+    fill(img, arrow, vertical(20, hex(0xFFB84D), 150, hex(0xFF7A1A)));
+    return img;
+}
+
+// A glowing gold ring laid over a button the lesson points at.
+Image tutorialRing() {
+    Image img(160, 160);
+    const Vec2 c{80, 80};
+    glow(img, circle(c, 66), 12, hex(0xFFF3A0, 0.9f));
+    const Sdf ring = subtract(circle(c, 70), circle(c, 60));
+    fill(img, ring, vertical(10, hex(0xFFF07A), 150, hex(0xFFA800)));
+    fill(img, outline(ring, 1.6f), hex(0xD9780A));
+    return img;
+}
+
 using Maker = std::function<Image()>;
 const std::vector<std::pair<std::string, Maker>>& kit() {
     static const std::vector<std::pair<std::string, Maker>> all = {
@@ -411,6 +523,8 @@ const std::vector<std::pair<std::string, Maker>>& kit() {
         {"perk_undo", perkUndo},
         {"lock", lockImage},
         {"badge", badgeImage},
+        {"gift_noads", giftNoAds},
+        {"gift_ticket", giftTicket},
         {"level_locked", [] { return levelButton(0); }},
         {"level_current", [] { return levelButton(1); }},
         {"level_passed", [] { return levelButton(2); }},
@@ -428,10 +542,17 @@ const std::vector<std::pair<std::string, Maker>>& kit() {
         {"icon_sound_off", [] { return iconImage([] { return speaker(1); }, true); }},
         {"icon_music_on", [] { return iconImage([] { return note(1); }, false); }},
         {"icon_music_off", [] { return iconImage([] { return note(1); }, true); }},
+        {"icon_home", [] { return iconImage(homeGlyph, false); }},
+        {"icon_retry", [] { return iconImage(retryGlyph, false); }},
+        {"icon_video", [] { return iconImage(playGlyph, false); }},
+        {"rays", raysImage},
         {"cloud_0", [] { return cloud(320, 176, 1); }},
         {"cloud_1", [] { return cloud(256, 136, 2); }},
         {"cloud_2", [] { return cloud(384, 200, 3); }},
         {"tile_body", tileBody},
+        {"tutorial_hand", tutorialHand},
+        {"tutorial_arrow", tutorialArrow},
+        {"tutorial_ring", tutorialRing},
     };
     return all;
 }

@@ -1,0 +1,67 @@
+#pragma once
+#include <vector>
+
+#include "engine/Math.hpp"
+#include "engine/Routine.hpp"
+#include "ui/UIWindow.hpp"
+
+namespace engine::ui {
+class Animator;
+class RectTransform;
+}  // namespace engine::ui
+class GUIProgressBar;
+class Level;
+class UIButton;
+class UIDynamicText;
+class UIStar;
+
+// The win window: the stars of the level fill one by one, newly earned stars
+// are cashed into coins once, the chest bar counts, then the way on appears.
+class GUIEndLevel : public UIWindow {
+public:
+    static constexpr const char* kCompleteSuffix = " تمام شد";
+    static constexpr const char* kSeeLevels = "مشاهده مراحل";
+    static constexpr const char* kLastLevelDialog =
+        "شما به آخرین مرحله بازی رسیده اید تا آپدیت بعدی بازی صبور باشد!!!";
+
+    // Scene settings.
+    UIButton* NextLevelBut = nullptr;
+    UIButton* RetryButton = nullptr;
+    UIButton* HomeButton = nullptr;
+    UIButton* ClaimButton = nullptr;
+    GUIProgressBar* ProgressBar = nullptr;
+    UIDynamicText* LevelComplete = nullptr;
+    UIDynamicText* NextLevel = nullptr;
+    engine::ui::RectTransform* Window = nullptr;
+    // Replayed on every opening when set: the frame's pop.
+    engine::ui::Animator* WindowAnimator = nullptr;
+
+    void NextLevel_OnClick();
+    void Next();
+    void Retry_OnClick();
+    void Home_OnClick();
+    void Claim_OnClicked();
+    void ShowButtons(bool asClaim);
+
+    const std::vector<UIStar*>& stars() const { return mStars; }
+    // Set once the routine has shown the final buttons (for scripts and tests).
+    bool finished() const { return mFinished; }
+
+protected:
+    engine::Routine Opening() override;
+
+private:
+    void Init();
+    void HideAll();
+    void CashStar(Level& level, int star);
+    engine::Vector2 StarPosition(int index) const;
+
+    bool mButtonClicked = false;
+    bool mClaimButtonClicked = false;
+    bool mFinished = false;
+    std::vector<UIStar*> mStars;
+    bool mIsInit = false;
+    engine::GameObject* mStarParent = nullptr;
+    engine::Vector2 mDefalutSize{};
+    engine::Vector2 mProgressSize{};
+};

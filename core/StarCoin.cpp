@@ -1,0 +1,54 @@
+#include "core/StarCoin.hpp"
+
+#include <string>
+
+#include "engine/Log.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "persistence/Player.hpp"
+#include "presentation/SoundManager.hpp"
+
+std::unique_ptr<engine::Component> StarCoin::Clone() const {
+    auto copy = std::make_unique<StarCoin>();
+    static_cast<ParticleFXSettings&>(*copy) = static_cast<const ParticleFXSettings&>(*this);
+    copy->ClaimAfter = ClaimAfter;
+    return copy;
+}
+
+void StarCoin::SetAmount(int amount) {
+    if (auto* sound = SoundManager::Instance()) sound->Play(sound->StarCoin);
+    if (!mAmountText) mAmountText = engine::ui::FindInChildren<engine::ui::Text>(gameObject());
+    if (mAmountText) mAmountText->text = std::string("+").append(std::to_string(amount));
+    // A copy reused before it paid pays the old amount first: nothing is lost.
+    if (mPending) ClaimCoin();
+    mAmount = amount;
+    mPending = true;
+    if (!isActiveAndEnabled() || StartRoutine(Claiming()) == 0) ClaimCoin();
+}
+
+engine::Routine StarCoin::Claiming() {
+    co_await engine::WaitForSecondsRealtime(ClaimAfter);
+    ClaimCoin();
+}
+
+void StarCoin::ClaimCoin() {
+    if (!mPending) return;
+    mPending = false;
+    if (!CoinPos) CoinPos = gameObject().FindChild("CoinPos");
+    engine::GameObject& from = CoinPos ? *CoinPos : gameObject();
+    auto* rect = from.GetComponent<engine::ui::RectTransform>();
+    const engine::Vector2 at = rect ? rect->WorldRect().Center() : engine::Vector2{};
+    if (auto* player = Player::Instance()) {
+        player->AddCoinWithDrop(mAmount, {at.x, at.y, 0.0f});
+    } else {
+        engine::Log::Warning("star coins of " + std::to_string(mAmount) + " not paid: no Player in the world");
+    }
+}
+
+void StarCoin::OnDisable() { ClaimCoin(); }
+
+void StarCoin::LateUpdate() {
+    auto* own = gameObject().GetComponent<engine::ui::RectTransform>();
+    auto* text = mAmountText ? mAmountText->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (own && text) text->rotation = -own->rotation;
+}

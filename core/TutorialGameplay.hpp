@@ -1,0 +1,21 @@
+#pragma once
+#include "core/Tutorial.hpp"
+#include "engine/Object.hpp"
+
+// How to play. It can be closed only once its skip hint has appeared, so a
+// player tapping away at the board does not dismiss it unread.
+class TutorialGameplay : public Tutorial {
+public:
+    static constexpr float kSkipDelay = 4.0f;
+
+    // Scene setting: the hint that the lesson can now be closed.
+    engine::GameObject* SkipText = nullptr;
+    bool IsSkipable = false;
+
+    void Active() override;
+    // The lesson's close control.
+    void Skip_OnClick();
+
+private:
+    engine::Routine Revealing();
+};

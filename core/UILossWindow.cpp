@@ -1,0 +1,57 @@
+#include "core/UILossWindow.hpp"
+
+#include <algorithm>
+
+#include "core/GamePlayManager.hpp"
+#include "core/UIDeck.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/Animator.hpp"
+#include "presentation/SoundManager.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIAlert.hpp"
+
+using engine::Log;
+
+engine::Routine UILossWindow::Opening() {
+    if (auto* sound = SoundManager::Instance()) sound->Play(sound->Loss);
+    Log::Debug("second-chance video not prepared: no AdManager in the world");
+    if (WindowAnimator) WindowAnimator->Play("Open");
+    co_return;
+}
+
+void UILossWindow::Replay_Onclick() {
+    if (auto* play = GamePlayManager::Instance()) play->StartTheGame();
+    Close();
+}
+
+void UILossWindow::OtherChance_OnClick() {
+    // Without an ad manager no rewarded video is ever ready.
+    Log::Debug("second-chance video not shown: no AdManager in the world");
+    UIAlertManager::Show(kNoVideo);
+}
+
+void UILossWindow::Ok_OnClick() {
+    if (auto* gui = GUIManager::Instance()) gui->OpenPanel(Panels::Menu, false);
+    Close();
+}
+
+void UILossWindow::LastChance() {
+    auto* play = GamePlayManager::Instance();
+    // A video that ends after the player left the lost level must not touch the next one.
+    if (!play || play->GameState() != StateOfGame::Loss) {
+        Log::Warning("second chance ignored: the level is no longer lost");
+        Close();
+        return;
+    }
+    const BlockList& deck = play->GetBlocks(BlockCell::State::InDeck);
+    const std::size_t back = std::min<std::size_t>(3, deck.size());
+    BlockList newest(deck.end() - static_cast<std::ptrdiff_t>(back), deck.end());
+    play->ChangeBlocksState(newest, BlockCell::State::InPuzzle);
+    play->ChangeGameState(StateOfGame::Game);
+    Close();
+    if (auto* view = UIDeck::Instance()) {
+        view->RemoveBlocks(newest);
+    } else {
+        Log::Debug("flight of the returned tiles back to the board skipped: no UIDeck in the world");
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/Routine.hpp"
+#include "ui/UIWindow.hpp"
+
+namespace engine::ui {
+class Animator;
+}
+
+// The deck is full: replay the level, go home, or win back three slots by video.
+class UILossWindow : public UIWindow {
+public:
+    static constexpr const char* kNoVideo = "ویدیو موجود نیست";
+    static constexpr const char* kVideoNotWatched = "شما تبلیغ را کامل تماشا نکرده پس جایزه ای دریافت نمی کنید";
+
+    // Scene setting: replayed on every opening when set.
+    engine::ui::Animator* WindowAnimator = nullptr;
+
+    void Replay_Onclick();
+    void OtherChance_OnClick();
+    void Ok_OnClick();
+    // What a watched video pays for: the three newest deck tiles go back to the board.
+    void LastChance();
+
+protected:
+    engine::Routine Opening() override;
+};

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/GameRoot.hpp"
+#include "app/bot/BotPlayer.hpp"
+#include "core/GamePlayManager.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "persistence/Player.hpp"
+#include "tests/support/WorldFixture.hpp"
+#include "ui/GUIManager.hpp"
+
+namespace {
+
+using State = BlockCell::State;
+
+// The bot over the real composition root, stepped like the headless runner.
+class BotPlayerTest : public testsupport::WorldTest {
+protected:
+    void SetUp() override {
+        testsupport::ResetGlobals();
+        root = std::make_unique<GameRoot>(clock, wallClock);
+        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
+        root->Boot();
+        tiles = GamePlayManager::OnBlockStateChanged.Subscribe([this](const BlockList& blocks, State state) {
+            if (state == State::InDeck) intoDeck += static_cast<int>(blocks.size());
+        });
+    }
+    void TearDown() override {
+        root.reset();
+        WorldTest::TearDown();
+    }
+    bot::BotPlayer& Start(int levels) {
+        auto& player = bot::BotPlayer::Create(root->world(), levels);
+        player.Out = nullptr;
+        return player;
+    }
+    // Frames until the bot is done, at most `seconds` of game time.
+    void RunUntilDone(bot::BotPlayer& player, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60) && !player.Finished(); ++frame) {
+            clock.Advance(1.0 / 60.0);
+            root->world().Step();
+        }
+    }
+
+    std::unique_ptr<GameRoot> root;
+    engine::Subscription tiles;
+    int intoDeck = 0;
+};
+
+TEST_F(BotPlayerTest, PlaysLevelsFromAFreshStartThroughTheScreens) {
+    auto& player = Start(3);
+    RunUntilDone(player, 600);
+    ASSERT_TRUE(player.Finished()) << "three small levels within ten minutes of game time";
+    ASSERT_FALSE(player.Stuck()) << player.StuckReason();
+    const bot::BotSummary& s = player.Summary();
+    ASSERT_EQ(s.levels.size(), 3u);
+    EXPECT_EQ(s.levels[0].level, 1) << "a fresh start plays level 1 first";
+    EXPECT_EQ(s.wins + s.losses, 3);
+    EXPECT_EQ(s.start.unlocked, 1);
+    // Every tile that reached the deck got there by a tap on its view, or by a perk the bot tapped.
+    EXPECT_GT(intoDeck, 0);
+    EXPECT_GE(s.taps, intoDeck - 3 * s.perks[static_cast<int>(PerksType::Hint)]);
+    const bot::Progress now = bot::ReadProgress();
+    EXPECT_EQ(now.unlocked, 1 + s.wins) << "each win of the unlocked level unlocks the next";
+    EXPECT_EQ(now.coins, s.start.coins + s.coinsEarned - s.coinsSpent);
+    int stars = 0;
+    for (const auto& level : s.levels) {
+        EXPECT_GT(level.seconds, 0.0);
+        EXPECT_GE(level.stars, 0);
+        EXPECT_LE(level.stars, 3);
+        if (!level.won) {
+            EXPECT_EQ(level.stars, 0);
+        }
+        stars += level.stars;
+    }
+    EXPECT_EQ(now.stars, stars);
+    // The run ends on the last level's window, its way on shown but not taken.
+    const char* last = s.levels.back().won ? "GameUI/Windows/EndLevel" : "GameUI/Windows/LossWindow";
+    engine::GameObject* window = engine::ui::FindPath(root->world(), last);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->activeInHierarchy()) << last;
+}
+
+TEST_F(BotPlayerTest, GettingStuckIsReportedWithWhatIsOnScreen) {
+    auto& player = Start(1);
+    player.StuckAfter = 5.0;
+    // Wait for level 1's deal, then take the board away from the player.
+    for (int frame = 0; frame < 600 && !(GamePlayManager::Instance() &&
+                                         GamePlayManager::Instance()->GameState() == StateOfGame::Game);
+         ++frame) {
+        clock.Advance(1.0 / 60.0);
+        root->world().Step();
+    }
+    engine::GameObject* board = engine::ui::FindPath(root->world(), "GameUI/Panels/Game/Board");
+    ASSERT_NE(board, nullptr);
+    board->SetActive(false);
+    RunUntilDone(player, 60);
+    ASSERT_TRUE(player.Finished());
+    ASSERT_TRUE(player.Stuck());
+    const std::string& why = player.StuckReason();
+    EXPECT_NE(why.find("nothing to tap"), std::string::npos) << why;
+    EXPECT_NE(why.find("panel Game"), std::string::npos) << why;
+    EXPECT_NE(why.find("game state Game"), std::string::npos) << why;
+    EXPECT_TRUE(player.Summary().levels.empty());
+}
+
+}  // namespace

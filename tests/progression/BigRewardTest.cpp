@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/screens/RewardScreen.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "tests/progression/RewardFixture.hpp"
+#include "ui/UIBigReward.hpp"
+
+using namespace testsupport;
+using engine::ui::CanvasGroup;
+
+namespace {
+
+class BigRewardTest : public RewardTest {
+protected:
+    BigRewardTest() {
+        // A button of the screen below, to see whether taps reach it.
+        auto& below = engine::ui::CreateCanvas(world(), "Below", 0);
+        auto& button = engine::ui::CreateNode(world(), "Button", &below);
+        button.GetComponent<engine::ui::RectTransform>()->Stretch();
+        button.AddComponent<engine::ui::Image>();
+        button.AddComponent<engine::ui::Button>().AddListener([this] { ++belowTaps; });
+        big = &screens::BuildBigReward(world());
+        Step();
+    }
+
+    bool Visible() const { return big->Parrent->activeSelf(); }
+    float Alpha() const { return big->Parrent->GetComponent<CanvasGroup>()->alpha; }
+    std::string Other() const { return big->OtherText->text; }
+    bool TapBelow() {
+        const int before = belowTaps;
+        engine::ui::EventSystem::TapPath(world(), "Below/Button");
+        return belowTaps > before;
+    }
+
+    UIBigReward* big = nullptr;
+    int belowTaps = 0;
+    std::vector<std::string> calls;
+};
+
+TEST_F(BigRewardTest, IdleItLetsTapsThrough) {
+    EXPECT_FALSE(Visible());
+    EXPECT_FALSE(big->InProgress());
+    EXPECT_TRUE(TapBelow());
+}
+
+TEST_F(BigRewardTest, QueuedRewardsShowOneAfterAnother) {
+    big->ShowReward(Reward(RewardType::NoAds, 0), [this] { calls.push_back("no ads"); });
+    big->ShowReward(Reward(RewardType::Coin, 250), [this] { calls.push_back("coins"); });
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(Other(), UIBigReward::kNoAdsText);
+    EXPECT_TRUE(big->OtherText->gameObject().activeSelf());
+    EXPECT_FALSE(big->CoinLayout->activeSelf());
+    EXPECT_EQ(big->QueuedCount(), 1u);
+    EXPECT_FALSE(TapBelow());
+
+    StepSeconds(0.5);  // faded in
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    StepSeconds(1.4);  // still holding
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Other(), UIBigReward::kNoAdsText);
+    StepSeconds(0.5);  // held 1.5 s and faded out: the coins follow
+    EXPECT_EQ(calls, std::vector<std::string>{"no ads"});
+    EXPECT_TRUE(Visible());
+    EXPECT_TRUE(big->CoinLayout->activeSelf());
+    EXPECT_FALSE(big->OtherText->gameObject().activeSelf());
+    EXPECT_EQ(big->CoinText->text, "250");
+    EXPECT_EQ(big->RewardIcone->picture, Reward(RewardType::Coin, 1).Icon(true));
+    EXPECT_FALSE(TapBelow());  // the overlay still takes them while one is on screen
+
+    StepSeconds(2.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"no ads", "coins"}));
+    EXPECT_FALSE(Visible());
+    EXPECT_FALSE(big->InProgress());
+    EXPECT_TRUE(TapBelow());
+}
+
+TEST_F(BigRewardTest, ATapEndsTheHoldAndTheFadeOutStillRuns) {
+    big->ShowReward(Reward(RewardType::Hint, 3), [this] { calls.push_back("hint"); });
+    EXPECT_EQ(Other(), "3 راهنما");
+    StepSeconds(0.6);
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(world(), "BigReward/Reward"));
+    Step();
+    EXPECT_LT(Alpha(), 1.0f);  // fading out at once
+    EXPECT_TRUE(calls.empty());
+    StepFrames(12);
+    EXPECT_EQ(calls, std::vector<std::string>{"hint"});
+    EXPECT_FALSE(Visible());
+    EXPECT_TRUE(TapBelow());
+}
+
+TEST_F(BigRewardTest, ACallbackThatQueuesTheNextKeepsItOnScreen) {
+    big->ShowReward(Reward(RewardType::Coin, 5), [this] {
+        calls.push_back("first");
+        big->ShowReward(Reward(RewardType::Undo, 2), [this] { calls.push_back("second"); });
+    });
+    StepSeconds(2.3);
+    ASSERT_EQ(calls, std::vector<std::string>{"first"});
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(Other(), "2 بازگشت");
+    StepSeconds(2.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(Visible());
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameRoot.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "tests/support/WorldFixture.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/Pool.hpp"
+#include "ui/UIAlert.hpp"
+#include "ui/UIManager.hpp"
+
+namespace testsupport {
+
+// The real composition root on a later launch of a player at some level,
+// stepped through the start-up screen to the opened menu.
+class BootedGameTest : public WorldTest {
+protected:
+    // stars: level number -> stars of its last completion.
+    void Boot(int unlockedLevel, const std::map<int, int>& stars = {}) {
+        root.reset();
+        ResetGlobals();
+        prefs().SetInt("play", 4);
+        prefs().SetInt("unlock", unlockedLevel);
+        for (auto [level, count] : stars) prefs().SetInt("StarOfLevel" + std::to_string(level - 1), count);
+        root = std::make_unique<GameRoot>(clock, wallClock);
+        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
+        root->Boot();
+        for (int i = 0; i < 900; ++i) {
+            Frame();
+            if (UIManager::Instance() && UIManager::Instance()->loadingDone()) break;
+        }
+        ASSERT_NE(GUIManager::Instance(), nullptr);
+        ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
+        // The menu's buttons come in over its first two seconds.
+        Seconds(2.2);
+    }
+    void Frame() {
+        clock.Advance(1.0 / 60.0);
+        root->world().Step();
+    }
+    void Seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) Frame();
+    }
+    engine::World& game() { return root->world(); }
+    engine::GameObject* Node(const std::string& path) { return engine::ui::FindPath(game(), path); }
+    // The texts of the notices on screen now.
+    std::vector<std::string> Notices() {
+        std::vector<std::string> texts;
+        auto* pool = UIAlertManager::pool();
+        if (!pool) return texts;
+        std::vector<UIAlert*> alerts;
+        engine::ui::FindAllInChildren(pool->gameObject(), alerts);
+        for (auto* a : alerts) {
+            if (a->gameObject().activeInHierarchy() && a->AlertText) texts.push_back(a->AlertText->text);
+        }
+        return texts;
+    }
+    void TearDown() override {
+        root.reset();
+        WorldTest::TearDown();
+    }
+
+    std::unique_ptr<GameRoot> root;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GameManager.hpp"
+#include "core/GamePlayManager.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "persistence/Player.hpp"
+#include "tests/support/BootedGame.hpp"
+#include "ui/UIButton.hpp"
+#include "ui/UIMenuPanel.hpp"
+
+using engine::ui::EventSystem;
+
+namespace {
+
+constexpr const char* kMenu = "GameUI/Panels/Menu/";
+
+class MenuPanelTest : public testsupport::BootedGameTest {
+protected:
+    UIMenuPanel& Menu() {
+        return *dynamic_cast<UIMenuPanel*>(GUIManager::Instance()->AllPanels[static_cast<std::size_t>(Panels::Menu)]);
+    }
+    bool Tap(const std::string& button) { return EventSystem::TapPath(game(), kMenu + button); }
+};
+
+struct Gate {
+    const char* button;
+    int lastLocked;  // the highest unlocked level at which the feature is still closed
+    int namedLevel;  // the level its notice names
+    Panels opens;    // Menu: the feature opens a window instead
+    const char* window;
+};
+
+const Gate kGates[] = {
+    {"Features/Quests", 9, 10, Panels::DailyQuests, nullptr},
+    {"Customize", 15, 16, Panels::Menu, "GameUI/Windows/CustomiseWindow"},
+    {"Features/DailyWheel", 20, 21, Panels::DailyWheel, nullptr},
+    {"Features/Achivments", 39, 40, Panels::Achivments, nullptr},
+    {"Features/DailyChalenge", 49, 50, Panels::DailyChalenges, nullptr},
+};
+
+TEST_F(MenuPanelTest, EachFeatureStaysBehindItsLockUntilItsLevelAndThenOpens) {
+    for (const Gate& gate : kGates) {
+        for (int level : {gate.lastLocked, gate.lastLocked + 1}) {
+            SCOPED_TRACE(std::string(gate.button) + " at level " + std::to_string(level));
+            Boot(level);
+            const bool locked = level == gate.lastLocked;
+            auto* button = Node(kMenu + std::string(gate.button))->GetComponent<UIButton>();
+            ASSERT_NE(button, nullptr);
+            ASSERT_NE(button->LockOverlayLayout, nullptr);
+            EXPECT_EQ(button->LockOverlayLayout->activeSelf(), locked) << "lock layer";
+            ASSERT_TRUE(Tap(gate.button));
+            Seconds(0.3);
+            if (locked) {
+                EXPECT_EQ(Notices(), std::vector<std::string>{"در مرحله " + std::to_string(gate.namedLevel) +
+                                                               " در دسترس است"});
+                EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
+                if (gate.window) {
+                    EXPECT_FALSE(Node(gate.window)->activeSelf());
+                }
+            } else {
+                EXPECT_TRUE(Notices().empty());
+                EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), gate.opens);
+                if (gate.window) {
+                    EXPECT_TRUE(Node(gate.window)->activeSelf());
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MenuPanelTest, LevelButtonNamesTheNextLevelAndStartsIt) {
+    Boot(23);
+    EXPECT_EQ(Menu().LevelText->text, "مرحله 23");
+    // A level won while the menu is away still reaches the label.
+    Player::Instance()->ChangeUnlockLevel(24);
+    EXPECT_EQ(Menu().LevelText->text, "مرحله 24");
+    ASSERT_TRUE(Tap("Level"));
+    Seconds(0.5);
+    ASSERT_NE(GameManager::Instance()->CurrentLevel(), nullptr);
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel()->LevelNumber, 24);
+    EXPECT_EQ(GamePlayManager::Instance()->GameState(), StateOfGame::Game);
+    EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Game);
+}
+
+TEST_F(MenuPanelTest, AfterTheLastLevelTheLevelButtonLeadsToTheMap) {
+    Boot(Player::kMaxLevel);
+    EXPECT_EQ(Menu().LevelText->text, "مرحله 2120") << "the last level is still to play";
+    // Winning the last level unlocks one past it.
+    Player::Instance()->ChangeUnlockLevel(Player::kMaxLevel + 1);
+    EXPECT_EQ(Menu().LevelText->text, UIMenuPanel::kSeeLevels);
+    ASSERT_TRUE(Tap("Level"));
+    Seconds(0.5);
+    EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::StageMenu);
+    EXPECT_NE(GamePlayManager::Instance()->GameState(), StateOfGame::Game) << "no level was dealt";
+}
+
+TEST_F(MenuPanelTest, BadgesStayOffWithNothingWaitingAndOpeningAFeatureClearsItsOwn) {
+    Boot(21);
+    UIMenuPanel& menu = Menu();
+    for (auto* badge : {menu.DailyWheelAvailableAlert, menu.DailyAvailableVideoAlert, menu.AchivmentsAlert,
+                        menu.DailyQuestAvailable, menu.DailyQuestVideoAvailable}) {
+        ASSERT_NE(badge, nullptr);
+        EXPECT_FALSE(badge->activeSelf()) << badge->name();
+    }
+    // As a manager would have raised them:
+    for (auto* badge : {menu.DailyWheelAvailableAlert, menu.AchivmentsAlert, menu.DailyQuestAvailable,
+                        menu.DailyQuestVideoAvailable}) {
+        badge->SetActive(true);
+    }
+    ASSERT_TRUE(Tap("Features/Achivments"));  // locked at 21: its badge stays
+    EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
+    ASSERT_TRUE(Tap("Features/Quests"));
+    EXPECT_FALSE(menu.DailyQuestAvailable->activeSelf());
+    EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
+    EXPECT_TRUE(menu.DailyWheelAvailableAlert->activeSelf()) << "only the opened feature's badges go";
+}
+
+TEST_F(MenuPanelTest, TheLogoComesFromTheStartupScreenAndFadesWithTheMenu) {
+    Boot(23);
+    UIMenuPanel& menu = Menu();
+    ASSERT_NE(menu.Logo(), nullptr);
+    EXPECT_EQ(menu.Logo(), UIManager::Instance()->Logo);
+    EXPECT_EQ(menu.Logo()->parent(), &menu.gameObject());
+    auto* group = menu.Logo()->GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_FALSE(group->blocksRaycasts);
+    ASSERT_TRUE(Tap("Levels"));
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(menu.IsActive());
+    EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::StageMenu);
+}
+
+TEST_F(MenuPanelTest, ButtonGridSitsJustAboveTheBottomWithoutABanner) {
+    Boot(23);
+    ASSERT_NE(Menu().Gridlayout(), nullptr);
+    auto* rt = Menu().Gridlayout()->gameObject().GetComponent<engine::ui::RectTransform>();
+    EXPECT_FLOAT_EQ(rt->anchoredPosition.y, -UIMenuPanel::kGridY);
+    // Every button of the grid is on screen and takes its tap.
+    for (const char* b : {"Features/Quests", "Features/DailyWheel", "Features/Achivments", "Features/DailyChalenge"}) {
+        engine::GameObject* node = Node(kMenu + std::string(b));
+        const auto box = node->GetComponent<engine::ui::RectTransform>()->WorldRect();
+        EXPECT_GE(box.y, 0.0f) << b;
+        EXPECT_LE(box.y + box.height, engine::ui::kReferenceHeight - UIMenuPanel::kGridY + 0.5f) << b;
+        EXPECT_EQ(EventSystem::Pick(game(), box.Center()), node) << b;
+    }
+}
+
+}  // namespace

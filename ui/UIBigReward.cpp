@@ -1,0 +1,106 @@
+#include "ui/UIBigReward.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Log.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Components.hpp"
+#include "presentation/SoundManager.hpp"
+
+using engine::Log;
+using engine::ui::CanvasGroup;
+
+engine::ui::CanvasGroup* UIBigReward::Group() {
+    if (!mCanvasGroup && Parrent) {
+        mCanvasGroup = Parrent->GetComponent<CanvasGroup>();
+        if (!mCanvasGroup) mCanvasGroup = &Parrent->AddComponent<CanvasGroup>();
+    }
+    return mCanvasGroup;
+}
+
+void UIBigReward::TakeTouches(bool take) {
+    if (auto* group = Group()) {
+        group->blocksRaycasts = take;
+        group->interactable = take;
+    }
+}
+
+void UIBigReward::Start() {
+    if (auto* group = Group()) group->alpha = 0.0f;
+    if (!mInProgress) {
+        if (Parrent) Parrent->SetActive(false);
+        if (mQueue.empty()) TakeTouches(false);
+    }
+    // The wheel, the achievements and the shop queue their rewards here once they exist.
+    Log::Debug("big reward: wheel spins, achievement claims and purchases not followed: not built yet");
+}
+
+void UIBigReward::OnDisable() {
+    // Its routine dies with it; what is still queued shows when it is back.
+    mInProgress = false;
+    if (Parrent) Parrent->SetActive(false);
+}
+
+void UIBigReward::ShowReward(const Reward& reward, std::function<void()> callBackAction) {
+    TakeTouches(true);
+    mQueue.push_back(RewardShowing{reward, std::move(callBackAction)});
+    CheckForNext();
+}
+
+void UIBigReward::Reward_OnClick() {
+    if (mInProgress) mIsSkipped = true;
+}
+
+void UIBigReward::CheckForNext() {
+    if (mInProgress || mQueue.empty() || !isActiveAndEnabled()) return;
+    StartRoutine(ShowNext());
+}
+
+void UIBigReward::SetRewardInfo(const Reward& reward) {
+    const bool coin = reward.TypeOfGift == RewardType::Coin;
+    if (CoinLayout) CoinLayout->SetActive(coin);
+    if (RewardIcone) RewardIcone->picture = reward.Icon(true);
+    if (CoinText) CoinText->text = std::to_string(reward.Amount);
+    if (OtherText) {
+        OtherText->text = reward.TypeOfGift == RewardType::NoAds ? std::string(kNoAdsText)
+                                                                 : std::to_string(reward.Amount) + " " + reward.Name();
+        OtherText->gameObject().SetActive(!coin);
+    }
+}
+
+engine::Routine UIBigReward::ShowNext() {
+    if (auto* sound = SoundManager::Instance()) sound->PlayShowReward();
+    if (Parrent) Parrent->SetActive(true);
+    mInProgress = true;
+    mIsSkipped = false;
+    float elapsed = 0.0f;
+    RewardShowing showing = std::move(mQueue.front());
+    mQueue.pop_front();
+    SetRewardInfo(showing.Reward);
+
+    CanvasGroup* group = Group();
+    if (group) {
+        while (group->alpha < 1.0f) {
+            group->alpha = std::min(1.0f, group->alpha + 0.1f);
+            co_await engine::WaitForSecondsRealtime(0.05);
+        }
+    }
+    while (!mIsSkipped && elapsed < kHoldTime) {
+        elapsed += engine::Time::DeltaTime();
+        co_await engine::NextFrame{};
+    }
+    if (group) {
+        while (group->alpha > 0.0f) {
+            group->alpha = std::max(0.0f, group->alpha - 0.1f);
+            co_await engine::NextFrame{};
+        }
+    }
+    mInProgress = false;
+    if (mQueue.empty()) TakeTouches(false);
+    // Hidden before the callback runs: a callback that queues the next reward
+    // starts it at once, and it must not be hidden behind its back.
+    if (Parrent) Parrent->SetActive(false);
+    if (showing.ActionCallBack) showing.ActionCallBack();
+    CheckForNext();
+}

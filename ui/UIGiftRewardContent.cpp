@@ -1,0 +1,37 @@
+#include "ui/UIGiftRewardContent.hpp"
+
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "presentation/SoundManager.hpp"
+#include "ui/UIRewardContent.hpp"
+
+engine::ui::Animator* UIGiftRewardContent::Animator() {
+    if (!mAnimator) mAnimator = gameObject().GetComponent<engine::ui::Animator>();
+    return mAnimator;
+}
+
+UIRewardContent* UIGiftRewardContent::RewardContent() {
+    if (!mLookedUp) {
+        // Hidden pieces count: the box may start closed with its content hidden.
+        mRewardContent = engine::ui::FindInChildren<UIRewardContent>(gameObject());
+        mLookedUp = true;
+    }
+    return mRewardContent;
+}
+
+void UIGiftRewardContent::SetData(const Reward* reward, bool isClaimed, bool isSelected, const std::string& title,
+                                  bool showRewardAmount) {
+    if (auto* animator = Animator()) animator->SetBool("IsOpen", isClaimed);
+    if (SelectObject) SelectObject->SetActive(isSelected);
+    if (TitleText) TitleText->text = title;
+    if (ClaimedObject) ClaimedObject->SetActive(isClaimed);
+    if (auto* content = RewardContent()) content->ShowAndSetData(showRewardAmount, reward, "", isClaimed);
+}
+
+void UIGiftRewardContent::Claim() {
+    if (auto* sound = SoundManager::Instance()) sound->PlayOpenGift();
+    if (auto* animator = Animator()) animator->SetTrigger("Open");
+    if (SelectObject) SelectObject->SetActive(false);
+    if (ClaimedObject) ClaimedObject->SetActive(true);
+}

@@ -1,0 +1,234 @@
+#include "ui/UIMenuPanel.hpp"
+
+#include <algorithm>
+
+#include "core/GameManager.hpp"
+#include "core/GamePlayManager.hpp"
+#include "core/LevelManager.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "persistence/Player.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIAlert.hpp"
+#include "ui/UIButton.hpp"
+#include "ui/UIManager.hpp"
+
+using engine::Log;
+
+namespace {
+
+int UnlockedLevel() {
+    const Player* player = Player::Instance();
+    return player ? player->UnlockedLevel() : 1;
+}
+
+void ShowButton(UIButton* button, bool show, bool withAnimation, bool isLocked = false) {
+    if (button) button->Show(show, withAnimation, isLocked);
+}
+
+void SetShown(engine::GameObject* badge, bool shown) {
+    if (badge) badge->SetActive(shown);
+}
+
+}  // namespace
+
+std::string UIMenuPanel::LockedNotice(int level) { return "در مرحله " + std::to_string(level) + " در دسترس است"; }
+
+bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < kQuestUnlockLevel; }
+bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= kCustomizeUnlockLevel - 1; }
+bool UIMenuPanel::IsDailyWheelLocked() { return UnlockedLevel() <= kDailyWheelUnlockLevel - 1; }
+bool UIMenuPanel::IsAchivmentLocked() { return UnlockedLevel() < kAchivmentUnlockLevel; }
+bool UIMenuPanel::IsDailyChalengeLocked() { return UnlockedLevel() < kDailyChalengeUnlockLevel; }
+
+bool UIMenuPanel::AllLevelsPlayed() {
+    const Player* player = Player::Instance();
+    return player && player->IsMaxLevel() && player->MaxLevel() < player->UnlockedLevel();
+}
+
+void UIMenuPanel::Init() {
+    mIsInit = true;
+    mLevelUnlocked = Player::OnLevelUnlocked.Subscribe([this](int) { RefreshButton(); });
+    std::vector<engine::ui::GridLayout*> grids;
+    engine::ui::FindAllInChildren(gameObject(), grids);
+    mGridlayout = grids.empty() ? nullptr : grids.front();
+}
+
+void UIMenuPanel::RefreshButton() {
+    if (LevelText) LevelText->text = AllLevelsPlayed() ? std::string(kSeeLevels) : "مرحله " + std::to_string(UnlockedLevel());
+    // The managers behind the badges do not exist yet: nothing is waiting anywhere.
+    Log::Debug("achievement badge stays off: no AchivmentManager in the world");
+    SetShown(AchivmentsAlert, false);
+    if (!IsDailyWheelLocked()) Log::Debug("wheel badges stay off: no DailyWheelManager or AdManager in the world");
+    SetShown(DailyWheelAvailableAlert, false);
+    SetShown(DailyAvailableVideoAlert, false);
+    Log::Debug("quest badges stay off: no QuestManager or AdManager in the world");
+    SetShown(DailyQuestAvailable, false);
+    SetShown(DailyQuestVideoAvailable, false);
+}
+
+void UIMenuPanel::CheckStandardBanner() {
+    const auto* game = GameManager::Instance();
+    const bool possible = game && game->IsStantdardAdsPossible();
+    const bool showing = game && game->IsStandardAdsAvailable();
+    if (possible && !showing) {
+        Log::Debug("bottom house-ad banner not asked for: no AdManager in the world");
+    } else if (!possible && showing) {
+        Log::Debug("bottom banner not hidden: no AdManager in the world");
+    }
+}
+
+engine::Routine UIMenuPanel::Opening() {
+    CheckStandardBanner();
+    if (!mIsInit) Init();
+    SetActiveLogo(true, true);
+    for (UIButton* b : {LevelButton, UpdateButton, DailyWheelButton, AchivmentButton, DailyChalengeButton, LevelsButton,
+                        QuestButton}) {
+        ShowButton(b, false, false);
+    }
+    if (mGridlayout) {
+        const auto* game = GameManager::Instance();
+        const float up = game && game->IsStandardAdsAvailable() ? kGridYWithBanner : kGridY;
+        // Measured up from the bottom edge the grid hangs from.
+        if (auto* rt = mGridlayout->gameObject().GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = {0.0f, -up};
+    }
+    RefreshButton();
+    co_await engine::WaitForSeconds(0.5);
+    ShowButton(LevelButton, true, true);
+    co_await engine::WaitForSeconds(0.2);
+    ShowButton(SettingButton, true, true);
+    co_await engine::WaitForSeconds(0.1);
+    ShowButton(CustomizeButton, true, true, IsCustomizeLocked());
+    Log::Debug("update button stays off: no VersionControler in the world");
+    ShowButton(LevelsButton, true, true);
+    ShowButton(DailyWheelButton, true, true, IsDailyWheelLocked());
+    ShowButton(AchivmentButton, true, true, IsAchivmentLocked());
+    ShowButton(DailyChalengeButton, true, true, IsDailyChalengeLocked());
+    ShowButton(QuestButton, true, true, IsQuestLocked());
+    co_await engine::WaitForSeconds(1.0);
+    Log::Debug("update reward not looked at: no UpdateManager in the world");
+}
+
+engine::Routine UIMenuPanel::Closing() {
+    for (UIButton* b : {LevelButton, DailyWheelButton, LevelsButton, DailyChalengeButton, AchivmentButton, QuestButton,
+                        SettingButton, CustomizeButton, UpdateButton}) {
+        ShowButton(b, false, true);
+    }
+    SetActiveLogo(false, true);
+    co_await engine::WaitForSeconds(0.1);
+    gameObject().SetActive(false);
+}
+
+void UIMenuPanel::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, engine::Vector2 size) {
+    if (!logo) return;
+    mLogo = logo;
+    logo->SetParent(&gameObject());
+    if (auto* rt = logo->GetComponent<engine::ui::RectTransform>()) {
+        rt->anchoredPosition = postiton;
+        rt->sizeDelta = size;
+        rt->localScale = {1.0f, 1.0f};
+    }
+    mLogoGroup = logo->GetComponent<engine::ui::CanvasGroup>();
+    // The logo only fades; it must not take the taps aimed at what lies under it.
+    if (!mLogoGroup) mLogoGroup = &logo->AddComponentWith<engine::ui::CanvasGroup>([](engine::ui::CanvasGroup& g) {
+        g.blocksRaycasts = false;
+    });
+}
+
+void UIMenuPanel::SetActiveLogo(bool active, bool withTransition) {
+    if (!mLogo || !mLogoGroup) return;
+    if (mLogoRoutine) StopRoutine(mLogoRoutine);
+    mLogoRoutine = StartRoutine(ShowingLogo(active, withTransition));
+}
+
+engine::Routine UIMenuPanel::ShowingLogo(bool active, bool withTransition) {
+    auto* group = mLogoGroup;
+    if (!group) co_return;
+    if (withTransition && active) {
+        while (group->alpha < 1.0f) {
+            // Kept in range at every step: the routine dies with the panel, maybe before its last line.
+            group->alpha = std::min(1.0f, group->alpha + 0.05f);
+            co_await engine::NextFrame{};
+        }
+    } else if (withTransition) {
+        while (group->alpha > 0.0f) {
+            group->alpha = std::max(0.0f, group->alpha - 0.2f);
+            co_await engine::NextFrame{};
+        }
+    }
+    group->alpha = active ? 1.0f : 0.0f;
+}
+
+void UIMenuPanel::StartLevel_OnClick() {
+    if (AllLevelsPlayed()) {
+        if (auto* gui = GUIManager::Instance()) gui->OpenPanel(Panels::StageMenu, false);
+        return;
+    }
+    auto* levels = LevelManager::Instance();
+    auto* play = GamePlayManager::Instance();
+    if (!levels || !play) {
+        Log::Warning("the next level cannot start: no level catalogue or game in the world");
+        return;
+    }
+    levels->LoadLevel(UnlockedLevel());
+    play->StartTheGame();
+}
+
+void UIMenuPanel::Levels_OnClick() {
+    if (auto* gui = GUIManager::Instance()) gui->OpenPanel(Panels::StageMenu, false);
+}
+
+void UIMenuPanel::OpenFeature(bool locked, int unlockLevel, int panel) {
+    if (locked) {
+        UIAlertManager::Show(LockedNotice(unlockLevel));
+        return;
+    }
+    if (auto* gui = GUIManager::Instance()) gui->OpenPanel(static_cast<Panels>(panel), false);
+}
+
+void UIMenuPanel::DailyWheel_OnClick() {
+    const bool locked = IsDailyWheelLocked();
+    OpenFeature(locked, kDailyWheelUnlockLevel, static_cast<int>(Panels::DailyWheel));
+    if (!locked) SetShown(DailyWheelAvailableAlert, false);
+}
+
+void UIMenuPanel::Achivment_OnClick() {
+    const bool locked = IsAchivmentLocked();
+    OpenFeature(locked, kAchivmentUnlockLevel, static_cast<int>(Panels::Achivments));
+    if (!locked) SetShown(AchivmentsAlert, false);
+}
+
+void UIMenuPanel::DailyChalenge_OnClick() {
+    OpenFeature(IsDailyChalengeLocked(), kDailyChalengeUnlockLevel, static_cast<int>(Panels::DailyChalenges));
+}
+
+void UIMenuPanel::Quest_OnClick() {
+    const bool locked = IsQuestLocked();
+    OpenFeature(locked, kQuestUnlockLevel, static_cast<int>(Panels::DailyQuests));
+    if (!locked) {
+        SetShown(DailyQuestAvailable, false);
+        SetShown(DailyQuestVideoAvailable, false);
+    }
+}
+
+void UIMenuPanel::Setting_OnClick() {
+    if (auto* gui = GUIManager::Instance()) gui->OpenSetting();
+}
+
+void UIMenuPanel::Customize_OnClick() {
+    if (IsCustomizeLocked()) {
+        UIAlertManager::Show(LockedNotice(kCustomizeUnlockLevel));
+        return;
+    }
+    if (auto* gui = GUIManager::Instance()) gui->OpenCustomizeWindow();
+}
+
+void UIMenuPanel::UpdateButton_OnClick() {
+    if (auto* ui = UIManager::Instance()) {
+        ui->OpenUpdateWindow();
+    } else {
+        Log::Debug("update window not opened: no UIManager in the world");
+    }
+}
