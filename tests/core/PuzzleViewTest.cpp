@@ -110,9 +110,22 @@ TEST_F(PuzzleViewTest, QuickTapsLandInTheirGroupedPlacesInOrder) {
     auto ids = Pictures();
     const int a = ids[0], b = ids[1];
     // Three taps within one frame: each arrangement builds on the one before.
-    TapPicture(a);
+    auto first = TapPicture(a);
+    const Vector2 tapped = UIDropItem::WorldCenter(View(*first)->gameObject());
     TapPicture(b);
     TapPicture(a);
+    // Each tap sparkles where its tile was.
+    std::vector<ParticleFX*> effects;
+    engine::ui::FindAllInChildren(FxManager::Instance()->gameObject(), effects);
+    std::vector<Vector2> shines;
+    for (auto* fx : effects) {
+        if (fx->gameObject().activeSelf() && fx->gameObject().name() == "CellShine(Clone)") {
+            shines.push_back(fx->gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition);
+        }
+    }
+    ASSERT_EQ(shines.size(), 3u);
+    const auto at = FxManager::Instance()->AtWorld(tapped);
+    ExpectNear(shines[0], {at.x, at.y}, "the first sparkle on the first tile");
     EXPECT_EQ(Deck().SetedBlocks().size(), 3u);
     EXPECT_EQ(Row(), (std::vector<int>(8, -1))) << "nothing has landed yet";
     ExpectNear({Deck().SetedBlocks()[2].reservedBlocks().size() * 1.0f, 0}, {3, 0}, "three tiles reserved");
