@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "app/scenarios/ScenarioScripts.hpp"
+#include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/LevelManager.hpp"
 #include "core/GUIPerkButton.hpp"
 #include "core/UIBlock.hpp"
 #include "core/UIGamePanel.hpp"
@@ -67,6 +69,45 @@ Scenario Level() {
                 co_await engine::WaitForSeconds(0.15);
             },
             {}};
+}
+
+Scenario LevelStack() {
+    return {"level-stack",
+            "a tall layout (main level 40, six sheets): covered tiles grey, two tiles tapped into the deck",
+            [](engine::World& world) -> engine::Routine {
+                co_await engine::WaitUntil([] {
+                    auto* gui = GUIManager::Instance();
+                    return gui && gui->CurrentPanel() == Panels::Game && !gui->LockOverlayShown();
+                });
+                co_await engine::WaitForSecondsRealtime(1.6);
+                auto* levels = LevelManager::Instance();
+                if (!levels || levels->CrossLevels.size() < 40) {
+                    engine::Log::Error("scenario level-stack: the catalogue has fewer than 40 levels");
+                    co_return;
+                }
+                GameManager::Instance()->SetSelectedLevel(levels->CrossLevels[39].get());
+                GamePlayManager::Instance()->StartTheGame();
+                co_await engine::WaitForSecondsRealtime(0.5);
+                co_await engine::WaitUntil([] {
+                    auto* gui = GUIManager::Instance();
+                    return gui && !gui->LockOverlayShown();
+                });
+                co_await engine::WaitForSecondsRealtime(2.0);
+                auto* game = GamePlayManager::Instance();
+                int tapped = 0;
+                std::vector<int> seen;
+                for (const auto& tile : BlockList(game->GetBlocks(BlockCell::State::InPuzzle))) {
+                    if (tapped == 2) break;
+                    if (!tile->IsTouchAbleInPuzzle() || std::find(seen.begin(), seen.end(), tile->Id()) != seen.end()) {
+                        continue;
+                    }
+                    seen.push_back(tile->Id());
+                    const std::string path = TouchableTile(tile->Id());
+                    if (!path.empty() && engine::ui::EventSystem::TapPath(world, path)) ++tapped;
+                    co_await engine::WaitForSecondsRealtime(0.2);
+                }
+                co_await engine::WaitForSecondsRealtime(0.8);
+            }};
 }
 
 }  // namespace scenarios

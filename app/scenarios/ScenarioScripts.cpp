@@ -2,6 +2,8 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Map(), Win(), Loss(), Pause(), Tutorial(), Level(), BigReward()}; }
+std::vector<Scenario> All() {
+    return {Menu(), Map(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward()};
+}
 
 }  // namespace scenarios

@@ -26,6 +26,8 @@ Scenario Loss();
 Scenario Pause();
 // Opens the first chest, skips its big reward and holds on the one queued after it.
 Scenario BigReward();
+// A tall layout in play: covered tiles grey under the sheets above.
+Scenario LevelStack();
 
 std::vector<Scenario> All();
 

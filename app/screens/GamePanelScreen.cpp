@@ -47,9 +47,10 @@ Text& TextNode(World& world, GameObject& parent, const char* name, float x, floa
 }
 
 void BuildStarBar(World& world, GameObject& panel) {
-    GameObject& bar = Centered(world, "TimeBar", panel, 0, -688, 640, 56);
+    // The fill at its picture's own size: a draining bar then redraws only the pixels it loses.
+    GameObject& bar = Centered(world, "TimeBar", panel, 0, -688, 424, 56);
     Picture(bar, "ui/progress_frame").raycastTarget = false;
-    GameObject& fill = Centered(world, "Fill", bar, 0, 0, 604, 36);
+    GameObject& fill = Centered(world, "Fill", bar, 0, 0, 384, 40);
     auto& fillImage = Picture(fill, "ui/progress_fill");
     fillImage.raycastTarget = false;
     bar.AddComponentWith<Slider>([&](Slider& s) {
@@ -58,7 +59,7 @@ void BuildStarBar(World& world, GameObject& panel) {
         s.onValueChanged.push_back([&fillImage](float v) { fillImage.fillAmount = v; });
     });
     for (int i = 0; i < 3; ++i) {
-        const float x = -302.0f + 604.0f * static_cast<float>(i + 1) / 4.0f;
+        const float x = -192.0f + 384.0f * static_cast<float>(i + 1) / 4.0f;
         GameObject& star = Centered(world, "Star", bar, x, -4, 72, 72);
         Picture(star, "ui/star_empty").raycastTarget = false;
         GameObject& filled = Centered(world, "Filled", star, 0, 0, 72, 72);
@@ -151,8 +152,8 @@ void BuildPerkButton(World& world, GameObject& parent, const char* name, PerksTy
     video.SetActive(false);
 
     GameObject& lock = Stretched(world, "Lock", face);
-    Picture(lock, "ui/button_round", Color{60, 60, 70, 200}).raycastTarget = false;
-    Picture(Centered(world, "Padlock", lock, 0, 0, 84, 84), "ui/lock").raycastTarget = false;
+    Picture(lock, "ui/button_round", Color{60, 60, 70, 150}).raycastTarget = false;
+    Picture(Centered(world, "Padlock", lock, 34, 34, 64, 64), "ui/lock").raycastTarget = false;
     lock.SetActive(false);
 
     auto& button = node.AddComponentWith<GUIPerkButton>([&](GUIPerkButton& b) {
@@ -177,14 +178,17 @@ void BuildPerkButton(World& world, GameObject& parent, const char* name, PerksTy
 
 UIPanel& BuildGamePanel(World& world, GameObject& panels) {
     GameObject& panel = Stretched(world, PanelName(Panels::Game), panels);
+    // The board background fills the panel (the backgrounds are screen-shaped);
+    // opaque, so the renderer keeps it baked and redraws only around what moves.
+    GameObject& background = Stretched(world, "BoardImage", panel);
+    auto& boardImage = Picture(background, "backgrounds/5");
+    boardImage.raycastTarget = false;
     GameObject& templates = Stretched(world, "Templates", panel);
 
     auto& levelName = TextNode(world, panel, "LevelName", 0, -762, 600, 72, "", 50, kWhite, true);
     BuildStarBar(world, panel);
 
     GameObject& board = Centered(world, "Board", panel, 0, -130, 1040, 1040);
-    auto& boardImage = Picture(board, "ui/panel_inner", Color{255, 255, 255, 110});
-    boardImage.raycastTarget = false;
     // Sizeless as well: its position centres the board, its group hides it during a pause.
     GameObject& puzzles = Centered(world, "PuzzlesParent", board, 0, 0, 0, 0);
     puzzles.AddComponent<CanvasGroup>();

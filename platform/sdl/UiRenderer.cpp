@@ -938,6 +938,100 @@ bool UiRenderer::EnsureLayer() {
     return true;
 }
 
+std::vector<SDL_Rect> UiRenderer::Damage(const SDL_Rect& output) const {
+    // Items are matched in drawing order; where the lists differ, a short look
+    // ahead finds items put in or taken out (a tile leaving the board, a flying
+    // copy appearing), so the rest still counts as unchanged.
+    constexpr std::size_t kLookAhead = 32;
+    std::vector<SDL_Rect> boxes;
+    auto add = [&](const SDL_Rect& r) {
+        const SDL_Rect shown = Intersect(r, output);
+        if (!Empty(shown)) boxes.push_back(shown);
+    };
+    const std::size_t nOld = mLastItems.size(), nNew = mItems.size();
+    std::size_t i = 0, j = 0;
+    while (i < nOld && j < nNew) {
+        if (mItems[j].SameAs(mLastItems[i])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t inserted = 0, removed = 0;
+        for (std::size_t k = 1; k <= kLookAhead && !inserted && !removed; ++k) {
+            if (j + k < nNew && mItems[j + k].SameAs(mLastItems[i])) inserted = k;
+            else if (i + k < nOld && mLastItems[i + k].SameAs(mItems[j])) removed = k;
+        }
+        if (inserted) {
+            for (std::size_t k = 0; k < inserted; ++k) add(mItems[j + k].bounds);
+            j += inserted;
+        } else if (removed) {
+            for (std::size_t k = 0; k < removed; ++k) add(mLastItems[i + k].bounds);
+            i += removed;
+        } else {
+            add(mLastItems[i].bounds);
+            add(mItems[j].bounds);
+            ++i;
+            ++j;
+        }
+    }
+    for (; i < nOld; ++i) add(mLastItems[i].bounds);
+    for (; j < nNew; ++j) add(mItems[j].bounds);
+    if (boxes.empty()) return boxes;
+
+    // Boxes close together become one; an item a clip would draw differently
+    // (scaled, rotated) is redrawn whole, so a box grows around it with a
+    // pixel to spare; too many boxes become their union.
+    constexpr std::size_t kMaxBoxes = 24;
+    auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+    // Joined when one box around both costs hardly more than the two apart.
+    auto near = [&](const SDL_Rect& a, const SDL_Rect& b) {
+        return area(Union(a, b)) <= area(a) + area(b) + 2048;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                if (!near(boxes[a], boxes[b])) continue;
+                boxes[a] = Union(boxes[a], boxes[b]);
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(b));
+                changed = true;
+                --b;
+            }
+        }
+        for (SDL_Rect& box : boxes) {
+            for (const DrawItem& item : mItems) {
+                if (item.ClipExact() || !SDL_HasIntersection(&item.bounds, &box)) continue;
+                const SDL_Rect around =
+                    Intersect(SDL_Rect{item.bounds.x - 1, item.bounds.y - 1, item.bounds.w + 2, item.bounds.h + 2}, output);
+                const SDL_Rect grown = Union(box, around);
+                if (!SameRect(grown, box)) {
+                    box = grown;
+                    changed = true;
+                }
+            }
+        }
+        // Too many: join the two whose union adds the fewest pixels, until few enough.
+        while (boxes.size() > kMaxBoxes) {
+            std::size_t bestA = 0, bestB = 1;
+            long long bestCost = -1;
+            for (std::size_t a = 0; a < boxes.size(); ++a) {
+                for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                    const long long cost = area(Union(boxes[a], boxes[b])) - area(boxes[a]) - area(boxes[b]);
+                    if (bestCost < 0 || cost < bestCost) {
+                        bestCost = cost;
+                        bestA = a;
+                        bestB = b;
+                    }
+                }
+            }
+            boxes[bestA] = Union(boxes[bestA], boxes[bestB]);
+            boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestB));
+            changed = true;
+        }
+    }
+    return boxes;
+}
+
 void UiRenderer::Present(Stats& stats) {
     const SDL_Rect output{0, 0, mOutputW, mOutputH};
     const bool layered = mSoftware && mOptions.retainedLayer && mOutputW > 0 && mOutputH > 0 && EnsureLayer();
@@ -955,25 +1049,16 @@ void UiRenderer::Present(Stats& stats) {
         mLastItems.clear();
         return;
     }
-    // What changed since the kept frame, as one box around the old and new places.
-    bool full = !mLayerValid || mLastItems.size() != mItems.size();
-    SDL_Rect damage{0, 0, 0, 0};
+    // What changed since the kept frame, as a few boxes around the old and new places.
+    bool full = !mLayerValid;
+    std::vector<SDL_Rect> damage;
     if (!full) {
-        for (std::size_t i = 0; i < mItems.size(); ++i) {
-            if (!mItems[i].SameAs(mLastItems[i])) damage = Union(damage, Union(mItems[i].bounds, mLastItems[i].bounds));
-        }
-        damage = Intersect(damage, output);
-        if (!Empty(damage)) {
-            for (const DrawItem& item : mItems) {
-                if (!item.ClipExact() && SDL_HasIntersection(&item.bounds, &damage)) {
-                    full = true;
-                    break;
-                }
-            }
-        }
+        damage = Damage(output);
+        full = damage.size() == 1 && damage[0].x == 0 && damage[0].y == 0 && damage[0].w == mOutputW &&
+               damage[0].h == mOutputH;
     }
-    if (full) damage = output;
-    if (!Empty(damage)) {
+    if (full) damage = {output};
+    if (!damage.empty()) {
         SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
         if (SDL_SetRenderTarget(mRenderer, mLayer) != 0) {
             // No layer after all: this frame and the next draw straight to the output.
@@ -984,14 +1069,18 @@ void UiRenderer::Present(Stats& stats) {
             Present(stats);
             return;
         }
-        if (!full) SDL_RenderSetClipRect(mRenderer, &damage);
-        Cull(damage, stats);
-        for (std::size_t i = 0; i < mItems.size(); ++i) {
-            if (mPieces[i]) Execute(mItems[i], mPieces[i]);
+        long long redrawn = 0;
+        for (const SDL_Rect& box : damage) {
+            if (!full) SDL_RenderSetClipRect(mRenderer, &box);
+            Cull(box, stats);
+            for (std::size_t i = 0; i < mItems.size(); ++i) {
+                if (mPieces[i] && (full || SDL_HasIntersection(&mItems[i].bounds, &box))) Execute(mItems[i], mPieces[i]);
+            }
+            redrawn += static_cast<long long>(box.w) * box.h;
         }
         if (!full) SDL_RenderSetClipRect(mRenderer, nullptr);
         SDL_SetRenderTarget(mRenderer, previous);
-        stats.redrawnPixels = static_cast<long long>(damage.w) * damage.h;
+        stats.redrawnPixels = redrawn;
     }
     SDL_RenderCopy(mRenderer, mLayer, nullptr, &output);
     mLayerValid = true;

@@ -131,6 +131,8 @@ private:
     // Which pieces of each item are still seen under the opaque ones drawn later (bit 0 alone: the whole item).
     void Cull(const SDL_Rect& clip, Stats& stats);
     void Present(Stats& stats);
+    // The boxes of the output that differ from the kept frame.
+    std::vector<SDL_Rect> Damage(const SDL_Rect& output) const;
     bool EnsureLayer();
     void DrawImage(const engine::ui::Image& image, const NodeSpace& space, float alpha, Frame& frame);
     void DrawText(const engine::ui::Text& text, const NodeSpace& space, float alpha, Frame& frame);

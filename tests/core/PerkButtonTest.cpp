@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/GUIDeckSlot.hpp"
 #include "core/GUIPerkButton.hpp"
+#include "core/GUIPuzzleSheet.hpp"
+#include "core/UIBlock.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/Perk.hpp"
 #include "core/PerkManager.hpp"
@@ -129,6 +132,27 @@ TEST_F(PerkButtonTest, TheHintPerkFliesItsTilesIntoTheDeckAndMakesTheMatch) {
     StepSeconds(0.6);
     for (const GUIDeckSlot* slot : UIDeck::Instance()->Slots()) EXPECT_EQ(slot->CurrentBlock(), nullptr);
     EXPECT_EQ(GamePlayManager::Instance()->GetBlocks(State::InPuzzle).size(), 6u);
+}
+
+TEST_F(PerkButtonTest, ShuffleRebuildsTheBoardWithTheNewFacesAndSlidesItBack) {
+    BootUnlocked(0);
+    Play(Grid(0, 3, 6), 6);
+    Data(PerksType::Shuffle).SetChargeCount(1);
+    const auto& board = GamePlayManager::Instance()->GetBlocks(State::InPuzzle);
+    std::vector<int> before;
+    for (const auto& tile : board) before.push_back(tile->Id());
+    Button(PerksType::Shuffle).On_Click();
+    std::vector<int> after;
+    for (const auto& tile : board) after.push_back(tile->Id());
+    EXPECT_NE(before, after) << "eighteen tiles of six pictures dealt anew";
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after) << "the same pictures";
+    for (const auto& tile : board) EXPECT_EQ(View(*tile)->Icon->picture, tile->IdIcon()) << "each cell shows its new face";
+    StepSeconds(2.0);
+    auto* sheet = UIGamePanel::Instance()->AvailablePuzzles()[0];
+    EXPECT_TRUE(sheet->gameObject().activeSelf());
+    EXPECT_EQ(sheet->gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 0.0f);
 }
 
 TEST_F(PerkButtonTest, TheIdleHighlightPointsAtAnAffordablePaidPerkElseAnyUnlockedOne) {

@@ -78,6 +78,14 @@ TEST_F(PuzzleViewTest, ATapFliesTheTileIntoItsGroupedSlot) {
     StepSeconds(0.6);
     ASSERT_EQ(Row(), (std::vector<int>{a, b, -1, -1, -1, -1, -1, -1}));
 
+    // A new picture lands after the groups: slot 2.
+    auto third = TapPicture(c);
+    ExpectNear({FlightsOf(third)[0]->Destination().x, FlightsOf(third)[0]->Destination().y}, Deck().SlotPosition(2),
+               "a new picture after the groups");
+    StepSeconds(0.6);
+    EXPECT_EQ(Row(), (std::vector<int>{a, b, c, -1, -1, -1, -1, -1}));
+
+    // A second A lands beside the first, and B and C move on.
     auto tile = TapPicture(a);
     EXPECT_EQ(tile->CurrentState(), State::InDeck) << "the move happens at the tap";
     EXPECT_EQ(View(*tile)->Cell, nullptr) << "its board cell empties at once";
@@ -87,15 +95,8 @@ TEST_F(PuzzleViewTest, ATapFliesTheTileIntoItsGroupedSlot) {
     StepFrames(3);
     EXPECT_EQ(Row()[1], b) << "the row keeps its arrangement until the tile lands";
     StepSeconds(0.6);
-    EXPECT_EQ(Row(), (std::vector<int>{a, a, b, -1, -1, -1, -1, -1}));
-    EXPECT_TRUE(FlightsOf(tile).empty());
-
-    // A new picture goes after every group.
-    auto third = TapPicture(c);
-    ExpectNear({FlightsOf(third)[0]->Destination().x, FlightsOf(third)[0]->Destination().y}, Deck().SlotPosition(3),
-               "a new picture after the groups");
-    StepSeconds(0.6);
     EXPECT_EQ(Row(), (std::vector<int>{a, a, b, c, -1, -1, -1, -1}));
+    EXPECT_TRUE(FlightsOf(tile).empty());
     EXPECT_GE(Played("sounds/FlyCell"), 4);
 }
 

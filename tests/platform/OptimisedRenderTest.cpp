@@ -95,6 +95,24 @@ protected:
         auto* coin = FindPath(world(), "Demo/TopBar/Coin")->GetComponent<RectTransform>();
         coin->rotation = 30.0f;
         ASSERT_EQ(RenderAndCompare(stats), 0);
+
+        // In one frame: a tile taken out, one far from it tinted, the rotated coin
+        // turned on and a node put in. The tree has a different number of items
+        // now, yet only the boxes around the changes are redrawn.
+        FindPath(world(), "Demo/Board/Sheet1/Tile3_4")->SetActive(false);
+        TileImage("Demo/Board/Sheet2/Tile2_2").color = Color{120, 200, 120, 255};
+        coin->rotation = 45.0f;
+        GameObject& added = CreateNode(world(), "Added", FindPath(world(), "Demo/Deck"));
+        added.AddComponentWith<Image>([](Image& i) {
+            i.picture = "ui/coin";
+            i.color = Color{255, 255, 255, 255};
+        });
+        ASSERT_EQ(RenderAndCompare(stats), 0);
+        EXPECT_GT(stats.redrawnPixels, 0);
+        EXPECT_LT(stats.redrawnPixels, fullFrame / 2);
+        added.SetActive(false);
+        FindPath(world(), "Demo/Board/Sheet1/Tile3_4")->SetActive(true);
+        ASSERT_EQ(RenderAndCompare(stats), 0);
     }
 
     platform::sdl::text::SdlTextDrawer texts;
