@@ -14,6 +14,7 @@
 #include "persistence/Player.hpp"
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/GUIProgressBar.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIDialogBox.hpp"
@@ -50,8 +51,8 @@ engine::Vector2 OnEffectLayer(const engine::GameObject& node) {
 void GUIEndLevel::Init() {
     mIsInit = true;
     if (Window) mDefalutSize = Window->sizeDelta;
-    if (ProgressBarNode) {
-        if (auto* rect = ProgressBarNode->GetComponent<RectTransform>()) mProgressSize = rect->sizeDelta;
+    if (ProgressBar) {
+        if (auto* rect = ProgressBar->gameObject().GetComponent<RectTransform>()) mProgressSize = rect->sizeDelta;
     }
     engine::ui::FindAllInChildren(gameObject(), mStars);
     mStarParent = mStars.empty() ? nullptr : mStars.front()->gameObject().parent();
@@ -61,7 +62,7 @@ void GUIEndLevel::HideAll() {
     for (UIButton* button : {NextLevelBut, RetryButton, HomeButton, ClaimButton}) {
         if (button) button->Show(false, false, false);
     }
-    if (ProgressBarNode) ProgressBarNode->SetActive(false);
+    if (ProgressBar) ProgressBar->gameObject().SetActive(false);
 }
 
 engine::Routine GUIEndLevel::Opening() {
@@ -96,7 +97,7 @@ engine::Routine GUIEndLevel::Opening() {
     co_await WaitForSecondsRealtime(0.3);
 
     PlayNumberChange();
-    if (isMain) Log::Debug("chest progress not shown: no GUIProgressBar in the window");
+    if (isMain && ProgressBar) ProgressBar->Show();
 
     const int earned = level->StarNumber();
     for (int i = 0; i < earned; ++i) {
@@ -119,9 +120,9 @@ engine::Routine GUIEndLevel::Opening() {
         CashStar(*level, a);
     }
 
-    if (isMain) {
-        Log::Debug("chest progress count skipped: no GUIProgressBar in the window");
-        ShowButtons(false);
+    if (isMain && ProgressBar) {
+        // The bar ends its count by asking for the buttons.
+        ProgressBar->Count();
         co_await WaitForSecondsRealtime(0.2);
     } else {
         ShowButtons(false);
@@ -222,7 +223,7 @@ void GUIEndLevel::Home_OnClick() {
 
 void GUIEndLevel::Claim_OnClicked() {
     if (mClaimButtonClicked) return;
-    Log::Debug("chest claim skipped: no GUIProgressBar in the window");
+    if (ProgressBar && ProgressBar->IsGiftAvalable()) ProgressBar->CLaim();
     if (ClaimButton) ClaimButton->Show(false, true, false);
     mClaimButtonClicked = true;
 }

@@ -9,6 +9,7 @@ namespace engine::ui {
 class Animator;
 class RectTransform;
 }  // namespace engine::ui
+class GUIProgressBar;
 class Level;
 class UIButton;
 class UIDynamicText;
@@ -28,7 +29,7 @@ public:
     UIButton* RetryButton = nullptr;
     UIButton* HomeButton = nullptr;
     UIButton* ClaimButton = nullptr;
-    engine::GameObject* ProgressBarNode = nullptr;
+    GUIProgressBar* ProgressBar = nullptr;
     UIDynamicText* LevelComplete = nullptr;
     UIDynamicText* NextLevel = nullptr;
     engine::ui::RectTransform* Window = nullptr;

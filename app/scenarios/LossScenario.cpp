@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/scenarios/ScenarioScripts.hpp"
+#include "app/scenarios/TileTaps.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/Log.hpp"
@@ -26,11 +27,12 @@ engine::Routine WaitForPlay() {
 
 Scenario Loss() {
     return {"loss", "fill the deck of level 30 without a match and wait on the loss window",
-            [](engine::World&) -> engine::Routine {
+            [](engine::World& world) -> engine::Routine {
                 co_await WaitForPlay();
                 if (auto* levels = LevelManager::Instance()) levels->LoadLevel(30);
                 GamePlayManager::Instance()->StartTheGame();
-                co_await engine::WaitForSecondsRealtime(0.5);
+                // The game panel slides the old board out and the new one in.
+                co_await engine::WaitForSecondsRealtime(2.5);
                 // A careless player: never two alike in a row, so the deck fills up.
                 while (auto* play = GamePlayManager::Instance()) {
                     if (play->GameState() != StateOfGame::Game) break;
@@ -47,8 +49,11 @@ Scenario Loss() {
                         engine::Log::Warning("loss scenario: no tile left that avoids a match");
                         co_return;
                     }
-                    play->ChangeBlockState(pick, BlockCell::State::InDeck);
-                    co_await engine::WaitForSecondsRealtime(0.1);
+                    if (!TapTile(world, pick)) {
+                        engine::Log::Warning("loss scenario: a touchable tile could not be tapped on the board");
+                        co_return;
+                    }
+                    co_await engine::WaitForSecondsRealtime(0.2);
                 }
                 co_await engine::WaitForSecondsRealtime(0.6);
             },

@@ -2,12 +2,11 @@
 #include <memory>
 
 #include "app/scenarios/ScenarioScripts.hpp"
+#include "app/scenarios/TileTaps.hpp"
 #include "core/GUIEndLevel.hpp"
 #include "core/GamePlayManager.hpp"
-#include "core/UIBlock.hpp"
 #include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
-#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
 
@@ -35,14 +34,6 @@ std::shared_ptr<BlockCell> PickTile(GamePlayManager& play) {
     return best;
 }
 
-// Taps the tile's picture on the board, as a finger would.
-bool Tap(engine::World& world, const std::shared_ptr<BlockCell>& tile) {
-    auto* panel = UIGamePanel::Instance();
-    UIBlock* view = panel ? panel->GetCell(*tile) : nullptr;
-    if (!view || !view->Icon || view->Cell != tile) return false;
-    return engine::ui::EventSystem::TapPath(world, engine::ui::PathOf(view->Icon->gameObject()));
-}
-
 }  // namespace
 
 Scenario Win() {
@@ -62,7 +53,7 @@ Scenario Win() {
                     if (!play || play->GameState() != StateOfGame::Game) break;
                     auto tile = PickTile(*play);
                     if (!tile) break;
-                    if (!Tap(world, tile)) {
+                    if (!TapTile(world, tile)) {
                         engine::Log::Error("win scenario: a touchable tile could not be tapped on the board");
                         co_return;
                     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/screens/RewardScreen.hpp"
 #include "app/screens/ScreenKit.hpp"
 #include "core/GUIEndLevel.hpp"
 #include "core/StarCoin.hpp"
@@ -16,6 +17,7 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "progression/GUIProgressBar.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIDynamicText.hpp"
@@ -156,12 +158,15 @@ void BuildWinWindow(World& world, GameObject& windows) {
         star.AddComponentWith<UIStar>([&](UIStar& s) { s.FillStar = &fill; });
     }
 
-    // Room for the chest progress of the main levels.
+    auto slot = std::make_shared<GUIEndLevel*>(nullptr);
+    // The chest progress of the main levels.
     GameObject& progress = Anchored(world, "ProgressBar", frame, 0.0f, 0, 590, 780, 180);
     Picture(progress, "ui/panel_inner").raycastTarget = false;
+    GUIProgressBar& bar = BuildProgressBar(world, progress, [slot](bool asClaim) {
+        if (*slot) (*slot)->ShowButtons(asClaim);
+    });
     progress.SetActive(false);
 
-    auto slot = std::make_shared<GUIEndLevel*>(nullptr);
     auto call = [slot](void (GUIEndLevel::*handler)()) {
         return [slot, handler] {
             if (*slot) ((*slot)->*handler)();
@@ -190,7 +195,7 @@ void BuildWinWindow(World& world, GameObject& windows) {
         w.RetryButton = retry.button;
         w.HomeButton = home.button;
         w.ClaimButton = claim.button;
-        w.ProgressBarNode = &progress;
+        w.ProgressBar = &bar;
         w.LevelComplete = &title;
         w.NextLevel = &nextText;
         w.Window = frame.GetComponent<RectTransform>();

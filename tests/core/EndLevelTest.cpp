@@ -22,6 +22,8 @@
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
 #include "presentation/FxManager.hpp"
+#include "progression/GUIProgressBar.hpp"
+#include "progression/ProgressGift.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIAlert.hpp"
@@ -125,6 +127,7 @@ protected:
         WorldTest::TearDown();
     }
 
+    std::unique_ptr<Level> dailyLevel;
     std::unique_ptr<GameRoot> root;
     GamePlayManager* play = nullptr;
     double elapsed = 0.0;
@@ -223,6 +226,57 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
         }
         root.reset();
     }
+}
+
+TEST_F(EndLevelTest, AChestLevelOffersOnlyTheClaimWhichOpensTheChestOnce) {
+    Boot(15);  // level 15 closes the first chest's stretch
+    Win(15, 0);
+    WaitForButtons();
+    EXPECT_TRUE(Shown("EndLevel/Frame/Claim"));
+    for (const char* other : {"Next", "Retry", "Home"}) EXPECT_FALSE(Shown(std::string("EndLevel/Frame/") + other));
+    auto* bar = FindPath(root->world(), std::string(kWindows) + "EndLevel/Frame/ProgressBar")->GetComponent<GUIProgressBar>();
+    ASSERT_TRUE(bar->IsGiftAvalable());
+
+    const int before = Player::Instance()->Coin();
+    const std::string claim = std::string(kWindows) + "EndLevel/Frame/Claim";
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), claim));
+    // The button is still shrinking away: a second tap reaches it and must not open the chest again.
+    EXPECT_TRUE(EventSystem::TapPath(root->world(), claim));
+    EXPECT_EQ(bar->RunningRoutineCount(), 1u);
+    Seconds(2.5);
+    EXPECT_TRUE(bar->Gift()->Claimed);
+    EXPECT_EQ(Player::Instance()->Coin() - before, bar->Gift()->Reward.Amount);
+    EXPECT_FALSE(Shown("EndLevel/Frame/Claim"));
+    for (const char* other : {"Next", "Retry", "Home"}) EXPECT_TRUE(Shown(std::string("EndLevel/Frame/") + other));
+}
+
+TEST_F(EndLevelTest, ADailyLevelHasAShorterWindowWithoutTheChestBarAndLeadsToTheDailyPanel) {
+    Boot(5);
+    // Outlives the world: the managers keep pointing at it until they are gone.
+    dailyLevel = std::make_unique<Level>(LevelType::Daily);
+    dailyLevel->LevelNumber = 5;
+    dailyLevel->SetStarCount(1);
+    GameManager::Instance()->SetSelectedLevel(dailyLevel.get());
+    play->CurrentLevel = dailyLevel.get();
+    GUIEndLevel& window = EndLevel();
+    auto* frame = FindPath(root->world(), std::string(kWindows) + "EndLevel/Frame")->GetComponent<engine::ui::RectTransform>();
+    const float fullHeight = frame->sizeDelta.y;
+    window.Open();
+    const float bar = FindPath(root->world(), std::string(kWindows) + "EndLevel/Frame/ProgressBar")
+                          ->GetComponent<engine::ui::RectTransform>()
+                          ->sizeDelta.y;
+    EXPECT_FLOAT_EQ(frame->sizeDelta.y, fullHeight - bar);
+    bool barSeen = false;
+    for (int i = 0; i < 60 * 6 && !window.finished(); ++i) {
+        Frame();
+        barSeen = barSeen || Shown("EndLevel/Frame/ProgressBar");
+    }
+    ASSERT_TRUE(window.finished());
+    EXPECT_FALSE(barSeen);
+    EXPECT_EQ(NextLabel(), GUIEndLevel::kSeeLevels);
+    window.NextLevel_OnClick();
+    Seconds(1.5);
+    EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyChalenges);
 }
 
 // Seven tiles in the deck and no three alike: the level is lost.
