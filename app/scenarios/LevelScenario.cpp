@@ -45,6 +45,7 @@ Scenario Level() {
                 });
                 // The sheets slide in and the perk buttons grow in.
                 co_await engine::WaitForSecondsRealtime(1.6);
+                co_await CloseHowToPlay(world);
                 auto* game = GamePlayManager::Instance();
                 std::vector<int> ids;
                 for (const auto& tile : game->GetBlocks(BlockCell::State::InPuzzle)) {
@@ -80,6 +81,7 @@ Scenario LevelStack() {
                     return gui && gui->CurrentPanel() == Panels::Game && !gui->LockOverlayShown();
                 });
                 co_await engine::WaitForSecondsRealtime(1.6);
+                co_await CloseHowToPlay(world);
                 auto* levels = LevelManager::Instance();
                 if (!levels || levels->CrossLevels.size() < 40) {
                     engine::Log::Error("scenario level-stack: the catalogue has fewer than 40 levels");

@@ -28,6 +28,10 @@ Scenario Pause();
 Scenario BigReward();
 // A tall layout in play: covered tiles grey under the sheets above.
 Scenario LevelStack();
+// For scripts that play level 1 from a fresh start: waits for the how-to-play
+// lesson and closes it as a player would, once it can be closed; returns at
+// once when no lesson comes up.
+engine::Routine CloseHowToPlay(engine::World& world);
 
 std::vector<Scenario> All();
 

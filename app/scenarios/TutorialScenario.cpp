@@ -3,8 +3,29 @@
 #include "core/TutorialManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
+#include "engine/ui/EventSystem.hpp"
+
+namespace {
+const char* const kHowToPlay = "GameUI/Tutorials/GamePlayTutorial";
+const char* const kHowToPlaySkip = "GameUI/Tutorials/GamePlayTutorial/SkipText";
+}  // namespace
 
 namespace scenarios {
+
+engine::Routine CloseHowToPlay(engine::World& world) {
+    auto* lessons = TutorialManager::Instance();
+    if (!lessons) co_return;
+    // The in-level panel asks for its lessons once it has opened; a lesson finished before never comes.
+    const double asked = engine::Time::RealTime() + 3.0;
+    co_await engine::WaitUntil([lessons, asked] {
+        return lessons->InProgressTutorial() || engine::Time::RealTime() > asked;
+    });
+    const ::Tutorial* lesson = lessons->InProgressTutorial();
+    if (!lesson || lesson->TutorialType != Tutorials::GamePlayTutorial) co_return;
+    co_await engine::WaitUntil([&world] { return NodeShown(world, kHowToPlaySkip); });
+    engine::ui::EventSystem::TapPath(world, kHowToPlay);
+    co_await engine::WaitForSecondsRealtime(0.3);
+}
 
 Scenario Tutorial() {
     return {"tutorial", "a fresh start into level 1 until the how-to-play lesson can be closed",
@@ -12,10 +33,10 @@ Scenario Tutorial() {
                 // Bounded, so a lesson that never comes still leaves a picture of what did.
                 const double until = engine::Time::RealTime() + 30.0;
                 co_await engine::WaitUntil([&world, until] {
-                    return NodeShown(world, "GameUI/Tutorials/GamePlayTutorial/SkipText") ||
+                    return NodeShown(world, kHowToPlaySkip) ||
                            engine::Time::RealTime() > until;
                 });
-                if (!NodeShown(world, "GameUI/Tutorials/GamePlayTutorial/SkipText")) {
+                if (!NodeShown(world, kHowToPlaySkip)) {
                     engine::Log::Error("the how-to-play lesson did not come up within 30 s");
                 }
                 co_await engine::WaitForSecondsRealtime(0.3);

@@ -79,8 +79,10 @@ void BuildHowToPlay(World& world, GameObject& parent) {
         t.TutorialType = Tutorials::GamePlayTutorial;
         t.SkipText = &skip;
     });
-    // The whole lesson is its close control.
-    root.AddComponent<Button>().AddListener([&lesson] { lesson.Skip_OnClick(); });
+    // The whole lesson is its close control; it does not shrink under the finger.
+    root.AddComponentWith<Button>([](Button& b) { b.pressedScale = 1.0f; }).AddListener([&lesson] {
+        lesson.Skip_OnClick();
+    });
     root.SetActive(false);
 }
 

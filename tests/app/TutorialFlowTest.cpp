@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameRoot.hpp"
+#include "app/Scenarios.hpp"
 #include "core/GUIPerkButton.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/PerkDataFile.hpp"
@@ -192,6 +193,20 @@ TEST_F(TutorialFlowTest, TheUndoLessonComesWithTheFirstTileInTheHandOnceUndoIsUn
     // Finished: later tiles ask for it no more.
     GamePlayManager::Instance()->ChangeBlockState(tile, BlockCell::State::InDeck);
     EXPECT_EQ(Lessons().InProgressTutorial(), nullptr);
+}
+
+TEST_F(TutorialFlowTest, TheTutorialScenarioEndsWithTheHowToPlayLessonReadyToClose) {
+    Boot();
+    ASSERT_TRUE(StartScenario(root->world(), "tutorial"));
+    ScenarioDriver* driver = nullptr;
+    for (int i = 0; i < 60 * 40 && !(driver && driver->Finished()); ++i) {
+        Frame();
+        driver = root->world().FindObjectOfType<ScenarioDriver>(true);
+    }
+    ASSERT_TRUE(driver && driver->Finished());
+    ASSERT_NE(Lessons().InProgressTutorial(), nullptr);
+    EXPECT_EQ(Lessons().InProgressTutorial()->TutorialType, Tutorials::GamePlayTutorial);
+    EXPECT_TRUE(Shown("GamePlayTutorial/SkipText"));
 }
 
 TEST_F(TutorialFlowTest, TheStoresLoadPassReadsTheFinishedFlags) {
