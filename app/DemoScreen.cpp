@@ -9,6 +9,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "app/screens/ScreenKit.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -26,6 +27,8 @@ GameObject& Panel(World& world, const char* name, GameObject& parent, float x, f
     node.AddComponentWith<Image>([&](Image& image) {
         image.picture = picture;
         image.color = tint;
+        image.border = screens::KitBorder(picture);
+        if (!image.border.Empty()) image.type = ImageType::Sliced;
     });
     return node;
 }
@@ -89,7 +92,10 @@ void AddSheet(World& world, GameObject& board, int sheet, int tiles) {
 }  // namespace
 
 GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
-    GameObject& canvas = CreateCanvas(world, "Demo", 0);
+    // Above the game's own screens and kept through the change of scene, so the
+    // showcase stays in view while the game starts underneath it.
+    GameObject& canvas = CreateCanvas(world, "Demo", 80);
+    world.DontDestroyOnLoad(canvas);
     const Color white{255, 255, 255, 255};
     const Color ink{62, 39, 35, 255};
 

@@ -89,7 +89,7 @@ void GameRoot::BuildLogin(engine::World& world) {
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
         store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
-                       DataClientInfo(&tutorialObject), DataClientInfo(&giftObject)};
+                       DataClientInfo(&giftObject), DataClientInfo(&tutorialObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.

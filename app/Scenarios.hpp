@@ -12,11 +12,16 @@
 // for looking at one screen without playing up to it. The script lives on an
 // object that survives the change of scene.
 struct Scenario {
+    using Script = std::function<engine::Routine(engine::World&)>;
+    using Preparation = std::function<void()>;
+    Scenario(std::string name, std::string summary, Script script, Preparation prepare = {})
+        : name(std::move(name)), summary(std::move(summary)), script(std::move(script)), prepare(std::move(prepare)) {}
+
     std::string name;
     std::string summary;
-    std::function<engine::Routine(engine::World&)> script;
+    Script script;
     // Runs before the first frame, so the saved state it writes is what the game loads.
-    std::function<void()> prepare;
+    Preparation prepare;
 };
 
 // Every known scenario, in the order --help lists them.

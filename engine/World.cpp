@@ -63,7 +63,7 @@ void World::MakeCurrent() {
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
-    int scene = parent ? parent->mScene : mActiveScene;
+    int scene = parent ? parent->mScene : (mBuildingScene != kNoScene ? mBuildingScene : mActiveScene);
     mObjects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), scene)));
     GameObject& object = *mObjects.back();
     if (parent) {
@@ -247,6 +247,15 @@ void World::AdvanceSceneLoad() {
         int scene = std::exchange(mPendingScene, kNoScene);
         SwitchScene(scene);
     }
+    if (!mSceneUnloads.empty()) {
+        auto unloads = std::move(mSceneUnloads);
+        mSceneUnloads.clear();
+        for (auto& unload : unloads) {
+            UnloadNow(unload->scene);
+            unload->progress = 1.0f;
+            unload->isDone = true;
+        }
+    }
     if (!mSceneLoad) return;
     SceneLoad& load = *mSceneLoad;
     const auto& steps = mScenes[static_cast<std::size_t>(load.scene)].preparation;
@@ -268,11 +277,79 @@ void World::SwitchScene(int scene) {
         if (!object->mParent && !object->persistent()) Destroy(*object);
     }
     FlushDestroyed();
+    // Everything loaded went, added scenes too; an unload still waiting has nothing left to do.
+    mAddedScenes.clear();
+    for (auto& unload : std::exchange(mSceneUnloads, {})) {
+        unload->progress = 1.0f;
+        unload->isDone = true;
+    }
     mActiveScene = scene;
     const auto& build = mScenes[static_cast<std::size_t>(scene)].build;
     if (build) build(*this);
     mDeferRemovals = false;
     Log::Debug("scene \"" + SceneName(scene) + "\" is active");
+}
+
+bool World::AddScene(int scene) {
+    if (scene < 0 || scene >= static_cast<int>(mScenes.size())) {
+        Log::Error("no scene with index " + std::to_string(scene) + " to add");
+        return false;
+    }
+    if (IsSceneLoaded(scene)) {
+        // A second copy would bring a second set of singletons and panels.
+        Log::Warning("scene \"" + SceneName(scene) + "\" is already loaded; not added again");
+        return false;
+    }
+    mAddedScenes.push_back(scene);
+    const int outer = std::exchange(mBuildingScene, scene);
+    const bool outerDefer = std::exchange(mDeferRemovals, true);
+    const auto& build = mScenes[static_cast<std::size_t>(scene)].build;
+    if (build) build(*this);
+    mDeferRemovals = outerDefer;
+    mBuildingScene = outer;
+    if (!mInFrame && !mDeferRemovals) FlushDestroyed();
+    Log::Debug("scene \"" + SceneName(scene) + "\" added");
+    return true;
+}
+
+std::shared_ptr<SceneLoad> World::UnloadSceneAsync(int scene) {
+    if (std::find(mAddedScenes.begin(), mAddedScenes.end(), scene) == mAddedScenes.end()) {
+        Log::Error("scene \"" + SceneName(scene) + "\" (" + std::to_string(scene) +
+                   ") is not an added scene; nothing unloaded");
+        return nullptr;
+    }
+    for (auto& pending : mSceneUnloads) {
+        if (pending->scene == scene) return pending;
+    }
+    auto unload = std::make_shared<SceneLoad>();
+    unload->scene = scene;
+    mSceneUnloads.push_back(unload);
+    return unload;
+}
+
+void World::UnloadNow(int scene) {
+    auto added = std::find(mAddedScenes.begin(), mAddedScenes.end(), scene);
+    if (added == mAddedScenes.end()) return;
+    mAddedScenes.erase(added);
+    const bool outerDefer = std::exchange(mDeferRemovals, true);
+    for (auto& object : mObjects) {
+        if (!object->mParent && object->mScene == scene) Destroy(*object);
+    }
+    FlushDestroyed();
+    mDeferRemovals = outerDefer;
+    Log::Debug("scene \"" + SceneName(scene) + "\" unloaded");
+}
+
+std::vector<int> World::LoadedScenes() const {
+    std::vector<int> scenes;
+    if (mActiveScene != kNoScene) scenes.push_back(mActiveScene);
+    scenes.insert(scenes.end(), mAddedScenes.begin(), mAddedScenes.end());
+    return scenes;
+}
+
+bool World::IsSceneLoaded(int scene) const {
+    return scene != kNoScene &&
+           (scene == mActiveScene || std::find(mAddedScenes.begin(), mAddedScenes.end(), scene) != mAddedScenes.end());
 }
 
 }  // namespace engine

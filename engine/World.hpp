@@ -71,6 +71,17 @@ public:
     // Switches at the end of the current frame (or at once when no frame is running).
     void LoadScene(int scene);
     std::shared_ptr<SceneLoad> LoadSceneAsync(int scene);
+    // Builds a scene at once on top of the loaded ones; its objects join the running
+    // world and go when it is unloaded or when a scene switch replaces everything.
+    // A scene that is already loaded is not built twice (false, with a log line).
+    bool AddScene(int scene);
+    // Unloads an added scene at the end of the frame (the next one when no frame is
+    // running): its objects are removed as Destroy would, behaviours disabled and
+    // destroyed, their routines stopped. Null when the scene is not an added one.
+    std::shared_ptr<SceneLoad> UnloadSceneAsync(int scene);
+    // The active scene first, then the added ones in the order they were added.
+    std::vector<int> LoadedScenes() const;
+    bool IsSceneLoaded(int scene) const;
 
     // Live objects of every scene, in creation order.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return mObjects; }
@@ -96,6 +107,7 @@ private:
     void DestroyNow(GameObject* object);
     void AdvanceSceneLoad();
     void SwitchScene(int scene);
+    void UnloadNow(int scene);
 
     IClockSource* mClock;
     IWallClock* mWallClock;
@@ -114,6 +126,10 @@ private:
     int mActiveScene = kNoScene;
     int mPendingScene = kNoScene;
     std::shared_ptr<SceneLoad> mSceneLoad;
+    std::vector<int> mAddedScenes;
+    // Roots created while a scene builds belong to it, added scenes included.
+    int mBuildingScene = kNoScene;
+    std::vector<std::shared_ptr<SceneLoad>> mSceneUnloads;
 };
 
 }  // namespace engine

@@ -40,3 +40,30 @@ std::shared_ptr<engine::SceneLoad> SceneExtention::Load(const std::string& scene
     }
     return operation;
 }
+
+namespace {
+engine::World* WorldFor(const char* what, Scenes scene, int& index) {
+    auto* world = engine::World::CurrentOrNull();
+    if (!world) {
+        engine::Log::Error(std::string("scene ") + SceneName(scene) + " " + what + " with no world running");
+        return nullptr;
+    }
+    index = world->SceneIndex(SceneName(scene));
+    if (index < 0) {
+        engine::Log::Error(std::string("no scene named ") + SceneName(scene) + " to " + what);
+        return nullptr;
+    }
+    return world;
+}
+}  // namespace
+
+void SceneExtention::Add(Scenes scene) {
+    int index = -1;
+    if (auto* world = WorldFor("add", scene, index)) world->AddScene(index);
+}
+
+std::shared_ptr<engine::SceneLoad> SceneExtention::Remove(Scenes scene) {
+    int index = -1;
+    auto* world = WorldFor("remove", scene, index);
+    return world ? world->UnloadSceneAsync(index) : nullptr;
+}

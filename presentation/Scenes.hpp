@@ -16,4 +16,9 @@ public:
     // under the loading overlay. An unknown scene name is logged and loads nothing.
     static std::shared_ptr<engine::SceneLoad> Load(Scenes scene, bool loadAsync, bool whitLoading);
     static std::shared_ptr<engine::SceneLoad> Load(const std::string& scene, bool loadAsync, bool whitLoading);
+    // Builds the scene at once on top of the loaded ones.
+    static void Add(Scenes scene);
+    // Unloads an added scene in the background (at the end of the frame); null when
+    // the scene was not added, which is logged.
+    static std::shared_ptr<engine::SceneLoad> Remove(Scenes scene);
 };

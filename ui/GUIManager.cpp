@@ -1,7 +1,9 @@
 #include "ui/GUIManager.hpp"
 
+#include <cmath>
 #include <string>
 
+#include "ads/NativeBannerInfo.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/UIHypeManager.hpp"
 #include "engine/Log.hpp"
@@ -10,6 +12,7 @@
 #include "persistence/Player.hpp"
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/Custom.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UIHeader.hpp"
 #include "ui/UIMenuPanel.hpp"
@@ -53,11 +56,42 @@ void GUIManager::OpenWindow(UIWindow* window, const char* what) {
     window->Open();
 }
 
+void GUIManager::OpenWindowWith(UIWindow* window, const char* what, std::any argument) {
+    if (auto* placeholder = dynamic_cast<UIPlaceholderWindow*>(window)) {
+        placeholder->OpenWith(std::move(argument));
+        return;
+    }
+    OpenWindow(window, what);
+}
+
+void GUIManager::OpenBuyCustom(Custom* custom) {
+    if (!custom) {
+        Log::Warning(std::string(kBuyCustome) + " not opened: no item to buy");
+        return;
+    }
+    OpenWindowWith(mBuyCustome, kBuyCustome, custom);
+}
+
+void GUIManager::OpenPromotionWindow(const NativeBannerInfo& native) {
+    OpenWindowWith(PromotionWindow, "promotion window", native);
+}
+
+void GUIManager::OpenVideoWindow(Reward reward, float delayTime) {
+    StartRoutine(OpeningVideoWindow(std::move(reward), delayTime));
+}
+
+engine::Routine GUIManager::OpeningVideoWindow(Reward reward, float delayTime) {
+    // A broken delay (negative, not a number) waits the shortest time instead of for ever.
+    const double delay = std::isfinite(delayTime) && delayTime > 0.0f ? delayTime : 0.0;
+    co_await engine::WaitForSecondsRealtime(delay);
+    OpenWindowWith(VideoWindow, "video window", std::move(reward));
+}
+
 void GUIManager::OpenShopWindow() { OpenWindow(mShopWindow, kShopWindow); }
 void GUIManager::OpenNoAdsWindow() { OpenWindow(UINoAdsWindow, "no-ads window"); }
 void GUIManager::OpenSetting() { OpenWindow(Setting, "settings window"); }
 void GUIManager::OpenCastWindow() { OpenWindow(CastWindow, "cast window"); }
-void GUIManager::OpenRateUs(bool /*isFirstTime*/) { OpenWindow(RateUsWindow, "rate-us window"); }
+void GUIManager::OpenRateUs(bool isFirstTime) { OpenWindowWith(RateUsWindow, "rate-us window", isFirstTime); }
 void GUIManager::OpenPAuseWindow() { OpenWindow(mPauseWindow, kPauseWindow); }
 void GUIManager::OpenBuyGrid() { OpenWindow(mGUIBuyGrid, kBuyGrid); }
 void GUIManager::OpenCustomizeWindow() { OpenWindow(mCustomiseWindow, kCustomiseWindow); }
@@ -88,8 +122,7 @@ void GUIManager::Start() {
     }
     const auto* player = Player::Instance();
     if (player && player->NumberOfPlay() >= 2) {
-        Log::Debug("daily reward not looked at: no DailyRewardManager in the world");
-        ChangePanel(Panels::Menu);
+        ChangePanel(DailyRewardAvailable() ? Panels::DailyReward : Panels::Menu);
     } else if (auto* play = GamePlayManager::Instance()) {
         // The very first launch goes straight into level 1.
         play->ChangeGameState(StateOfGame::Initialize);
@@ -98,6 +131,14 @@ void GUIManager::Start() {
         ChangePanel(Panels::Menu);
     }
     UpdateCoin(false);
+}
+
+bool GUIManager::DailyRewardAvailable() const {
+    if (!DailyRewardWaiting) {
+        Log::Debug("no daily reward looked for: DailyRewardManager is not built yet");
+        return false;
+    }
+    return DailyRewardWaiting();
 }
 
 void GUIManager::OpenPanel(Panels panel, bool instalyCloseOther) {

@@ -1,14 +1,18 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <vector>
 
 #include "core/StateOfGame.hpp"
+#include "progression/Reward.hpp"
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Singleton.hpp"
 
+class Custom;
+struct NativeBannerInfo;
 class UIPanel;
 class UIHeader;
 class UIWindow;
@@ -43,6 +47,9 @@ public:
     UIWindow* CastWindow = nullptr;
     UIWindow* RateUsWindow = nullptr;
     UIWindow* UINoAdsWindow = nullptr;
+    // Asked at the start of the scene whether a daily reward waits; empty until the
+    // daily reward manager answers it (then: none waits).
+    std::function<bool()> DailyRewardWaiting;
 
     // Object names of the windows looked up among the manager's own descendants.
     static constexpr const char* kLossWindow = "LossWindow";
@@ -66,6 +73,13 @@ public:
     void OpenPAuseWindow();
     void OpenBuyGrid();
     void OpenCustomizeWindow();
+    // The confirmation window for buying one customisation item.
+    void OpenBuyCustom(Custom* custom);
+    // The in-level promotion window for one native ad.
+    void OpenPromotionWindow(const NativeBannerInfo& native);
+    // The rewarded-video window for a reward, after delayTime seconds of real time
+    // (at least until the next frame, so a window closing this frame is gone first).
+    void OpenVideoWindow(Reward reward, float delayTime);
 
     Panels CurrentPanel() const { return mCurrentPanel; }
     void OpenPanel(Panels panel, bool instalyCloseOther);
@@ -83,14 +97,17 @@ protected:
 
 private:
     UIPanel* PanelAt(Panels panel) const;
+    bool DailyRewardAvailable() const;
     engine::Routine SwitchPanel(Panels panel, bool instalyCloseOther);
     void ChangePanel(Panels panel);
     void OnGameStateChanged(StateOfGame current, StateOfGame last);
     engine::Routine Winning();
+    engine::Routine OpeningVideoWindow(Reward reward, float delayTime);
 
     UIWindow* FindOwnWindow(const char* name) const;
     UIWindow* FindSceneWindow(const char* name) const;
     void OpenWindow(UIWindow* window, const char* what);
+    void OpenWindowWith(UIWindow* window, const char* what, std::any argument);
 
     UIWindow* mLossWindow = nullptr;
     UIWindow* mShopWindow = nullptr;

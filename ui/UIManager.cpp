@@ -1,6 +1,8 @@
 #include "ui/UIManager.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/GameManager.hpp"
@@ -46,15 +48,31 @@ engine::Routine UIManager::LoadingScreen() {
     }
     SetBar(1.0f);
     if (CloudAnimator) CloudAnimator->SetTrigger("Out");
+    // The start-up backdrop goes with the bar, so the menu is already uncovered
+    // when it takes the logo: the logo never sinks behind the backdrop.
+    auto* backdrop = Login ? Login->GetComponent<engine::ui::Image>() : nullptr;
+    const auto backdropAlpha = static_cast<float>(backdrop ? backdrop->color.a : 0);
+    auto* logoImage = Logo ? Logo->GetComponent<engine::ui::Image>() : nullptr;
+    const std::uint8_t logoAlpha = logoImage ? logoImage->color.a : 255;
     while (mSliderGroup && mSliderGroup->alpha > 0.0f) {
         mSliderGroup->alpha = std::max(0.0f, mSliderGroup->alpha - 0.1f);
         if (mSliderGroup->alpha < 1e-4f) mSliderGroup->alpha = 0.0f;
+        if (backdrop) backdrop->color.a = static_cast<std::uint8_t>(std::lround(backdropAlpha * mSliderGroup->alpha));
+        // Going straight into a level, the logo goes to a hidden menu: let it fade
+        // with the backdrop rather than vanish in one frame.
+        auto* gui = GUIManager::Instance();
+        if (logoImage && gui && gui->CurrentPanel() != Panels::Menu) {
+            logoImage->color.a = static_cast<std::uint8_t>(std::lround(logoAlpha * mSliderGroup->alpha));
+        }
         co_await engine::NextFrame{};
     }
+    if (backdrop) backdrop->color.a = 0;
     if (VersionText) VersionText->gameObject().SetActive(false);
     if (auto* gui = GUIManager::Instance(); gui && Logo) {
         auto* rect = Logo->GetComponent<engine::ui::RectTransform>();
         gui->GetLogo(Logo, rect ? rect->anchoredPosition : engine::Vector2{}, rect ? rect->sizeDelta : engine::Vector2{});
+        // The menu shows it whole whenever it opens.
+        if (logoImage) logoImage->color.a = logoAlpha;
     } else {
         Log::Warning("no GUIManager took the start-up logo");
     }

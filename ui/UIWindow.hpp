@@ -1,4 +1,6 @@
 #pragma once
+#include <any>
+
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
@@ -22,6 +24,18 @@ class UIPlaceholderWindow : public UIWindow {
 public:
     engine::GameObject* Frame = nullptr;
     static constexpr float kPopTime = 0.18f;
+
+    // A window that opens with an argument (a reward, an item, an ad) keeps the
+    // latest one here, for the screen that takes this slot's place.
+    void OpenWith(std::any argument) {
+        OpenedWith = std::move(argument);
+        Open();
+    }
+    template <typename T>
+    const T* Argument() const {
+        return std::any_cast<T>(&OpenedWith);
+    }
+    std::any OpenedWith;
 
 protected:
     engine::Routine Opening() override;

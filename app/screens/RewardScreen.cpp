@@ -75,19 +75,20 @@ UIBigReward& BuildBigReward(World& world) {
 }
 
 GUIProgressBar& BuildProgressBar(World& world, GameObject& node, std::function<void(bool asClaim)> showButtons) {
-    GameObject& bar = Centered(world, "Bar", node, -90, 10, 540, 64);
+    GameObject& bar = Centered(world, "Bar", node, -90, 36, 540, 60);
     Picture(bar, "ui/progress_frame").raycastTarget = false;
     GameObject& fill = Centered(world, "Fill", bar, 0, 0, 504, 42);
     auto& fillImage = Picture(fill, "ui/progress_fill");
     fillImage.raycastTarget = false;
     fillImage.fillAmount = 0.0f;
-    GameObject& count = Centered(world, "Count", bar, 0, -2, 300, 70);
-    auto& countText = TextOn(count, 46.0f, kWhite, true);
+    // Above the bar, where it reads on an empty and a full bar alike.
+    GameObject& count = Centered(world, "Count", node, -90, -40, 400, 72);
+    auto& countText = TextOn(count, 50.0f, kInk, true);
     countText.style.rightToLeft = false;
     auto& dynamic = count.AddComponent<UIDynamicText>();
 
     GameObject& chest = Centered(world, "Chest", node, 280, 0, 170, 153);
-    GameObject& glow = Centered(world, "Glow", chest, 0, 0, 260, 260);
+    GameObject& glow = Centered(world, "Glow", chest, 0, -4, 220, 220);
     Picture(glow, "ui/star_filled", Color{255, 240, 160, 150}).raycastTarget = false;
     glow.SetActive(false);
     GameObject& locked = Stretched(world, "Locked", chest);

@@ -15,10 +15,31 @@ GameObject& Centered(World& world, const char* name, GameObject& parent, float x
     return node;
 }
 
+SliceBorder KitBorder(std::string_view picture) {
+    struct Entry {
+        std::string_view name;
+        SliceBorder border;
+    };
+    // Left, top, right, bottom in picture pixels, as the generator draws them.
+    static constexpr Entry kBorders[] = {
+        {"ui/panel_window", {64, 64, 64, 66}},  {"ui/panel_header", {48, 44, 48, 64}},
+        {"ui/panel_inner", {32, 32, 32, 32}},   {"ui/button_green", {48, 44, 48, 56}},
+        {"ui/button_blue", {48, 44, 48, 56}},   {"ui/button_orange", {48, 44, 48, 56}},
+        {"ui/button_red", {48, 44, 48, 56}},    {"ui/button_grey", {48, 44, 48, 56}},
+        {"ui/deck_bar", {64, 60, 64, 64}},      {"ui/progress_frame", {32, 0, 32, 0}},
+    };
+    for (const Entry& e : kBorders) {
+        if (e.name == picture) return e.border;
+    }
+    return {};
+}
+
 Image& Picture(GameObject& node, const char* picture, Color tint) {
     return node.AddComponentWith<Image>([&](Image& image) {
         image.picture = picture;
         image.color = tint;
+        image.border = KitBorder(picture);
+        if (!image.border.Empty()) image.type = ImageType::Sliced;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/Object.hpp"
 #include "engine/World.hpp"
@@ -19,6 +20,11 @@ inline constexpr const char* kNoLabel = "خیر";
 engine::GameObject& Centered(engine::World& world, const char* name, engine::GameObject& parent, float x, float y,
                              float w, float h);
 
+// The 9-slice borders of a UI kit picture (docs/ASSETS.md); empty for the pictures drawn whole.
+engine::ui::SliceBorder KitBorder(std::string_view picture);
+
+// Kit pictures with borders are drawn sliced, so frames and buttons keep crisp
+// corners at any size; set the image back to Simple to stretch one whole.
 engine::ui::Image& Picture(engine::GameObject& node, const char* picture, engine::Color tint = kWhite);
 
 // A text filling its parent, in a child node named "Text".

@@ -25,6 +25,18 @@ public:
 
 enum class FillMethod { Horizontal, Vertical, Radial };
 
+// Simple stretches the whole picture over the box. Sliced keeps the picture's
+// corners at their own size (one picture pixel per reference unit), stretches
+// the edges along their length and the centre both ways, so a frame keeps crisp
+// corners at any size. A box smaller than two borders shrinks them to fit.
+enum class ImageType { Simple, Sliced };
+
+// The 9-slice borders, in pixels of the picture.
+struct SliceBorder {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left <= 0 && top <= 0 && right <= 0 && bottom <= 0; }
+};
+
 struct ImageSettings {
     // An asset name below the asset directory, without extension ("ui/button_green").
     std::string picture;
@@ -35,6 +47,9 @@ struct ImageSettings {
     // origin flips them.
     bool fillFromEnd = false;
     bool preserveAspect = false;
+    // Sliced ignores preserveAspect; with a fill below 1 the image is drawn simple.
+    ImageType type = ImageType::Simple;
+    SliceBorder border{};
     // Taps stop here (and reach the nearest button above) when true.
     bool raycastTarget = true;
 };

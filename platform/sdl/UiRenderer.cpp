@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -230,14 +231,51 @@ std::vector<PicturePiece> OpaquePieces(const SDL_Surface* surface) {
     return pieces;
 }
 
+// Two borders along one axis, shrunk together when the length cannot hold both.
+void FitBorders(float length, float& a, float& b) {
+    a = std::max(a, 0.0f);
+    b = std::max(b, 0.0f);
+    const float sum = a + b;
+    if (sum > length && sum > 0.0f) {
+        const float k = std::max(length, 0.0f) / sum;
+        a *= k;
+        b *= k;
+    }
+}
+
+// The four edges of a sliced axis in whole pixels: start, the two inner borders, end.
+void SliceEdges(int length, float a, float b, int out[4]) {
+    FitBorders(static_cast<float>(length), a, b);
+    out[0] = 0;
+    out[1] = static_cast<int>(std::lround(a));
+    out[3] = length;
+    out[2] = std::max(out[1], length - static_cast<int>(std::lround(b)));
+}
+
+// A part copied at its own size needs no filter: the corners stay pixel for pixel.
+void CopyPart(const SDL_Surface* from, const SDL_Rect& s, SDL_Surface* to, const SDL_Rect& d) {
+    for (int y = 0; y < s.h; ++y) {
+        const auto* src = static_cast<const Uint8*>(from->pixels) + (s.y + y) * from->pitch + s.x * 4;
+        auto* dst = static_cast<Uint8*>(to->pixels) + (d.y + y) * to->pitch + d.x * 4;
+        std::memcpy(dst, src, static_cast<std::size_t>(s.w) * 4);
+    }
+}
+
 }  // namespace
 
-const UiRenderer::Baking* UiRenderer::Baked(const std::string& picture, int width, int height, engine::Color tint, int radius) {
+const UiRenderer::Baking* UiRenderer::Baked(const std::string& picture, int width, int height, engine::Color tint, int radius,
+                                           const Slices* slices) {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
     std::string key = picture;
     key += '|';
     key += std::to_string(width) + 'x' + std::to_string(height) + '|' +
            std::to_string((tint.r << 16) | (tint.g << 8) | tint.b) + '|' + std::to_string(radius);
+    if (slices) {
+        for (int i = 1; i < 3; ++i) {
+            key += '|' + std::to_string(slices->srcX[i]) + ',' + std::to_string(slices->srcY[i]) + ',' +
+                   std::to_string(slices->dstX[i]) + ',' + std::to_string(slices->dstY[i]);
+        }
+    }
     if (auto it = mBaked.find(key); it != mBaked.end()) return it->second.texture ? &it->second : nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
@@ -257,7 +295,26 @@ const UiRenderer::Baking* UiRenderer::Baked(const std::string& picture, int widt
         }
     } else {
         auto source = mPictureSurfaces.find(picture);
-        if (source == mPictureSurfaces.end() || SDL_SoftStretchLinear(source->second, nullptr, out, nullptr) != 0) {
+        bool drawn = source != mPictureSurfaces.end();
+        if (drawn && slices) {
+            for (int j = 0; j < 3 && drawn; ++j) {
+                for (int i = 0; i < 3 && drawn; ++i) {
+                    const SDL_Rect s{slices->srcX[i], slices->srcY[j], slices->srcX[i + 1] - slices->srcX[i],
+                                     slices->srcY[j + 1] - slices->srcY[j]};
+                    const SDL_Rect d{slices->dstX[i], slices->dstY[j], slices->dstX[i + 1] - slices->dstX[i],
+                                     slices->dstY[j + 1] - slices->dstY[j]};
+                    if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+                    if (s.w == d.w && s.h == d.h) {
+                        CopyPart(source->second, s, out, d);
+                    } else {
+                        drawn = SDL_SoftStretchLinear(source->second, &s, out, &d) == 0;
+                    }
+                }
+            }
+        } else if (drawn) {
+            drawn = SDL_SoftStretchLinear(source->second, nullptr, out, nullptr) == 0;
+        }
+        if (!drawn) {
             SDL_FreeSurface(out);
             return nullptr;
         }
@@ -631,7 +688,15 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     if (!texture) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    if (image.preserveAspect && !placeholder && tw > 0 && th > 0) {
+    const bool sliced = !placeholder && image.type == engine::ui::ImageType::Sliced && !image.border.Empty() &&
+                        image.fillAmount >= 1.0f && tw > 0 && th > 0;
+    // The picture's own borders, shrunk to fit a picture smaller than them.
+    int srcX[4], srcY[4];
+    if (sliced) {
+        SliceEdges(tw, image.border.left, image.border.right, srcX);
+        SliceEdges(th, image.border.top, image.border.bottom, srcY);
+    }
+    if (image.preserveAspect && !placeholder && !sliced && tw > 0 && th > 0) {
         float scale = std::min(r.width / static_cast<float>(tw), r.height / static_cast<float>(th));
         float w = static_cast<float>(tw) * scale;
         float h = static_cast<float>(th) * scale;
@@ -654,7 +719,16 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
         if (!wideFill) {
             BeforeDrawing();
             int radius = placeholder ? static_cast<int>(20.0f * m.a) : 0;
-            if (const Baking* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius)) {
+            Slices slices{};
+            if (sliced) {
+                std::copy(srcX, srcX + 4, slices.srcX);
+                std::copy(srcY, srcY + 4, slices.srcY);
+                // One picture pixel per reference unit: the corners scale with the screen, not the box.
+                SliceEdges(dst.w, image.border.left * m.a, image.border.right * m.a, slices.dstX);
+                SliceEdges(dst.h, image.border.top * m.d, image.border.bottom * m.d, slices.dstY);
+            }
+            if (const Baking* baked = Baked(placeholder ? std::string() : image.picture, dst.w, dst.h, tint, radius,
+                                            sliced ? &slices : nullptr)) {
                 PushCopy(baked->texture, nullptr, dst, &baked->pieces);
                 if (mItems.back().pieces) mItems.back().opaque = baked->opaque;
                 wideFill = true;
@@ -670,6 +744,11 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, a);
 
+    if (sliced) {
+        PushSliced(texture, srcX, srcY, m, r, image.border);
+        ++frame.stats.images;
+        return;
+    }
     float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0.0f)) return;
     if (image.fillMethod == engine::ui::FillMethod::Radial && fill < 1.0f) {
@@ -712,6 +791,35 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
     }
     ++frame.stats.images;
     if (placeholder) ++frame.stats.placeholders;
+}
+
+// The nine parts as nine copies. On a box that is not turned, the parts meet on
+// whole pixels so no seam opens between them.
+void UiRenderer::PushSliced(SDL_Texture* texture, const int srcX[4], const int srcY[4], const Affine& m, const Rect& r,
+                            const engine::ui::SliceBorder& border) {
+    float left = border.left, right = border.right, top = border.top, bottom = border.bottom;
+    FitBorders(r.width, left, right);
+    FitBorders(r.height, top, bottom);
+    const float lx[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+    const float ly[4] = {r.y, r.y + top, r.y + r.height - bottom, r.y + r.height};
+    const bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d > 0;
+    int px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = static_cast<int>(std::lround(m.Apply({lx[i], ly[0]}).x));
+        py[i] = static_cast<int>(std::lround(m.Apply({lx[0], ly[i]}).y));
+    }
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const SDL_Rect src{srcX[i], srcY[j], srcX[i + 1] - srcX[i], srcY[j + 1] - srcY[j]};
+            if (src.w <= 0 || src.h <= 0) continue;
+            if (axisAligned) {
+                const SDL_Rect dst{px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]};
+                if (dst.w > 0 && dst.h > 0) PushCopy(texture, &src, dst);
+            } else if (lx[i + 1] > lx[i] && ly[j + 1] > ly[j]) {
+                PushCopyF(texture, &src, m, Rect{lx[i], ly[j], lx[i + 1] - lx[i], ly[j + 1] - ly[j]});
+            }
+        }
+    }
 }
 
 void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, float alpha, Frame& frame) {

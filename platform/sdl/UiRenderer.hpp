@@ -111,6 +111,14 @@ private:
         SDL_Texture* opaque = nullptr;
     };
     struct Frame;
+    // Where the nine parts of a sliced picture come from and go: x and y edges
+    // of the picture, then of the drawn box.
+    struct Slices {
+        int srcX[4], srcY[4];
+        int dstX[4], dstY[4];
+    };
+    void PushSliced(SDL_Texture* texture, const int srcX[4], const int srcY[4], const engine::ui::Affine& m,
+                    const engine::ui::Rect& r, const engine::ui::SliceBorder& border);
     void DrawNode(engine::GameObject& node, const NodeSpace& space, float alpha, Frame& frame);
     SDL_Texture* Picture(const std::string& name);
     SDL_Texture* Placeholder();
@@ -120,7 +128,8 @@ private:
     // The software renderer blends an unscaled, untinted texture several times
     // faster than it scales or tints one, so a static screen draws from copies
     // made at the drawn size and tint. Null when the picture cannot be baked.
-    const Baking* Baked(const std::string& picture, int width, int height, engine::Color tint, int radius);
+    const Baking* Baked(const std::string& picture, int width, int height, engine::Color tint, int radius,
+                        const Slices* slices = nullptr);
     static DrawItem TextureItem(DrawItem::Kind kind, SDL_Texture* texture, const SDL_Rect* src);
     void PushCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst,
                   const std::vector<Piece>* pieces = nullptr);

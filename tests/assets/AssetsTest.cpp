@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screens/ScreenKit.hpp"
 #include "Canvas.hpp"
 #include "Generators.hpp"
 #include "Hash.hpp"
@@ -321,6 +322,21 @@ TEST(UiKit, PicturesHaveTheDocumentedSizeAndStretchCleanlyBetweenTheirInsets) {
         EXPECT_LE(worst, 2.5f / 255) << "the middle columns differ";
     }
     EXPECT_GE(stretchable, 8);
+}
+
+TEST(UiKit, TheGameSlicesEveryPictureWithTheDocumentedInsets) {
+    for (const auto& e : kitTable()) {
+        SCOPED_TRACE(e.name);
+        const engine::ui::SliceBorder b = screens::KitBorder("ui/" + e.name);
+        if (e.insets.empty()) {
+            EXPECT_TRUE(b.Empty()) << "drawn whole";
+            continue;
+        }
+        EXPECT_EQ(b.left, e.insets[0]);
+        EXPECT_EQ(b.top, e.insets[1]);
+        EXPECT_EQ(b.right, e.insets[2]);
+        EXPECT_EQ(b.bottom, e.insets[3]);
+    }
 }
 
 }  // namespace

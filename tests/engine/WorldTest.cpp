@@ -216,4 +216,87 @@ TEST_F(WorldTest, LoadSceneDuringAFrameSwitchesAtItsEnd) {
     EXPECT_NE(world().FindObject("inB"), nullptr);
 }
 
+// A probe that keeps a routine running, to see the unload stop it.
+class Ticker : public Probe {
+public:
+    int ticks = 0;
+
+protected:
+    void Start() override {
+        Probe::Start();
+        StartRoutine(Tick());
+    }
+    engine::Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_await engine::NextFrame{};
+        }
+    }
+};
+
+TEST_F(WorldTest, AddedSceneJoinsTheRunningWorldAndLeavesWithItsObjectsOnly) {
+    int base = world().RegisterScene({"Base", {}, [&](World&) { MakeProbe("base"); }});
+    Ticker* ticker = nullptr;
+    int extra = world().RegisterScene({"Extra", {}, [&](World& w) {
+                                           auto& root = w.CreateObject("extraRoot");
+                                           ticker = &root.AddComponentWith<Ticker>([&](Ticker& t) {
+                                               t.trace = &trace;
+                                               t.tag = "extra";
+                                           });
+                                           MakeProbe("extraChild", &root);
+                                       }});
+    world().LoadScene(base);
+    EXPECT_TRUE(world().AddScene(extra));
+    EXPECT_EQ(world().activeScene(), base) << "adding keeps the active scene";
+    EXPECT_EQ(world().LoadedScenes(), (std::vector<int>{base, extra}));
+    EXPECT_EQ(world().FindObject("extraRoot")->scene(), extra);
+    EXPECT_FALSE(world().AddScene(extra)) << "one copy of a scene at a time";
+    EXPECT_TRUE(log.Contains("already loaded"));
+    StepFrames(3);
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_EQ(ticker->ticks, 3);
+    EXPECT_NE(world().FindObject("base"), nullptr);
+
+    trace.clear();
+    auto unload = world().UnloadSceneAsync(extra);
+    ASSERT_NE(unload, nullptr);
+    EXPECT_FALSE(unload->isDone) << "removal runs at the end of a frame";
+    EXPECT_NE(world().FindObject("extraRoot"), nullptr);
+    EXPECT_EQ(world().UnloadSceneAsync(extra), unload) << "a second request shares the first";
+    Step();
+    EXPECT_TRUE(unload->isDone);
+    EXPECT_EQ(world().FindObject("extraRoot", true), nullptr);
+    EXPECT_EQ(world().FindObject("extraChild", true), nullptr);
+    EXPECT_NE(world().FindObject("base"), nullptr);
+    EXPECT_EQ(trace, (Trace{"base.Update", "extra.Update", "extraChild.Update", "extra.OnDisable",
+                            "extraChild.OnDisable", "extra.OnDestroy", "extraChild.OnDestroy"}));
+    EXPECT_EQ(world().LoadedScenes(), (std::vector<int>{base}));
+    // Added again after the unload, it builds afresh.
+    EXPECT_TRUE(world().AddScene(extra));
+    EXPECT_NE(world().FindObject("extraRoot"), nullptr);
+}
+
+TEST_F(WorldTest, OnlyAddedScenesUnloadAndASwitchTakesThemAlong) {
+    int base = world().RegisterScene({"Base", {}, [&](World&) { MakeProbe("base"); }});
+    int extra = world().RegisterScene({"Extra", {}, [&](World&) { MakeProbe("extra"); }});
+    int other = world().RegisterScene({"Other", {}, [&](World&) { MakeProbe("other"); }});
+    world().LoadScene(base);
+    EXPECT_EQ(world().UnloadSceneAsync(base), nullptr) << "the active scene is not unloaded";
+    EXPECT_EQ(world().UnloadSceneAsync(extra), nullptr) << "nor one that is not loaded";
+    EXPECT_EQ(world().UnloadSceneAsync(42), nullptr);
+    EXPECT_FALSE(world().AddScene(42));
+    EXPECT_NE(world().FindObject("base"), nullptr);
+
+    world().AddScene(extra);
+    auto unload = world().UnloadSceneAsync(extra);
+    world().LoadScene(other);
+    EXPECT_TRUE(unload->isDone) << "the switch removed the added scene already";
+    EXPECT_EQ(world().FindObject("extra", true), nullptr);
+    EXPECT_EQ(world().FindObject("base", true), nullptr);
+    EXPECT_EQ(world().LoadedScenes(), (std::vector<int>{other}));
+    world().AddScene(extra);
+    Step();
+    EXPECT_NE(world().FindObject("extra"), nullptr) << "an old request does not remove the new copy";
+}
+
 }  // namespace

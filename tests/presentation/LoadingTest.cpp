@@ -120,4 +120,23 @@ TEST_F(LoadingTest, DirectLoadReturnsNothingAndUnknownNamesStay) {
     EXPECT_STREQ(SceneName(Scenes::Game), "Game");
 }
 
+TEST_F(LoadingTest, AddedSceneComesAtOnceAndRemovalWaitsForTheFrameEnd) {
+    world().RegisterScene({"Login", {}, [](engine::World& w) { w.CreateObject("LoginThing"); }});
+    world().RegisterScene({"Game", {}, [](engine::World& w) { w.CreateObject("GameThing"); }});
+    SceneExtention::Load(Scenes::Login, false, false);
+    SceneExtention::Add(Scenes::Game);
+    EXPECT_NE(world().FindObject("GameThing"), nullptr) << "added within the call";
+    EXPECT_NE(world().FindObject("LoginThing"), nullptr);
+    EXPECT_EQ(world().SceneName(world().activeScene()), "Login");
+    EXPECT_EQ(SceneExtention::Remove(Scenes::Login), nullptr) << "the active scene is not an added one";
+    auto removal = SceneExtention::Remove(Scenes::Game);
+    ASSERT_NE(removal, nullptr);
+    EXPECT_NE(world().FindObject("GameThing"), nullptr);
+    Step();
+    EXPECT_TRUE(removal->isDone);
+    EXPECT_EQ(world().FindObject("GameThing", true), nullptr);
+    EXPECT_NE(world().FindObject("LoginThing"), nullptr);
+    EXPECT_NE(world().FindObject("Loading"), nullptr) << "the kept overlay stays";
+}
+
 }  // namespace

@@ -12,7 +12,11 @@
 #include "ui/GUIManager.hpp"
 #include "ui/Pool.hpp"
 #include "ui/UIAlert.hpp"
+#include "persistence/DataStore.hpp"
+#include "persistence/Player.hpp"
+#include "ui/UIButton.hpp"
 #include "ui/UIDialogBox.hpp"
+#include "ui/UIHeader.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIPanel.hpp"
 
@@ -75,6 +79,43 @@ TEST_F(PanelSwitchTest, LockOverlayTakesTapsWhileASwitchRuns) {
     EXPECT_FALSE(Panel(Panels::Menu).IsActive());
     EXPECT_TRUE(EventSystem::Tap(world(), {540, 960}));
     EXPECT_EQ(taps, 1);
+}
+
+// A later launch asks whether a daily reward waits before it opens a panel.
+class FirstPanelTest : public testsupport::WorldTest {
+protected:
+    GUIManager& Boot(std::function<bool()> waiting) {
+        BuildGameScreens(world());
+        auto& player = world().CreateObject("Player").AddComponent<Player>();
+        DataStore::Save("play", 4);
+        player.Load();
+        GUIManager& gui = *GUIManager::Instance();
+        gui.DailyRewardWaiting = std::move(waiting);
+        Step();
+        return gui;
+    }
+};
+
+TEST_F(FirstPanelTest, OpensTheDailyRewardWhenOneWaitsElseTheMenu) {
+    GUIManager& gui = Boot([] { return true; });
+    EXPECT_EQ(gui.CurrentPanel(), Panels::DailyReward);
+    EXPECT_TRUE(gui.AllPanels[static_cast<std::size_t>(Panels::DailyReward)]->IsActive());
+    EXPECT_FALSE(gui.AllPanels[static_cast<std::size_t>(Panels::Menu)]->IsActive());
+    StepFrames(30);
+    EXPECT_FALSE(gui.Header->BackButton->gameObject().activeSelf());
+    EXPECT_FALSE(gui.Header->ExitButton->gameObject().activeSelf());
+}
+
+TEST_F(FirstPanelTest, NoRewardWaitingOrNobodyToAskOpensTheMenu) {
+    GUIManager& gui = Boot([] { return false; });
+    EXPECT_EQ(gui.CurrentPanel(), Panels::Menu);
+    EXPECT_FALSE(log.Contains("DailyRewardManager is not built yet"));
+}
+
+TEST_F(FirstPanelTest, WithoutTheDailyRewardManagerTheMenuOpensAndSaysWhy) {
+    GUIManager& gui = Boot(nullptr);
+    EXPECT_EQ(gui.CurrentPanel(), Panels::Menu);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "DailyRewardManager is not built yet"));
 }
 
 TEST_F(PanelSwitchTest, UnknownPanelIsRefusedWithALogLine) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
+#include "ads/NativeBannerInfo.hpp"
 #include "app/GameScreens.hpp"
 #include "core/GamePlayManager.hpp"
 #include "engine/Time.hpp"
@@ -11,6 +13,8 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/FxManager.hpp"
+#include "progression/Custom.hpp"
+#include "progression/Reward.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIWindow.hpp"
@@ -95,6 +99,67 @@ TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWind
     StepSeconds(1.0);
     EXPECT_FALSE(gui->LockOverlayShown());
     EXPECT_TRUE(Open("EndLevel"));
+}
+
+TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
+    auto argumentOf = [&](const std::string& name) {
+        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIPlaceholderWindow>();
+    };
+    BlockFace face;
+    BoardBackground board;
+    gui->OpenBuyCustom(&face);
+    EXPECT_TRUE(Open("BuyCustome"));
+    gui->OpenBuyCustom(&board);
+    ASSERT_NE(argumentOf("BuyCustome")->Argument<Custom*>(), nullptr);
+    EXPECT_EQ(*argumentOf("BuyCustome")->Argument<Custom*>(), &board);
+    argumentOf("BuyCustome")->Close();
+    gui->OpenBuyCustom(nullptr);
+    EXPECT_FALSE(Open("BuyCustome")) << "nothing to buy, nothing opened";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no item to buy"));
+
+    NativeBannerInfo native;
+    native.AdProvider = AdProviders::Brimox;
+    native.Title = "بازی تازه";
+    gui->OpenPromotionWindow(native);
+    EXPECT_TRUE(Open("PromotionWindow"));
+    const auto* shown = argumentOf("PromotionWindow")->Argument<NativeBannerInfo>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Title, "بازی تازه");
+    EXPECT_EQ(shown->AdProvider, AdProviders::Brimox);
+    EXPECT_EQ(argumentOf("PromotionWindow")->Argument<Custom*>(), nullptr) << "asked as the wrong kind: nothing";
+
+    gui->OpenRateUs(false);
+    ASSERT_NE(argumentOf("RateUsWindow")->Argument<bool>(), nullptr);
+    EXPECT_FALSE(*argumentOf("RateUsWindow")->Argument<bool>());
+}
+
+TEST_F(WindowsTest, VideoWindowOpensWithItsRewardAfterItsDelayInRealTime) {
+    auto reward = [&]() -> const Reward* {
+        return FindPath(world(), "GameUI/Windows/VideoWindow")->GetComponent<UIPlaceholderWindow>()->Argument<Reward>();
+    };
+    struct Case {
+        float delay;
+        double waited;  // real seconds after which the window is still closed
+    };
+    // Paused game time must not hold it up; a broken delay acts as none.
+    engine::Time::SetTimeScale(0.0f);
+    for (const Case& c : {Case{0.0f, 0.0}, Case{-3.0f, 0.0}, Case{std::nanf(""), 0.0}, Case{0.5f, 0.4}}) {
+        SCOPED_TRACE(c.delay);
+        gui->OpenVideoWindow(Reward(RewardType::Hint, 1), c.delay);
+        EXPECT_FALSE(Open("VideoWindow")) << "never within the call";
+        if (c.waited > 0) {
+            StepSeconds(c.waited);
+            EXPECT_FALSE(Open("VideoWindow"));
+            StepSeconds(0.2);
+        } else {
+            Step();
+        }
+        EXPECT_TRUE(Open("VideoWindow"));
+        ASSERT_NE(reward(), nullptr);
+        EXPECT_EQ(reward()->TypeOfGift, RewardType::Hint);
+        EXPECT_EQ(reward()->Amount, 1);
+        EXPECT_TRUE(EventSystem::TapPath(world(), "GameUI/Windows/VideoWindow/Frame/Close"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "app/scenarios/ScenarioScripts.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIAlert.hpp"
+#include "ui/UIManager.hpp"
+
+namespace scenarios {
+
+// The framed pieces of the interface over the menu, to see their corners and
+// edges at once: a window, a question box and a notice.
+Scenario Frames() {
+    return {"frames", "from the menu, open the settings window, a question box and a notice",
+            [](engine::World& world) -> engine::Routine {
+                co_await engine::WaitUntil([&world] {
+                    auto* gui = GUIManager::Instance();
+                    return gui && gui->CurrentPanel() == Panels::Menu && !gui->LockOverlayShown() &&
+                           !NodeShown(world, "UIManager/Login");
+                });
+                GUIManager::Instance()->OpenSetting();
+                co_await engine::WaitForSecondsRealtime(0.4);
+                if (auto* ui = UIManager::Instance()) {
+                    ui->CreateDialogBox(DialogType::Question, "آیا مایل به خروج از بازی هستید؟", nullptr, nullptr);
+                }
+                UIAlertManager::Show("سکه شما کافی نیست");
+                co_await engine::WaitForSecondsRealtime(0.5);
+            }};
+}
+
+}  // namespace scenarios
