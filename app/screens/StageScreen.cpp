@@ -42,7 +42,7 @@ UILevelButton& LevelButtonTemplate(World& world, GameObject& content) {
     GameObject& stars = Centered(world, UILevelButton::kStars, node, 0, 94, 200, 60);
     for (int i = 0; i < 3; ++i) {
         // Read from the right: the first star is the rightmost.
-        GameObject& star = Centered(world, "Star", stars, 62.0f - 62.0f * static_cast<float>(i), 0, 58, 58);
+        GameObject& star = Centered(world, "Star", stars, 56.0f - 56.0f * static_cast<float>(i), 0, 50, 50);
         Picture(star, "ui/star_empty").raycastTarget = false;
         GameObject& fill = Stretched(world, "Fill", star);
         Picture(fill, "ui/star_filled").raycastTarget = false;
