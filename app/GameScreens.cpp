@@ -194,7 +194,9 @@ void BuildEffects(World& world, GameObject& canvas) {
     constexpr Color kGold{255, 236, 150, 255};
     auto& win = Burst(world, layer, "WinStars", "ui/star_filled", 12, 220, 120, 1.2f, kWhite, false);
     auto& explode = Burst(world, layer, "HintExplode", "ui/star_filled", 8, 60, 56, 0.5f, kGold, true);
-    auto& shine = Burst(world, layer, "CellShine", "ui/star_filled", 6, 40, 36, 0.35f, kWhite, true);
+    // The tap sparkle plays on every tap, often three at once: it stays upright.
+    auto& shine = Burst(world, layer, "CellShine", "ui/star_filled", 6, 40, 36, 0.35f, kWhite, false);
+    shine.Spin = 0.0f;
     auto& lost = Burst(world, layer, "StarLost", "ui/star_empty", 6, 50, 48, 0.6f, kWhite, true);
     auto& next = Burst(world, layer, "NextEffect", "ui/star_filled", 10, 120, 60, 0.8f, kGold, false);
     auto& starCoin = BuildStarCoinEffect(world, layer);

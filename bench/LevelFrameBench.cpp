@@ -45,6 +45,10 @@ void LevelFrame(benchmark::State& state) {
     engine::Log::SetStderrThreshold(engine::LogLevel::Error);
     platform::headless::InstallNullPlatform();
     engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+    // A player past the lessons: no lesson lies over the board.
+    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+        engine::PlayerPrefs::SetInt(lesson, 1);
+    }
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
     engine::ManualClockSource clock;
     engine::ManualWallClock wall;

@@ -2,7 +2,9 @@
 #include <memory>
 
 #include "core/BlockCell.hpp"
+#include "engine/Math.hpp"
 #include "engine/Object.hpp"
+#include "engine/Routine.hpp"
 
 namespace engine::ui {
 class Image;
@@ -26,8 +28,15 @@ public:
     void ResetAndSetLock(bool islock, int index);
     void SetLock(bool islock);
     void OnClick();
+    // Shows the tile coming from offset away (another slot) and gliding into place.
+    void SlideFrom(engine::Vector2 offset);
+    static constexpr float kSlideTime = 0.12f;
 
 private:
+    engine::Routine Sliding(engine::Vector2 offset);
+    void StopSlide();
+    engine::Vector2 mBlockRest{};
+    engine::RoutineId mSlide = 0;
     engine::ui::Text* mCostText = nullptr;
     int mIndex = 0;
     std::shared_ptr<BlockCell> mCurrentBlock;

@@ -143,7 +143,24 @@ void UIDeck::Apply(std::size_t index) {
         }
     }
     const BlockList rest = arrangement.Remaining();
+    // Tiles already in the row glide from their old slot to the new one.
+    std::vector<Vector2> was(rest.size());
+    std::vector<bool> moved(rest.size(), false);
+    for (std::size_t i = 0; i < rest.size() && i < mSlots.size(); ++i) {
+        for (std::size_t j = 0; j < mSlots.size(); ++j) {
+            if (j != i && mSlots[j]->CurrentBlock() == rest[i]) {
+                was[i] = SlotPosition(static_cast<int>(j));
+                moved[i] = true;
+                break;
+            }
+        }
+    }
     for (std::size_t i = 0; i < mSlots.size(); ++i) mSlots[i]->SetBlock(i < rest.size() ? rest[i] : nullptr);
+    for (std::size_t i = 0; i < rest.size() && i < mSlots.size(); ++i) {
+        if (!moved[i]) continue;
+        const Vector2 now = SlotPosition(static_cast<int>(i));
+        mSlots[i]->SlideFrom({was[i].x - now.x, was[i].y - now.y});
+    }
     if (rest.size() > mSlots.size()) {
         Log::Error("the deck row has " + std::to_string(mSlots.size()) + " slots for " + std::to_string(rest.size()) +
                    " tiles; the last are not shown");

@@ -57,7 +57,7 @@ engine::Routine ParticleFX::Showing() {
             }
         }
         if (group) group->alpha = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
-        if (rect) rect->rotation += 40.0f * engine::Time::UnscaledDeltaTime();
+        if (rect && Spin != 0.0f) rect->rotation += Spin * engine::Time::UnscaledDeltaTime();
         co_await engine::NextFrame{};
         elapsed += engine::Time::UnscaledDeltaTime();
     }

@@ -21,6 +21,9 @@ struct ParticleFXSettings {
     float Time = 1.0f;
     // How far the sparkles fly out, as a multiple of where they start.
     float Spread = 1.6f;
+    // Degrees per second the burst turns while it shows. A turned burst is
+    // drawn rotated, which the software renderer pays for on every frame.
+    float Spin = 40.0f;
 };
 
 // A short effect: a burst of pictures flying out from a point and fading.

@@ -93,10 +93,15 @@ void BuildBoardTemplates(World& world, GameObject& templates, GUIPuzzleSheet*& s
 void BuildDeck(World& world, GameObject& panel) {
     GameObject& deck = Centered(world, "Deck", panel, 0, 505, 1064, 176);
     Picture(deck, "ui/deck_bar").raycastTarget = false;
+    // The empty places are drawn first, so a tile gliding to another slot passes over them.
+    for (int i = 0; i < 8; ++i) {
+        const float x = (static_cast<float>(i) - 3.5f) * kSlotPitch;
+        Picture(Centered(world, ("Place" + std::to_string(i)).c_str(), deck, x, -4, 120, 120), "ui/deck_slot")
+            .raycastTarget = false;
+    }
     for (int i = 0; i < 8; ++i) {
         const float x = (static_cast<float>(i) - 3.5f) * kSlotPitch;
         GameObject& slot = Centered(world, ("Slot" + std::to_string(i)).c_str(), deck, x, -4, 120, 120);
-        Picture(slot, "ui/deck_slot");
         GameObject& block = Centered(world, "Block", slot, 0, -2, 110, 110);
         auto& icon = Picture(block, "ui/tile_body");
         icon.raycastTarget = false;
@@ -264,6 +269,7 @@ void BuildFlyingItems(World& world, GameObject& canvas) {
         fx->DestroyingCell = &node.AddComponentWith<DestroyingBlock>([&](DestroyingBlock& b) {
             b.Time = 0.35f;
             b.Spread = 2.0f;
+            b.Spin = 0.0f;
             b.Icon = &icon;
         });
         node.SetActive(false);

@@ -94,8 +94,13 @@ TEST_F(PuzzleViewTest, ATapFliesTheTileIntoItsGroupedSlot) {
     ExpectNear({flights[0]->Destination().x, flights[0]->Destination().y}, Deck().SlotPosition(1), "aimed at slot 1");
     StepFrames(3);
     EXPECT_EQ(Row()[1], b) << "the row keeps its arrangement until the tile lands";
-    StepSeconds(0.6);
+    auto* slot2 = Deck().Slots()[2]->BlockLayout->GetComponent<engine::ui::RectTransform>();
+    const float rest = slot2->anchoredPosition.x;
+    for (int i = 0; i < 120 && Row()[1] != a; ++i) Step();
     EXPECT_EQ(Row(), (std::vector<int>{a, a, b, c, -1, -1, -1, -1}));
+    EXPECT_LT(slot2->anchoredPosition.x, rest - 60.0f) << "B glides on from slot 1";
+    StepSeconds(0.6);
+    EXPECT_EQ(slot2->anchoredPosition.x, rest);
     EXPECT_TRUE(FlightsOf(tile).empty());
     EXPECT_GE(Played("sounds/FlyCell"), 4);
 }
@@ -105,9 +110,22 @@ TEST_F(PuzzleViewTest, QuickTapsLandInTheirGroupedPlacesInOrder) {
     auto ids = Pictures();
     const int a = ids[0], b = ids[1];
     // Three taps within one frame: each arrangement builds on the one before.
-    TapPicture(a);
+    auto first = TapPicture(a);
+    const Vector2 tapped = UIDropItem::WorldCenter(View(*first)->gameObject());
     TapPicture(b);
     TapPicture(a);
+    // Each tap sparkles where its tile was.
+    std::vector<ParticleFX*> effects;
+    engine::ui::FindAllInChildren(FxManager::Instance()->gameObject(), effects);
+    std::vector<Vector2> shines;
+    for (auto* fx : effects) {
+        if (fx->gameObject().activeSelf() && fx->gameObject().name() == "CellShine(Clone)") {
+            shines.push_back(fx->gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition);
+        }
+    }
+    ASSERT_EQ(shines.size(), 3u);
+    const auto at = FxManager::Instance()->AtWorld(tapped);
+    ExpectNear(shines[0], {at.x, at.y}, "the first sparkle on the first tile");
     EXPECT_EQ(Deck().SetedBlocks().size(), 3u);
     EXPECT_EQ(Row(), (std::vector<int>(8, -1))) << "nothing has landed yet";
     ExpectNear({Deck().SetedBlocks()[2].reservedBlocks().size() * 1.0f, 0}, {3, 0}, "three tiles reserved");
