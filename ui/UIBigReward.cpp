@@ -27,8 +27,9 @@ void UIBigReward::TakeTouches(bool take) {
 }
 
 void UIBigReward::Start() {
-    if (auto* group = Group()) group->alpha = 0.0f;
+    // A reward queued before the first frame is already on its way in.
     if (!mInProgress) {
+        if (auto* group = Group()) group->alpha = 0.0f;
         if (Parrent) Parrent->SetActive(false);
         if (mQueue.empty()) TakeTouches(false);
     }

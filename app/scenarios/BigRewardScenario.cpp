@@ -7,19 +7,18 @@
 namespace scenarios {
 
 Scenario BigReward() {
-    return {"bigreward", "open the first chest, skip its big reward with a tap and hold on the next",
+    return {"bigreward",
+            "a later launch at level 23: open the first chest from the menu, skip its big reward with a tap and "
+            "hold on the next",
             [](engine::World&) -> engine::Routine {
-                // The first launch goes straight into level 1, later ones to the menu: either will do.
                 co_await engine::WaitUntil([] {
                     auto* gui = GUIManager::Instance();
-                    return gui && !gui->LockOverlayShown() &&
-                           (gui->CurrentPanel() == Panels::Menu || gui->CurrentPanel() == Panels::Game);
+                    return gui && gui->CurrentPanel() == Panels::Menu && !gui->LockOverlayShown();
                 });
-                co_await engine::WaitForSecondsRealtime(0.5);
+                co_await engine::WaitForSecondsRealtime(2.5);
                 auto* gifts = ProgressGiftManager::Instance();
                 auto* big = UIBigReward::Instance();
                 if (!gifts || !big || gifts->GiftsOfStage.empty()) co_return;
-                if (auto* player = Player::Instance()) player->ChangeUnlockLevel(gifts->GiftsOfStage[0].LevelNumber());
                 ProgressGift& chest = gifts->GiftsOfStage[0];
                 if (chest.Claim()) big->ShowReward(Reward(chest.Reward.TypeOfGift, chest.Reward.Amount), nullptr);
                 big->ShowReward(Reward(RewardType::WheelTicket, 2), nullptr);
@@ -29,7 +28,7 @@ Scenario BigReward() {
                 co_await engine::WaitUntil([big] { return big->QueuedCount() == 0; });
                 co_await engine::WaitForSecondsRealtime(0.7);
             },
-            {}};
+            [] { SeedProgress(23); }};
 }
 
 }  // namespace scenarios

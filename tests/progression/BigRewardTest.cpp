@@ -108,3 +108,21 @@ TEST_F(BigRewardTest, ACallbackThatQueuesTheNextKeepsItOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+class BigRewardFirstFrame : public RewardTest {};
+
+TEST_F(BigRewardFirstFrame, ARewardQueuedBeforeTheFirstFrameStillFadesIn) {
+    UIBigReward& big = screens::BuildBigReward(world());
+    bool shown = false;
+    big.ShowReward(Reward(RewardType::Coin, 7), [&] { shown = true; });
+    StepSeconds(0.3);
+    EXPECT_TRUE(big.Parrent->activeSelf());
+    EXPECT_GT(big.Parrent->GetComponent<CanvasGroup>()->alpha, 0.3f);
+    StepSeconds(2.5);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(big.Parrent->activeSelf());
+}
+
+}  // namespace
