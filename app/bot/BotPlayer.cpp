@@ -235,6 +235,7 @@ bool BotPlayer::HandleEndWindow() {
     // The chest is claimed once per window; its button may linger while it hides.
     if (!mClaimTapped && Tap(view::EndClaimButton(world()))) {
         mClaimTapped = true;
+        ++mSummary.chests;
         return true;
     }
     GameObject* next = view::EndNextButton(world());
@@ -346,9 +347,11 @@ long PeakMemoryKb() {
 }
 
 void PrintSummary(std::FILE* out, const BotSummary& s, double largestFrameMs, long peakKb, const char* frameWhat) {
-    std::fprintf(out, "bot: %zu levels played: %d won, %d lost, %d retries; perks used %d (hint %d, shuffle %d, undo %d); %d taps\n",
+    std::fprintf(out,
+                 "bot: %zu levels played: %d won, %d lost, %d retries; perks used %d (hint %d, shuffle %d, undo %d); "
+                 "%d chests claimed; %d taps\n",
                  s.levels.size(), s.wins, s.losses, s.retries, s.PerksUsed(), s.perks[0], s.perks[1], s.perks[2],
-                 s.taps);
+                 s.chests, s.taps);
     std::fprintf(out, "bot: coins %d at the start, +%d earned, -%d spent, %d at the end\n", s.start.coins,
                  s.coinsEarned, s.coinsSpent, s.end.coins);
     std::fprintf(out, "bot: largest %s %.2f ms, peak memory %ld kB (VmHWM)\n", frameWhat, largestFrameMs, peakKb);

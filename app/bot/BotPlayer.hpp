@@ -40,6 +40,7 @@ struct BotSummary {
     int retries = 0;
     std::array<int, 3> perks{};  // uses by PerksType
     int taps = 0;
+    int chests = 0;  // chest gifts claimed on the end window
     int coinsEarned = 0;
     int coinsSpent = 0;
     Progress start;

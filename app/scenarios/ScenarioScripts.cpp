@@ -2,6 +2,8 @@
 
 namespace scenarios {
 
-std::vector<Scenario> All() { return {Menu(), Frames(), BigReward(), Level(), Win(), Loss(), Pause(), Tutorial(), Map(), LevelStack()}; }
+std::vector<Scenario> All() {
+    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward()};
+}
 
 }  // namespace scenarios

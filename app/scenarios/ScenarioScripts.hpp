@@ -9,39 +9,31 @@ namespace scenarios {
 
 // A later launch at level 23, waiting until the menu has opened.
 Scenario Menu();
-// From the menu, a window, a question box and a notice over each other.
-Scenario Frames();
-// Opens the first chest, skips its big reward and holds on the one queued after it.
-Scenario BigReward();
-// First launch: level 1 dealt, tiles tapped into the deck through the board.
-Scenario Level();
-// Plays level 1 to a win and waits on the end window with its stars and buttons.
-Scenario Win();
-// A fresh start into level 1 until the how-to-play lesson can be closed.
-Scenario Tutorial();
-// First launch: level 1 dealt, tiles tapped into the deck through the board.
-Scenario Level();
-// Opens the first chest from the menu: its big reward on screen, a second queued.
-Scenario BigReward();
-// A tall layout in play: covered tiles grey under the sheets above.
-Scenario LevelStack();
-// A fresh start into level 1 until the how-to-play lesson can be closed.
-Scenario Tutorial();
-// For scripts that play level 1 from a fresh start: waits for the how-to-play
-// lesson and closes it as a player would, once it can be closed; returns at
-// once when no lesson comes up.
-engine::Routine CloseHowToPlay(engine::World& world);
 // The same launch, on to the level map.
 Scenario Map();
-
-// Saved progress of a player who has reached unlockedLevel, written before the first frame.
-void SeedProgress(int unlockedLevel);
+// From the menu, a window, a question box and a notice over each other.
+Scenario Frames();
+// Plays level 1 to a win and waits on the end window with its stars and buttons.
+Scenario Win();
 // Loses level 30 with a full deck and waits on the loss window.
 Scenario Loss();
 // Pauses level 1 through the header and waits on the pause window.
 Scenario Pause();
-// Opens the first chest, skips its big reward and holds on the one queued after it.
+// A fresh start into level 1 until the how-to-play lesson can be closed.
+Scenario Tutorial();
+// First launch: level 1 dealt, tiles tapped into the deck through the board.
+Scenario Level();
+// A tall layout in play: covered tiles grey under the sheets above.
+Scenario LevelStack();
+// Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
+
+// Saved progress of a player who has reached unlockedLevel, written before the first frame.
+void SeedProgress(int unlockedLevel);
+// For scripts that play level 1 from a fresh start: waits for the how-to-play
+// lesson and closes it as a player would, once it can be closed; returns at
+// once when no lesson comes up.
+engine::Routine CloseHowToPlay(engine::World& world);
 
 std::vector<Scenario> All();
 
