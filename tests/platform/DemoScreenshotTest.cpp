@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <set>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,8 @@ TEST_F(DemoScreenshotTest, TheDemoScreenRendersHeadlessAndIsNotBlank) {
     EXPECT_EQ(px.b, tint.b);
 
     std::string error;
-    auto path = std::filesystem::temp_directory_path() / "doranik-demo-test.png";
+    // Per process: other builds' suites may run this same test at the same time.
+    auto path = std::filesystem::temp_directory_path() / ("doranik-demo-test-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(target->SavePng(path, error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     std::filesystem::remove(path);

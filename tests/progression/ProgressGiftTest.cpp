@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,7 +121,8 @@ TEST(ProgressGiftFile, StrictReader) {
 
 TEST(ProgressGiftFile, ABadFileLeavesNoChestsAndSaysWhy) {
     LogCapture log;
-    const auto dir = std::filesystem::temp_directory_path() / "doranik_gifts_test";
+    // Per process: another build's suite may run this test at the same moment.
+    const auto dir = std::filesystem::temp_directory_path() / ("doranik_gifts_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / "progress_gifts.json";
     { std::ofstream(path) << R"({"gifts": [{"goal": 15, "reward": {"type": "Gold", "amount": 5}}]})"; }
