@@ -8,7 +8,7 @@
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/Random.hpp"
-#include "tests/support/WorldFixture.hpp"
+#include "tests/support/RootFixture.hpp"
 #include "tools/levels/Bot.hpp"
 
 namespace {
@@ -17,23 +17,15 @@ using State = BlockCell::State;
 
 // The bot's reading of the live buckets, against the game's own rules, over
 // real levels of the catalogue played by the rules engine.
-class BotLiveBoardTest : public testsupport::WorldTest {
+class BotLiveBoardTest : public testsupport::RootTest {
 protected:
     void SetUp() override {
-        testsupport::ResetGlobals();
-        root = std::make_unique<GameRoot>(clock, wallClock);
-        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
-        root->Boot();
+        StartRoot();
         for (int i = 0; i < 600 && (!GamePlayManager::Instance() || GamePlayManager::Instance()->GameState() != StateOfGame::Game); ++i) {
-            clock.Advance(1.0 / 60.0);
-            root->world().Step();
+            Frame();
         }
         play = GamePlayManager::Instance();
         ASSERT_NE(play, nullptr);
-    }
-    void TearDown() override {
-        root.reset();
-        WorldTest::TearDown();
     }
     void Deal(int level) {
         LevelManager::Instance()->LoadLevel(level);
@@ -58,7 +50,6 @@ protected:
         for (auto [id, count] : deck) EXPECT_EQ(p.deckCount(id), count) << "picture " << id;
     }
 
-    std::unique_ptr<GameRoot> root;
     GamePlayManager* play = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include "core/GamePlayManager.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
-#include "tests/support/WorldFixture.hpp"
+#include "tests/support/RootFixture.hpp"
 #include "ui/GUIManager.hpp"
 
 namespace {
@@ -15,20 +15,13 @@ namespace {
 using State = BlockCell::State;
 
 // The bot over the real composition root, stepped like the headless runner.
-class BotPlayerTest : public testsupport::WorldTest {
+class BotPlayerTest : public testsupport::RootTest {
 protected:
     void SetUp() override {
-        testsupport::ResetGlobals();
-        root = std::make_unique<GameRoot>(clock, wallClock);
-        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
-        root->Boot();
+        StartRoot();
         tiles = GamePlayManager::OnBlockStateChanged.Subscribe([this](const BlockList& blocks, State state) {
             if (state == State::InDeck) intoDeck += static_cast<int>(blocks.size());
         });
-    }
-    void TearDown() override {
-        root.reset();
-        WorldTest::TearDown();
     }
     bot::BotPlayer& Start(int levels) {
         auto& player = bot::BotPlayer::Create(root->world(), levels);
@@ -38,12 +31,10 @@ protected:
     // Frames until the bot is done, at most `seconds` of game time.
     void RunUntilDone(bot::BotPlayer& player, double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60) && !player.Finished(); ++frame) {
-            clock.Advance(1.0 / 60.0);
-            root->world().Step();
+            Frame();
         }
     }
 
-    std::unique_ptr<GameRoot> root;
     engine::Subscription tiles;
     int intoDeck = 0;
 };
@@ -89,8 +80,7 @@ TEST_F(BotPlayerTest, GettingStuckIsReportedWithWhatIsOnScreen) {
     for (int frame = 0; frame < 600 && !(GamePlayManager::Instance() &&
                                          GamePlayManager::Instance()->GameState() == StateOfGame::Game);
          ++frame) {
-        clock.Advance(1.0 / 60.0);
-        root->world().Step();
+        Frame();
     }
     engine::GameObject* board = engine::ui::FindPath(root->world(), "GameUI/Panels/Game/Board");
     ASSERT_NE(board, nullptr);

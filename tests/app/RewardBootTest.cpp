@@ -8,35 +8,19 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "progression/ProgressGiftManager.hpp"
-#include "tests/support/WorldFixture.hpp"
+#include "tests/support/RootFixture.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
 
 // The chests and the big reward as the real composition root builds them.
-class RewardBootTest : public testsupport::WorldTest {
+class RewardBootTest : public testsupport::RootTest {
 protected:
-    void Boot() {
-        root.reset();
-        testsupport::ResetGlobals();
-        root = std::make_unique<GameRoot>(clock, wallClock);
-        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
-        root->Boot();
-    }
+    void Boot() { StartRoot(); }
     void RunStartup() {
-        for (int i = 0; i < 600; ++i) {
-            clock.Advance(1.0 / 60.0);
-            root->world().Step();
-            if (UIManager::Instance() && UIManager::Instance()->loadingDone()) return;
-        }
-        FAIL() << "the start-up screen never finished";
+        if (!RootTest::RunStartup()) FAIL() << "the start-up screen never finished";
     }
-    void TearDown() override {
-        root.reset();
-        WorldTest::TearDown();
-    }
-    std::unique_ptr<GameRoot> root;
 };
 
 TEST_F(RewardBootTest, TheAuthoredChestsOpenOnceAndStayOpenAcrossARestart) {

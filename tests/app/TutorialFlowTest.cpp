@@ -19,7 +19,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
-#include "tests/support/WorldFixture.hpp"
+#include "tests/support/RootFixture.hpp"
 #include "ui/UIManager.hpp"
 
 using engine::ui::EventSystem;
@@ -40,22 +40,12 @@ int UnlockOf(PerksType type) {
 
 // The lessons as the real composition root builds them, from a first launch
 // that goes straight into the level of the highest unlocked number.
-class TutorialFlowTest : public testsupport::WorldTest {
+class TutorialFlowTest : public testsupport::RootTest {
 protected:
     void Boot() {
-        testsupport::ResetGlobals();
-        root = std::make_unique<GameRoot>(clock, wallClock);
-        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
-        root->Boot();
-        for (int i = 0; i < 600; ++i) {
-            Frame();
-            if (UIManager::Instance() && UIManager::Instance()->loadingDone()) break;
-        }
+        StartRoot();
+        RunStartup();
         ASSERT_NE(TutorialManager::Instance(), nullptr);
-    }
-    void Frame() {
-        clock.Advance(1.0 / 60.0);
-        root->world().Step();
     }
     void RunFor(double seconds) {
         const double until = engine::Time::RealTime() + seconds - 1e-9;
@@ -82,11 +72,6 @@ protected:
     void FinishedBefore(std::initializer_list<const char*> keys) {
         for (const char* key : keys) prefs().SetInt(key, 1);
     }
-    void TearDown() override {
-        root.reset();
-        WorldTest::TearDown();
-    }
-    std::unique_ptr<GameRoot> root;
 };
 
 TEST_F(TutorialFlowTest, TheFirstLevelShowsOnlyHowToPlayWhoseCloseWorksAfterFourRealSeconds) {

@@ -24,7 +24,7 @@
 #include "presentation/FxManager.hpp"
 #include "progression/GUIProgressBar.hpp"
 #include "progression/ProgressGift.hpp"
-#include "tests/support/WorldFixture.hpp"
+#include "tests/support/RootFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIDialogBox.hpp"
@@ -39,19 +39,16 @@ namespace {
 constexpr const char* kWindows = "GameUI/Windows/";
 
 // The real composition root, booted past the start-up screen to the menu.
-class EndLevelTest : public testsupport::WorldTest {
+class EndLevelTest : public testsupport::RootTest {
 protected:
     void Boot(int unlocked = 1) {
-        testsupport::ResetGlobals();
         prefs().SetInt("play", 4);
         prefs().SetInt("unlock", unlocked);
         // These play the board themselves: a lesson would lie over it.
         for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
             prefs().SetInt(lesson, 1);
         }
-        root = std::make_unique<GameRoot>(clock, wallClock);
-        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
-        root->Boot();
+        StartRoot();
         for (int i = 0; i < 900 && !(UIManager::Instance() && UIManager::Instance()->loadingDone()); ++i) Frame();
         ASSERT_TRUE(UIManager::Instance() && UIManager::Instance()->loadingDone());
         play = GamePlayManager::Instance();
@@ -122,13 +119,7 @@ protected:
         }
         return "";
     }
-    void TearDown() override {
-        root.reset();
-        WorldTest::TearDown();
-    }
-
     std::unique_ptr<Level> dailyLevel;
-    std::unique_ptr<GameRoot> root;
     GamePlayManager* play = nullptr;
     double elapsed = 0.0;
     std::vector<std::string> events;

@@ -6,7 +6,7 @@
 
 #include "app/GameRoot.hpp"
 #include "engine/ui/UiTree.hpp"
-#include "tests/support/WorldFixture.hpp"
+#include "tests/support/RootFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Pool.hpp"
 #include "ui/UIAlert.hpp"
@@ -16,35 +16,25 @@ namespace testsupport {
 
 // The real composition root on a later launch of a player at some level,
 // stepped through the start-up screen to the opened menu.
-class BootedGameTest : public WorldTest {
+class BootedGameTest : public RootTest {
 protected:
     // stars: level number -> stars of its last completion.
     void Boot(int unlockedLevel, const std::map<int, int>& stars = {}) {
+        // A running game goes first: whatever it saves on its way out must not mask the new state.
         root.reset();
-        ResetGlobals();
         prefs().SetInt("play", 4);
         prefs().SetInt("unlock", unlockedLevel);
         for (auto [level, count] : stars) prefs().SetInt("StarOfLevel" + std::to_string(level - 1), count);
-        root = std::make_unique<GameRoot>(clock, wallClock);
-        ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
-        root->Boot();
-        for (int i = 0; i < 900; ++i) {
-            Frame();
-            if (UIManager::Instance() && UIManager::Instance()->loadingDone()) break;
-        }
+        StartRoot();
+        RunStartup(900);
         ASSERT_NE(GUIManager::Instance(), nullptr);
         ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
         // The menu's buttons come in over its first two seconds.
         Seconds(2.2);
     }
-    void Frame() {
-        clock.Advance(1.0 / 60.0);
-        root->world().Step();
-    }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) Frame();
     }
-    engine::World& game() { return root->world(); }
     engine::GameObject* Node(const std::string& path) { return engine::ui::FindPath(game(), path); }
     // The texts of the notices on screen now.
     std::vector<std::string> Notices() {
@@ -58,12 +48,6 @@ protected:
         }
         return texts;
     }
-    void TearDown() override {
-        root.reset();
-        WorldTest::TearDown();
-    }
-
-    std::unique_ptr<GameRoot> root;
 };
 
 }  // namespace testsupport
