@@ -5,6 +5,7 @@
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
+#include "persistence/StoredValueRules.hpp"
 
 using engine::PlayerPrefs;
 
@@ -82,6 +83,17 @@ void DataStore::WriteInt(const std::string& name, int value) {
     Guarded(name, false, [&] { return PlayerPrefs::SetInt(name, value), true; });
 }
 
+void DataStore::Forget(const std::string& name) {
+    Guarded(name, false, [&] {
+        if (PlayerPrefs::HasKey(name)) PlayerPrefs::DeleteKey(name);
+        return true;
+    });
+}
+
+void DataStore::WriteInt64(const std::string& name, std::int64_t value) {
+    Guarded(name, false, [&] { return PlayerPrefs::SetInt64(name, value), true; });
+}
+
 void DataStore::WriteFloat(const std::string& name, float value) {
     Guarded(name, false, [&] { return PlayerPrefs::SetFloat(name, value), true; });
 }
@@ -90,8 +102,20 @@ void DataStore::WriteString(const std::string& name, std::string_view value) {
     Guarded(name, false, [&] { return PlayerPrefs::SetString(name, value), true; });
 }
 
+// A stored number outside its key's sane range is brought back into it; an
+// absent key gives the caller's default as it is.
 int DataStore::ReadInt(const std::string& name, int defaultValue) {
-    return Guarded(name, 0, [&] { return PlayerPrefs::GetInt(name, defaultValue); });
+    return Guarded(name, 0, [&] {
+        if (!PlayerPrefs::HasKey(name)) return defaultValue;
+        return static_cast<int>(StoredValueRules::Clamp(name, PlayerPrefs::GetInt(name, defaultValue)));
+    });
+}
+
+std::int64_t DataStore::ReadInt64(const std::string& name, std::int64_t defaultValue) {
+    return Guarded(name, std::int64_t{0}, [&] {
+        if (!PlayerPrefs::HasKey(name)) return defaultValue;
+        return StoredValueRules::Clamp(name, PlayerPrefs::GetInt64(name, defaultValue));
+    });
 }
 
 float DataStore::ReadFloat(const std::string& name, float defaultValue) {

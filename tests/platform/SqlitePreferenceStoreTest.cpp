@@ -350,6 +350,8 @@ struct Companion {
 struct DamageCase {
     const char* name;
     std::vector<Companion> (*make)(const fs::path& file);
+    // Keys the new store holds: none of a file that never was our store.
+    std::size_t keysBack = 0;
 };
 
 std::vector<Companion> MakeGarbage(const fs::path& file) {
@@ -435,7 +437,8 @@ TEST_F(SqlitePreferenceStoreTest, MovesADamagedFileAsideAndStartsFresh) {
     const DamageCase cases[] = {
         {"garbage bytes with companions", MakeGarbage},
         {"truncated header", MakeTruncatedHeader},
-        {"corrupt pages", MakeCorruptPages},
+        // Salvaged page by page, the rest from the last good copy its close left.
+        {"corrupt pages", MakeCorruptPages, 2000},
         {"foreign database", MakeForeignDatabase},
         {"database with a rollback journal", MakeJournalledDatabase},
         {"our id, other table", MakeOurIdOtherTable},
@@ -471,8 +474,13 @@ TEST_F(SqlitePreferenceStoreTest, MovesADamagedFileAsideAndStartsFresh) {
             }
         }
         EXPECT_TRUE(log.Has(LogLevel::Error, moved.filename().string()));
+        const auto condition = store->Condition();
+        ASSERT_TRUE(condition.repair.has_value()) << "the player is to be told";
+        EXPECT_EQ(condition.repair->movedAside, moved);
+        EXPECT_EQ(condition.repair->salvagedKeys + condition.repair->fromLastGoodCopy, damage.keysBack);
+        EXPECT_EQ(condition.saving, engine::PreferenceStoreCondition::Saving::Fine);
 
-        EXPECT_EQ(store->KeyCount(), 0u);
+        EXPECT_EQ(store->KeyCount(), damage.keysBack);
         store->SetInt("fresh", 1);
         ASSERT_TRUE(store->Save());
         store.reset();
@@ -515,15 +523,20 @@ TEST_F(SqlitePreferenceStoreTest, NeverOverwritesAnEarlierMovedAsideFile) {
     }
 }
 
-TEST_F(SqlitePreferenceStoreTest, ReturnsNullWhenNoStoreCanBeCreated) {
+TEST_F(SqlitePreferenceStoreTest, RunsFromMemoryWhenNoStoreCanBeCreated) {
     // A plain file where the folder should be: not even root can create the store there.
     WriteBytes(mDir / "not-a-folder", "x");
     LogCapture log;
-    EXPECT_EQ(SqlitePreferenceStore::Open(mDir / "not-a-folder" / "save" / "prefs.db"), nullptr);
+    auto store = SqlitePreferenceStore::Open(mDir / "not-a-folder" / "save" / "prefs.db");
+    ASSERT_TRUE(store);
     EXPECT_TRUE(log.Has(LogLevel::Error, "not-a-folder"));
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::ReadOnly);
+    store->SetInt("coin", 3);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(store->GetInt("coin"), 3) << "the run goes on in memory";
 }
 
-TEST_F(SqlitePreferenceStoreTest, LeavesAFileFromANewerVersionAlone) {
+TEST_F(SqlitePreferenceStoreTest, ReadsAFileFromANewerVersionAndNeverWritesIt) {
     {
         auto store = OpenStore();
         ASSERT_TRUE(store);
@@ -536,8 +549,14 @@ TEST_F(SqlitePreferenceStoreTest, LeavesAFileFromANewerVersionAlone) {
     }
     const std::string before = ReadBytes(mFile);
     LogCapture log;
-    EXPECT_EQ(SqlitePreferenceStore::Open(mFile), nullptr);
+    auto store = SqlitePreferenceStore::Open(mFile);
+    ASSERT_TRUE(store);
     EXPECT_TRUE(log.Has(LogLevel::Error, "newer version"));
+    EXPECT_EQ(store->GetInt("level"), 12) << "what it holds is shown";
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::ReadOnly);
+    store->SetInt("level", 13);
+    EXPECT_FALSE(store->Save());
+    store.reset();
     EXPECT_TRUE(HoldsBytes(mFile, before));
     EXPECT_TRUE(MovedAsideFiles().empty());
 }
@@ -556,14 +575,16 @@ TEST_F(SqlitePreferenceStoreTest, FailedSaveKeepsTheChangesPending) {
     {
         LogCapture log;
         EXPECT_FALSE(store->Save());
-        EXPECT_TRUE(log.Has(LogLevel::Error, "stay pending"));
+        EXPECT_TRUE(log.Has(LogLevel::Error, "saving is tried again"));
     }
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::RetryLater);
     EXPECT_EQ(store->PendingChangeCount(), 3u);
     EXPECT_EQ(raw.QueryInt("SELECT count(*) FROM prefs_away"), 1);
 
     raw.Exec("ALTER TABLE prefs_away RENAME TO prefs");
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(store->PendingChangeCount(), 0u);
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::Fine);
     store.reset();
     auto reopened = OpenStore();
     ASSERT_TRUE(reopened);
