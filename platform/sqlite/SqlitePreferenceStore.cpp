@@ -129,6 +129,15 @@ bool Writable(const fs::path& file) {
     return true;
 }
 
+// Bytes 18 and 19 of the header: the file format versions to write and to
+// read. SQLite opens a file with a write version above 2 read-only.
+bool IsWriteLockedByHeader(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return false;
+    return static_cast<unsigned char>(header[18]) > 2;
+}
+
 enum class Verdict {
     Ours,      // a readable store; its rows are loaded
     Empty,     // nothing in it worth keeping; a new store takes its place
@@ -198,6 +207,11 @@ Inspection QuickCheck(sqlite3* db) {
     sqlite3_stmt* raw = nullptr;
     int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
     StatementHandle check(raw);
+    // The first statement reads the header and schema: a plain error there
+    // ("unsupported file format") is about the bytes, not the device.
+    if ((code & 0xff) == SQLITE_ERROR) {
+        return Judge(Verdict::Damaged, std::string("integrity check failed: ") + sqlite3_errmsg(db));
+    }
     if (code != SQLITE_OK) return SqliteFailure(db, code, "integrity check failed");
     code = sqlite3_step(check.get());
     if (code != SQLITE_ROW) return SqliteFailure(db, code, "integrity check failed");
@@ -455,16 +469,19 @@ bool Rename(const fs::path& from, const fs::path& to, std::string& why) {
 
 // A repair killed after its new store was complete: the damaged file (if it
 // is still there) goes aside and the new store into place.
-void FinishInterruptedRepair(const fs::path& file) {
+// Returns where the damaged file went when this start moved it.
+std::optional<fs::path> FinishInterruptedRepair(const fs::path& file) {
     const fs::path repaired = WithSuffix(file, kRepairedSuffix);
-    if (!Exists(repaired)) return;
+    if (!Exists(repaired)) return std::nullopt;
+    std::optional<fs::path> aside;
     if (Exists(file)) {
-        std::optional<fs::path> aside = MoveAside(file);
-        if (!aside) return;
+        aside = MoveAside(file);
+        if (!aside) return std::nullopt;
         Log::Warning("preferences: finished an interrupted repair; the damaged file is " + Quoted(*aside));
     }
     std::string why;
     if (!Rename(repaired, file, why)) Log::Error("preferences: cannot finish an interrupted repair: " + why);
+    return aside;
 }
 
 // The rows of a file as the page reader salvages them, as changes.
@@ -517,7 +534,7 @@ void SqlitePreferenceStore::OpenForTools() {
 }
 
 void SqlitePreferenceStore::OpenForGame() {
-    FinishInterruptedRepair(mFile);
+    const std::optional<fs::path> finishedRepair = FinishInterruptedRepair(mFile);
 
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(mFile, ec);
@@ -543,9 +560,27 @@ void SqlitePreferenceStore::OpenForGame() {
         case Verdict::Ours:
             for (auto& [key, value] : inspection.rows) LoadValue(std::move(key), std::move(value));
             mReadTheFile = true;
-            if (!Adopt(db.release())) {
-                SetSaving(Writable(mFile) ? Saving::RetryLater : Saving::ReadOnly,
-                          Quoted(mFile) + " cannot be opened for saving");
+            if (finishedRepair) {
+                // The start that salvaged the file was killed before it could say so.
+                engine::PreferenceStoreCondition::Repair report;
+                report.movedAside = *finishedRepair;
+                report.reason = "a repair was cut short";
+                report.salvagedKeys = KeyCount();
+                mMovedAside = *finishedRepair;
+                mCondition.repair = std::move(report);
+            }
+            if (Adopt(db.release())) return;
+            if (!Writable(mFile)) {
+                SetSaving(Saving::ReadOnly, Quoted(mFile) + " is read-only");
+            } else if (IsWriteLockedByHeader(mFile)) {
+                // A header that asks for a newer SQLite to write: no device
+                // fault, and never true of a file of ours. What was read goes
+                // into a new store; the file is moved aside as it is.
+                if (!Repair("its header forbids writing", AllValues())) {
+                    SetSaving(Saving::RetryLater, "cannot make a store in its place");
+                }
+            } else {
+                SetSaving(Saving::RetryLater, Quoted(mFile) + " cannot be opened for saving");
             }
             return;
         case Verdict::Empty:
@@ -669,7 +704,9 @@ bool SqlitePreferenceStore::Repair(const std::string& why, const std::vector<Pre
     }
     mReadTheFile = true;
     ClearPending();
-    return Attach();
+    // The new store is connected as it is; were it found damaged too, the
+    // disk itself is failing and the next save tries again.
+    return Attach(false);
 }
 
 bool SqlitePreferenceStore::Replace() {
@@ -711,13 +748,13 @@ bool SqlitePreferenceStore::Adopt(sqlite3* db) {
     return false;
 }
 
-bool SqlitePreferenceStore::Attach() {
+bool SqlitePreferenceStore::Attach(bool mayRepair) {
     if (mDb) return true;
     // The file went away (or never came): a new one holds what memory holds.
     if (!Exists(mFile)) return Replace();
     DbHandle db;
     Inspection inspection = Inspect(mFile, db, kOpenFlags, mOptions.busyTimeoutMs);
-    if (inspection.verdict == Verdict::Damaged || inspection.verdict == Verdict::Empty) {
+    if (mayRepair && (inspection.verdict == Verdict::Damaged || inspection.verdict == Verdict::Empty)) {
         // What memory holds is the file's content and more: it makes the new store.
         db.reset();
         return Repair(inspection.reason, AllValues());
@@ -862,7 +899,7 @@ void SqlitePreferenceStore::RollBack() {
 bool SqlitePreferenceStore::Commit(const std::vector<engine::PrefChange>& changes) {
     // Said once, when the store opened; the changes stay in memory.
     if (mCondition.saving == Saving::ReadOnly || mCondition.saving == Saving::NotKept) return false;
-    if (!mDb && !(mReadTheFile && Attach())) {
+    if (!mDb && !(mReadTheFile && Attach(true))) {
         SetSaving(Saving::RetryLater, Quoted(mFile) + " cannot be opened for saving");
         return false;
     }

@@ -75,8 +75,9 @@ private:
     // The merged values are in memory either way; false when the new store
     // could not be put in place.
     bool Repair(const std::string& why, const std::vector<engine::PrefChange>& preferred);
-    // Opens the file again after a failure that passes, keeping the values in memory.
-    bool Attach();
+    // Opens the file again after a failure that passes, keeping the values in
+    // memory; a file found damaged by then is repaired when `mayRepair`.
+    bool Attach(bool mayRepair);
     // Puts a new store holding what memory holds in the file's place (a first
     // start, a file that held nothing or went away) and connects to it.
     bool Replace();
