@@ -16,12 +16,12 @@
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
-#include "engine/MemoryPreferenceStore.hpp"
 #include "engine/Random.hpp"
 #include "engine/TextShaper.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "platform/fs/DataFolderLock.hpp"
 #include "platform/headless/Headless.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/SdlAudio.hpp"
@@ -51,17 +51,11 @@ private:
     std::int64_t mOffset = 0;
 };
 
-// Saved data goes to the durable store; when none can be opened the game
-// still runs, on memory, and says so.
+// Saved data goes to the durable store. It always opens: when the file can
+// be read but not written, or not read now, the store runs from memory and
+// its condition says so, which the game tells the player.
 void InstallPreferenceStore(const std::filesystem::path& dataDir) {
-    auto store = platform::SqlitePreferenceStore::Open(dataDir / "prefs.db");
-    if (store) {
-        engine::PlayerPrefs::Install(std::move(store));
-    } else {
-        Log::Error("no saved-data file could be opened in " + dataDir.string() +
-                   "; progress of this run will not be kept");
-        engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
-    }
+    engine::PlayerPrefs::Install(platform::SqlitePreferenceStore::Open(dataDir / "prefs.db"));
 }
 
 // A broken layout would be dealt as a broken level; start-up stops instead.
@@ -250,6 +244,15 @@ int main(int argc, char** argv) {
     } else {
         engine::Random::SeedFromEntropy();
     }
+    // One game per data folder: a second copy would save over the first's
+    // progress. Static, so it is let go only after the store has closed.
+    static platform::DataFolderLock::Attempt folderLock = platform::DataFolderLock::Acquire(dataDir);
+    if (folderLock.heldElsewhere) {
+        std::fprintf(stderr, "doranik: cannot start: %s\n", folderLock.message.c_str());
+        Log::Error(folderLock.message);
+        return 3;
+    }
+    if (!folderLock.lock) Log::Warning(folderLock.message);
     InstallPreferenceStore(dataDir);
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
     std::filesystem::path assetDir = options.assetDir.empty() ? std::filesystem::path(DORANIK_ASSET_DIR) : options.assetDir;
