@@ -46,6 +46,21 @@ std::string SavingName(Saving saving) {
     return "?";
 }
 
+// The most cells any page of the table holds, in a store file of 4096-byte
+// pages (first page at `first`, one every `stride` bytes: a -wal's frames).
+std::size_t MostRowsOnAPage(const std::string& bytes, std::size_t first = 4096, std::size_t stride = 4096) {
+    constexpr std::size_t kPage = 4096;
+    std::size_t most = 0;
+    for (std::size_t at = first; at + kPage <= bytes.size(); at += stride) {
+        const auto type = static_cast<unsigned char>(bytes[at]);
+        if (type != 0x0a && type != 0x02) continue;
+        const std::size_t cells =
+            (static_cast<unsigned char>(bytes[at + 3]) << 8) | static_cast<unsigned char>(bytes[at + 4]);
+        most = std::max(most, cells);
+    }
+    return most;
+}
+
 class StoreFaultsTest : public StoreFileTest {
 protected:
     // The player of the old build's killed file: level 58, 1300 coins, the
@@ -416,16 +431,11 @@ TEST_F(StoreFaultsTest, AFlippedBitCostsAtMostOnePageOfKeys) {
     // The first leaf of the table, and the most rows one page of it holds:
     // what one damaged page may cost.
     std::size_t leafAt = 0;
-    std::size_t rowsPerPage = 0;
-    for (std::size_t n = 1; n < pages; ++n) {
-        const auto type = static_cast<unsigned char>(pristine[n * page]);
-        if (type != 0x0a && type != 0x02) continue;
-        if (type == 0x0a && leafAt == 0) leafAt = n * page;
-        const std::size_t cells = (static_cast<unsigned char>(pristine[n * page + 3]) << 8) |
-                                  static_cast<unsigned char>(pristine[n * page + 4]);
-        rowsPerPage = std::max(rowsPerPage, cells);
+    for (std::size_t n = 1; n < pages && leafAt == 0; ++n) {
+        if (static_cast<unsigned char>(pristine[n * page]) == 0x0a) leafAt = n * page;
     }
     ASSERT_NE(leafAt, 0u);
+    const std::size_t rowsPerPage = MostRowsOnAPage(pristine);
     const Flip flips[] = {
         {"header: magic", 3},
         {"header: page size", 16},
@@ -502,6 +512,62 @@ TEST_F(StoreFaultsTest, AFlippedBitCostsAtMostOnePageOfKeys) {
         }
     }
     EXPECT_GT(damagedFound, 10) << "most of these flips are damage SQLite reports";
+}
+
+// The page reader parses bytes SQLite has refused: whatever they hold, it
+// returns (the sanitizer build checks every read stays in bounds), and damage
+// past the header costs only the pages it hits.
+TEST_F(StoreFaultsTest, ThePageReaderSurvivesRandomDamageToTheFileAndItsWal) {
+    constexpr int kKeys = 600;
+    const Report made = InChild([&](int) {
+        auto store = SqlitePreferenceStore::Open(mFile);
+        for (int i = 0; i < kKeys; ++i) store->SetInt(std::string(1, 'k') += std::to_string(i), i);
+        store->SetString("long", std::string(20000, 'L'));
+        bool saved = store->Save();
+        for (int i = 0; i < kKeys; i += 3) store->SetInt(std::string(1, 'k') += std::to_string(i), -i);
+        saved = saved && store->Save();
+        (void)store.release();  // killed: the second save lives in the -wal
+        return std::string("saved=") + (saved ? "1" : "0");
+    });
+    ASSERT_EQ(made.at("saved"), "1");
+    const std::string file = ReadBytes(mFile);
+    const std::string wal = ReadBytes(WithSuffix(mFile, "-wal"));
+    ASSERT_FALSE(wal.empty());
+    const std::size_t total = kKeys + 1;
+    ASSERT_EQ(StorePageReader::Read(mFile, StorePageReader::Mode::Tree).rows.size(), total);
+    // The -wal holds the newest pages; a store never checkpointed has all of them there.
+    const std::size_t rowsPerPage = std::max(MostRowsOnAPage(file), MostRowsOnAPage(wal, 32 + 24, 4096 + 24));
+    ASSERT_GT(rowsPerPage, 0u);
+
+    std::mt19937 random(7);
+    int lightlyDamaged = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string damagedFile = file;
+        std::string damagedWal = wal;
+        std::string& target = round % 3 == 2 ? damagedWal : damagedFile;
+        std::uniform_int_distribution<std::size_t> where(0, target.size() - 1);
+        const int kind = round % 5;
+        std::size_t first = where(random);
+        if (kind == 0) {
+            target.resize(first);  // cut short
+        } else {
+            const std::size_t count = kind == 1 ? 1 : 1 + random() % 64;
+            for (std::size_t i = 0; i < count && first + i < target.size(); ++i) {
+                target[first + i] = static_cast<char>(random());
+            }
+        }
+        WriteBytes(mFile, damagedFile);
+        WriteBytes(WithSuffix(mFile, "-wal"), damagedWal);
+        const StorePageReader::Result read = StorePageReader::Read(mFile, StorePageReader::Mode::Salvage);
+        ASSERT_TRUE(read.readable);
+        // One spot past the header of the file: at most the rows of two
+        // pages (the one hit, and a parent's entry) are lost.
+        if (kind == 1 && &target == &damagedFile && first >= 100) {
+            ++lightlyDamaged;
+            EXPECT_GE(read.rows.size() + 2 * rowsPerPage, total) << "round " << round << ", offset " << first;
+        }
+    }
+    EXPECT_GT(lightlyDamaged, 20);
 }
 
 TEST_F(StoreFaultsTest, ALastGoodCopyEveryFewSavesAndAtCloseIsWhatADestroyedFileFallsBackOn) {
