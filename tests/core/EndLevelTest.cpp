@@ -10,6 +10,7 @@
 #include "core/GUIEndLevel.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
 #include "core/StarCoin.hpp"
 #include "core/UIHype.hpp"
@@ -194,7 +195,7 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
     const Case cases[] = {
         {1, 1, "مرحله 2", "", Panels::Game},
         {9, 4, "مرحله 9", "", Panels::Game},
-        {Player::kMaxLevel - 1, Player::kMaxLevel - 1, GUIEndLevel::kSeeLevels, GUIEndLevel::kLastLevelDialog,
+        {GameRules::kMaxLevel - 1, GameRules::kMaxLevel - 1, GUIEndLevel::kSeeLevels, GUIEndLevel::kLastLevelDialog,
          Panels::StageMenu},
     };
     for (const Case& c : cases) {
