@@ -50,6 +50,8 @@ struct PlayWorld {
 
     PlayWorld() {
         engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        // The deal and its cover pass alone; bench/DealBench.cpp measures the winnable check.
+        engine::PlayerPrefs::SetInt(GamePlayManager::kWinnableDealsKey, 0);
         engine::Random::Seed(7);
         world = std::make_unique<engine::World>(clock, wallClock);
         auto& deck = world->CreateObject("DeckManager");
