@@ -35,7 +35,13 @@ public:
     // Saved-data switch: 0 turns off re-dealing until a deal can be won; missing or 1 keeps it on.
     static constexpr const char* kWinnableDealsKey = "WinnableDeals";
 
+    // The state that holds now. A handler of OnGameStateChanged may be given an
+    // outer change after a nested one (see docs/ARCHITECTURE.md): whatever
+    // keeps a state of its own reads this, not the event's argument.
     StateOfGame GameState() const { return mGameState; }
+    // Counts deals (level starts and retries): what belongs to one level, as
+    // the extra deck slot does, is tied to the deal it was made in.
+    std::uint64_t DealNumber() const { return mDeals; }
     std::map<BlockCell::State, BlockList>& AllBlocks() { return mBlocks; }
     // The live bucket, created empty when missing.
     BlockList& GetBlocks(BlockCell::State state) { return mBlocks[state]; }
