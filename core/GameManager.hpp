@@ -13,8 +13,6 @@ public:
     using GameStartedCallBack = std::function<void()>;
     static inline engine::Event<> OnGameStarted;
 
-    static constexpr const char* kExitQuestion = "آیا مایل به خروج از بازی هستید؟";
-
     // Scene settings.
     int StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
     int InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;

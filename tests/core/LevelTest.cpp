@@ -3,6 +3,7 @@
 #include "core/GameRules.hpp"
 #include "core/NormalLevel.hpp"
 #include "tests/support/CoreFixture.hpp"
+#include "ui/Strings.hpp"
 
 using namespace testsupport;
 
@@ -24,7 +25,7 @@ TEST_F(LevelTest, LockedAndPassedAroundTheUnlockedLevel) {
     }
     NormalLevel level;
     level.SetLevelNumber(12);
-    EXPECT_EQ(level.Name(), "مرحله 12");
+    EXPECT_EQ(level.Name(), Strings::Format("level.name", {"12"}));
 }
 
 TEST(LevelRecord, StarsClampAndAreCashedOnce) {
