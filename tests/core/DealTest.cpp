@@ -49,6 +49,13 @@ bool Wins(const NormalLevel& level, const std::vector<int>& ids) {
     return result.outcome == solver::Outcome::Won;
 }
 
+int Deepest(const NormalLevel& level, const std::vector<int>& ids) {
+    solver::CoverGraph graph;
+    graph.Build(level.Cells);
+    solver::Deal deal{&graph, ids, *std::max_element(ids.begin(), ids.end()) + 1};
+    return solver::Solver().Solve(deal).deepest;
+}
+
 // A budget that only counts deals and nodes: the same result on any machine.
 DealBudget Generous() {
     DealBudget budget;
@@ -117,25 +124,27 @@ TEST(DealFunction, DealsAgainUntilPerfectPlayWinsAndStopsAtItsBudget) {
         EXPECT_EQ(dealt.Deals, firstWon + 1) << "seed " << seed;
         EXPECT_EQ(dealt.Ids, deals[static_cast<std::size_t>(firstWon)]) << "seed " << seed;
 
-        if (firstWon >= 2) {
-            // Out of deals first: the best of the two made, neither shown winnable.
-            DealBudget two = Generous();
-            two.MaxDeals = 2;
+        // Out of deals, or out of nodes after the first deal, before a win: the
+        // deal whose best line cleared the most tiles (the first on a tie) is played.
+        struct Stop {
+            int maxDeals;
+            std::uint64_t maxNodes;
+            int made;
+        };
+        for (const Stop stop : {Stop{2, 10'000'000, 2}, Stop{20, 1, 1}}) {
+            if (firstWon < stop.made) continue;
+            DealBudget budget = Generous();
+            budget.MaxDeals = stop.maxDeals;
+            budget.MaxNodes = stop.maxNodes;
             engine::RandomGenerator again(seed);
-            WinnableDeal best = DealWinnable(tower, again, two);
+            WinnableDeal best = DealWinnable(tower, again, budget);
             EXPECT_FALSE(best.Winnable);
-            EXPECT_EQ(best.Deals, 2);
-            EXPECT_TRUE(best.Ids == deals[0] || best.Ids == deals[1]);
-        }
-        if (firstWon >= 1) {
-            // Out of nodes after the first deal: that deal is played.
-            DealBudget tiny = Generous();
-            tiny.MaxNodes = 1;
-            engine::RandomGenerator again(seed);
-            WinnableDeal first = DealWinnable(tower, again, tiny);
-            EXPECT_FALSE(first.Winnable);
-            EXPECT_EQ(first.Deals, 1);
-            EXPECT_EQ(first.Ids, deals[0]);
+            EXPECT_EQ(best.Deals, stop.made);
+            std::size_t deepest = 0;
+            for (std::size_t i = 1; i < static_cast<std::size_t>(stop.made); ++i) {
+                if (Deepest(tower, deals[i]) > Deepest(tower, deals[deepest])) deepest = i;
+            }
+            EXPECT_EQ(best.Ids, deals[deepest]) << "seed " << seed << ", " << stop.made << " deals";
         }
     }
     EXPECT_GE(firstLost, 5) << "the tower should lose some first deals, or this shows nothing";
