@@ -16,6 +16,7 @@ public:
     struct Rules {
         int ColoumNumber = 9;  // even sheets are ColoumNumber square, odd ones one less
         int FaceCount = 16;    // faces of the smallest tile-face set
+        int MaxLevels = 2120;  // the most levels the progression counts; a longer file is refused
     };
 
     struct Result {

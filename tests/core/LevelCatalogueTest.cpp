@@ -125,7 +125,7 @@ TEST(LevelCatalogue, TheGameRefusesToStartOnABrokenLayout) {
     std::filesystem::create_directories(dir / "levels");
     std::ofstream(dir / "levels" / "main.json")
         << R"({"levels": [{"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]]}, {"types": 1, "cells": [[0,1,1]]}]})";
-    std::string game = std::string(DORANIK_TEST_BINARY_DIR) + "/../doranik";
+    std::string game = DORANIK_GAME_BINARY;
     std::string out = (dir / "out.txt").string();
     std::string command = game + " --frames 1 --data-dir " + (dir / "data").string() + " --content-dir " +
                           dir.string() + " >" + out + " 2>&1";
