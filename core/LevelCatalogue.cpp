@@ -17,7 +17,9 @@ constexpr int kLargestCoordinate = 1 << 20;
 // A level built in code may hold any float: its text is made without
 // converting a float to an int it may not fit.
 std::string Coordinate(float v) {
-    if (v == std::trunc(v) && std::fabs(v) <= static_cast<float>(kLargestCoordinate)) return std::to_string(static_cast<int>(v));
+    if (v == std::trunc(v) && std::fabs(v) <= static_cast<float>(kLargestCoordinate)) {
+        return std::to_string(static_cast<int>(v));
+    }
     std::ostringstream text;
     text << v;
     return text.str();
