@@ -23,8 +23,9 @@ TEST(GameProcess, WithNowhereToSaveItSaysSoAndFails) {
     EXPECT_NE(run.output.find("--data-dir"), std::string::npos) << run.output;
 }
 
-// Content paths that are not files: the level list stops the start with its
-// reason, the perk settings fall back to the built-in ones; nothing aborts or blocks.
+// Content paths that are not files: the level list and the string table stop
+// the start with their reason, the perk settings and the chests fall back;
+// nothing aborts, blocks or reads without end.
 TEST(GameProcess, ContentThatIsNotAFileIsRefusedWithItsReason) {
     const auto dir = fs::temp_directory_path() / ("doranik-bad-content-" + std::to_string(::getpid()));
     struct Case {
@@ -33,7 +34,9 @@ TEST(GameProcess, ContentThatIsNotAFileIsRefusedWithItsReason) {
         int exitCode;
         const char* says;
     } cases[] = {
-        {"levels/main.json", "directory", 1, "the level catalogue is refused: the level file"},
+        {"levels/main.json", "directory", 1, "cannot start, the content is refused: the level file"},
+        {"strings/fa.json", "fifo", 1, "cannot start, the content is refused: /"},
+        {"strings/fa.json", "/dev/zero", 1, "fa.json is not a regular file"},
         {"perks.json", "directory", 0, "perks.json is a directory, not a file"},
         {"perks.json", "fifo", 0, "perks.json is not a regular file"},
         {"perks.json", "/dev/zero", 0, "perks.json is not a regular file"},

@@ -18,6 +18,7 @@
 #include "progression/ProgressGiftManager.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "tools/levels/Content.hpp"
+#include "ui/Strings.hpp"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
         {"a-directory", "is a directory, not a file"},
         {"a-fifo", "is not a regular file"},
         {"dev-zero", "is not a regular file"},
-        {"too-big", "16777217 bytes, above the 16 MB"},
+        {"too-big", "16777217 bytes, above the"},
     };
 
     // The reader's message, or a failure when it blocks (the FIFO is then
@@ -93,6 +94,12 @@ TEST_F(ContentFiles, EveryReaderRefusesWhatIsNotARegularFileOfBoundedSize) {
              levels::StoredTrack track;
              EXPECT_FALSE(levels::ReadDaily(p, track));
              return LastError(log);
+         }},
+        {"strings",
+         [](const fs::path& p) {
+             std::string error;
+             EXPECT_FALSE(Strings::LoadFile(p, &error));
+             return error;
          }},
     };
     for (const auto& [reader, read] : readers) {
