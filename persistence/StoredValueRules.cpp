@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameRules.hpp"
 #include "engine/Log.hpp"
-#include "persistence/Player.hpp"
 
 namespace {
 
@@ -12,10 +12,10 @@ constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
 
 constexpr StoredValueRule kRules[] = {
     {"coin", false, 0, StoredValueRules::kMaxCoin},
-    {"unlock", false, 1, Player::kMaxLevel},
+    {"unlock", false, 1, GameRules::kMaxLevel},
     {"play", false, 0, kIntMax},
-    {"StarOfLevel", true, 0, 3},
-    {"ClaimedStarOfLevel", true, 0, 3},
+    {"StarOfLevel", true, 0, GameRules::kMaxStars},
+    {"ClaimedStarOfLevel", true, 0, GameRules::kMaxStars},
     {"Hint", false, 0, StoredValueRules::kMaxPerkCharge},
     {"Shuffle", false, 0, StoredValueRules::kMaxPerkCharge},
     {"Undo", false, 0, StoredValueRules::kMaxPerkCharge},

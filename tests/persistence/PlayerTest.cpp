@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/GameRules.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/SecureValue.hpp"
@@ -90,7 +91,7 @@ TEST_F(PlayerTest, UnlockKeepsTheHighestButAnnouncesWhatWasAsked) {
     EXPECT_EQ(announced, (std::vector<int>{5}));
     EXPECT_EQ(prefs().GetInt("unlock"), 8);
     EXPECT_FALSE(player.IsMaxLevel());
-    player.ChangeUnlockLevel(Player::kMaxLevel);
+    player.ChangeUnlockLevel(GameRules::kMaxLevel);
     EXPECT_TRUE(player.IsMaxLevel());
 }
 
@@ -104,7 +105,7 @@ TEST_F(PlayerTest, LoadRepairsDamagedValues) {
     // A negative balance is none: as its absolute value it turned -2147483648
     // into the largest balance there is.
     for (Case c : {Case{-50, 0, 0, 1}, Case{-500, 1, 0, 1}, Case{INT_MIN, -7, 0, 1},
-                   Case{INT_MAX, 99999, StoredValueRules::kMaxCoin, Player::kMaxLevel}, Case{7, 12, 7, 12}}) {
+                   Case{INT_MAX, 99999, StoredValueRules::kMaxCoin, GameRules::kMaxLevel}, Case{7, 12, 7, 12}}) {
         prefs().SetInt("coin", c.storedCoin);
         prefs().SetInt("unlock", c.storedUnlock);
         Player player;

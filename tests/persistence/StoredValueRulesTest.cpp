@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/PerkManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
+#include "core/PerkManager.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/StoredValueRules.hpp"
@@ -68,7 +69,7 @@ TEST_F(StoredValuesAtStartTest, TheGameStartsWithEveryValueInRange) {
     };
     const Case cases[] = {
         {-500, 0, 1'000'000, 9, 0, 1, StoredValueRules::kMaxPerkCharge, 3},
-        {INT_MIN, 99999, -4, -1, 0, Player::kMaxLevel, 0, 0},
+        {INT_MIN, 99999, -4, -1, 0, GameRules::kMaxLevel, 0, 0},
         {INT_MAX, 40, 12, 2, StoredValueRules::kMaxCoin, 40, 12, 2},
     };
     for (const Case& c : cases) {
