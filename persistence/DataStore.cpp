@@ -5,7 +5,10 @@
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
+#include "persistence/Player.hpp"
 #include "persistence/StoredValueRules.hpp"
+#include "ui/Strings.hpp"
+#include "ui/UIManager.hpp"
 
 using engine::PlayerPrefs;
 
@@ -36,13 +39,48 @@ void DataStore::LoadDatas() {
     }
     LoadFinishedAction.Invoke();
     mIsloaded = true;
+    TellThePlayer();
 }
 
 void DataStore::SaveDatas() {
     for (IDataClient* client : Clients()) {
         if (client) client->Save();
     }
-    if (!PlayerPrefs::Save()) engine::Log::Error("saved data could not be written to disk; it stays pending");
+    // A failed write keeps the changes pending; the store logs why, and the
+    // player hears it once.
+    PlayerPrefs::Save();
+    TellThePlayer();
+}
+
+void DataStore::TellThePlayer() {
+    using Saving = engine::PreferenceStoreCondition::Saving;
+    auto* ui = UIManager::Instance();
+    if (!ui) return;  // told at the next pass that has a screen to tell it on
+    const engine::PreferenceStoreCondition condition = PlayerPrefs::Condition();
+    if (condition.repair && !mToldRepair) {
+        mToldRepair = true;
+        const auto& repair = *condition.repair;
+        const std::size_t recovered = repair.salvagedKeys + repair.fromLastGoodCopy;
+        // The copy sits beside the store, in the game's own folder: its name
+        // finds it (the log has the whole path).
+        const std::string where = repair.movedAside.filename().string();
+        const Player* player = Player::Instance();
+        if (recovered == 0 || !player) {
+            ui->CreateDialogBox(DialogType::Dialog, Strings::Format("store.damaged_lost", {where}), nullptr, nullptr);
+        } else {
+            ui->CreateDialogBox(DialogType::Dialog,
+                                Strings::Format("store.damaged", {std::to_string(player->UnlockedLevel()),
+                                                                  std::to_string(player->Coin()), where}),
+                                nullptr, nullptr);
+        }
+    }
+    if (condition.saving != Saving::Fine && !mToldSaving) {
+        mToldSaving = true;
+        std::string_view key = Strings::Key("store.cannot_save");
+        if (condition.saving == Saving::ReadOnly) key = Strings::Key("store.read_only");
+        if (condition.saving == Saving::NotKept) key = Strings::Key("store.not_kept");
+        ui->CreateDialogBox(DialogType::Dialog, Strings::Get(key), nullptr, nullptr);
+    }
 }
 
 void DataStore::Update() {

@@ -268,6 +268,12 @@ private:
     static float ReadFloat(const std::string& name, float defaultValue);
     static std::string ReadString(const std::string& name, std::string_view defaultValue);
 
+    // What the player is told about their saved data, once each: damage found
+    // and what came back, and that this run cannot be saved (for now, or at all).
+    void TellThePlayer();
+
     bool mIsloaded = false;
     float mTime = 0.0f;
+    bool mToldRepair = false;
+    bool mToldSaving = false;
 };
