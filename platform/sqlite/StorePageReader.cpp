@@ -98,7 +98,6 @@ public:
         if (mFile.size() >= 100) {
             pageSize = Be16(header + 16);
             if (pageSize == 1) pageSize = 65536;
-            mReserved = header[20];
         }
         if (!magicOk) Note("the header is damaged");
         const std::uint32_t walPageSize = WalPageSize();
@@ -106,11 +105,12 @@ public:
             // The -wal names the page size too; failing both, the size every
             // store of ours was made with.
             pageSize = ValidPageSize(walPageSize) ? walPageSize : 4096;
-            mReserved = 0;
         }
         mPageSize = pageSize;
-        if (mReserved > 32 || mPageSize - mReserved < 480) mReserved = 0;
-        mUsable = mPageSize - mReserved;
+        // Every page is usable to its end: our stores are made without the
+        // reserved bytes some SQLite extensions keep, so a header claiming
+        // some is damaged, not right.
+        mUsable = mPageSize;
         mPageCount = mFile.size() / mPageSize;
         ReadWal();
         mResult.pages = mPageCount;
@@ -196,7 +196,6 @@ private:
     std::optional<Bytes> mWal;
     StorePageReader::Result& mResult;
     std::uint32_t mPageSize = 4096;
-    std::uint32_t mReserved = 0;
     std::uint32_t mUsable = 4096;
     std::uint32_t mPageCount = 0;
     std::unordered_map<std::uint32_t, std::size_t> mWalPages;
@@ -214,13 +213,15 @@ struct PageView {
     std::size_t HeaderSize() const { return Leaf() ? 8 : 12; }
     std::uint32_t RightChild() const { return Be32(data + header + 8); }
 
-    static std::optional<PageView> Of(const unsigned char* data, std::uint32_t n, std::uint32_t usable) {
+    // `assumed`: read the page as this type whatever its type byte says.
+    static std::optional<PageView> Of(const unsigned char* data, std::uint32_t n, std::uint32_t usable,
+                                      std::uint8_t assumed = 0) {
         if (!data) return std::nullopt;
         PageView view;
         view.data = data;
         view.usable = usable;
         view.header = n == 1 ? 100 : 0;
-        view.type = data[view.header];
+        view.type = assumed != 0 ? assumed : data[view.header];
         if (view.type != kIndexInterior && view.type != kIndexLeaf && view.type != kTableInterior &&
             view.type != kTableLeaf) {
             return std::nullopt;
@@ -420,9 +421,15 @@ private:
         }
         auto view = PageView::Of(mDb.Page(n), n, mDb.Usable());
         if (!view || (view->type != kIndexLeaf && view->type != kIndexInterior)) {
-            ++mResult.badPages;
-            mDb.Note("page " + std::to_string(n) + " of the table cannot be read");
-            return;
+            // A page the tree leads to is one of the table's: with its type
+            // byte damaged, it is read as whichever kind its cells make sense as.
+            view = GuessIndexPage(n);
+            if (!view) {
+                ++mResult.badPages;
+                mDb.Note("page " + std::to_string(n) + " of the table cannot be read");
+                return;
+            }
+            mDb.Note("page " + std::to_string(n) + " has a damaged type");
         }
         std::vector<std::uint32_t> children;
         ReadIndexCells(*view, n, rows, view->type == kIndexInterior ? &children : nullptr);
@@ -430,10 +437,29 @@ private:
         for (std::uint32_t child : children) WalkIndexPage(child, depth + 1, rows, false);
     }
 
+    // Page n read as a leaf and as an interior page of the table: the reading
+    // with more cells that hold a row of ours, or none when neither has any.
+    std::optional<PageView> GuessIndexPage(std::uint32_t n) {
+        std::optional<PageView> best;
+        std::size_t bestRows = 0;
+        for (std::uint8_t type : {kIndexLeaf, kIndexInterior}) {
+            auto view = PageView::Of(mDb.Page(n), n, mDb.Usable(), type);
+            if (!view) continue;
+            std::map<std::string, engine::PrefValue> found;
+            ReadIndexCells(*view, n, found, nullptr, true);
+            if (found.size() > bestRows) {
+                best = view;
+                bestRows = found.size();
+            }
+        }
+        return best;
+    }
+
     // The rows of one index page (interior cells hold rows too); the left
     // children of an interior page go to `children`.
+    // `quiet`: a trial reading, which notes nothing and decodes without logging.
     void ReadIndexCells(const PageView& view, std::uint32_t n, std::map<std::string, engine::PrefValue>& rows,
-                        std::vector<std::uint32_t>* children) {
+                        std::vector<std::uint32_t>* children, bool quiet = false) {
         const auto* end = view.data + view.usable;
         bool bad = false;
         for (unsigned i = 0; i < view.cells; ++i) {
@@ -465,9 +491,14 @@ private:
             }
             const std::string key((*record)[0].bytes);
             if (rows.count(key)) continue;
+            if (quiet) {
+                // Only whether it is a row of ours: a key and an integer type code.
+                if ((*record)[1].kind == Column::Kind::Integer) rows.emplace(key, 0);
+                continue;
+            }
             if (auto value = store_format::Decode(key, (*record)[1], (*record)[2])) rows.emplace(key, *value);
         }
-        if (bad) mDb.Note("page " + std::to_string(n) + " has cells that cannot be read");
+        if (bad && !quiet) mDb.Note("page " + std::to_string(n) + " has cells that cannot be read");
     }
 
     // The freelist's pages: they may hold rows deleted long ago.

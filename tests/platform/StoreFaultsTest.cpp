@@ -481,6 +481,7 @@ TEST_F(StoreFaultsTest, AFlippedBitCostsAtMostOnePageOfKeys) {
             if (withCopy) WriteBytes(SqlitePreferenceStore::LastGoodCopyOf(mFile), pristineCopy);
 
             std::size_t intact = 0;
+            bool movedAside = false;
             {
                 auto store = OpenStore();
                 ASSERT_TRUE(store);
@@ -492,7 +493,8 @@ TEST_F(StoreFaultsTest, AFlippedBitCostsAtMostOnePageOfKeys) {
                 intact += store->GetInt("unlock", -1) == kLevels + 1;
                 intact += store->GetInt64("QuestTime", -1) == 1'774'094'400;
                 intact += store->GetString("rate") == "1.0.0";
-                if (store->Condition().repair) {
+                movedAside = store->Condition().repair.has_value();
+                if (movedAside) {
                     ++damagedFound;
                     EXPECT_TRUE(HoldsBytes(store->MovedAsideFile(), bytes)) << "moved aside as it was";
                 }
@@ -508,7 +510,7 @@ TEST_F(StoreFaultsTest, AFlippedBitCostsAtMostOnePageOfKeys) {
             const std::size_t allowedLoss = withCopy ? 1 : rowsPerPage;
             EXPECT_GE(intact + allowedLoss, total) << intact << " of " << total << " keys intact";
             std::printf("%-32s %s: %zu of %zu keys intact%s\n", flip.what, withCopy ? "copy   " : "no copy", intact,
-                        total, reopened->KeyCount() > total + 1 ? " (stray keys)" : "");
+                        total, movedAside ? " (salvaged, moved aside)" : "");
         }
     }
     EXPECT_GT(damagedFound, 10) << "most of these flips are damage SQLite reports";
