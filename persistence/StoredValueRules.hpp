@@ -21,11 +21,11 @@ struct StoredValueRule {
 
 class StoredValueRules {
 public:
-    // The most coins a balance holds: what the header's counter shows whole
-    // (nine digits with their separators), far beyond what play and every
-    // pack of the shop together give.
-    static constexpr int kMaxCoin = 99'999'999;
-    // The most charges of one perk: the button's badge shows three digits.
+    // The most coins a balance holds: the seven digits the header's counter
+    // shows on one line, far beyond what play and the shop's packs give.
+    static constexpr int kMaxCoin = 9'999'999;
+    // The most charges of one perk: three digits, far beyond what rewards
+    // and the shop give.
     static constexpr int kMaxPerkCharge = 999;
 
     static std::span<const StoredValueRule> All();
