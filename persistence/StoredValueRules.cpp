@@ -19,8 +19,6 @@ constexpr StoredValueRule kRules[] = {
     {"Hint", false, 0, StoredValueRules::kMaxPerkCharge},
     {"Shuffle", false, 0, StoredValueRules::kMaxPerkCharge},
     {"Undo", false, 0, StoredValueRules::kMaxPerkCharge},
-    // GraphicQuality: High 0, Medium 1, low 2.
-    {"Quality", false, 0, 2},
 };
 
 bool IsDecimal(std::string_view text) {
