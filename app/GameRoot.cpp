@@ -24,6 +24,7 @@
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
@@ -41,6 +42,13 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         mContentError = result.error;
         mLevels.clear();
         engine::Log::Error("level catalogue refused: " + result.error);
+        return false;
+    }
+    // Every on-screen text comes from the table: a game without it would show keys.
+    std::string stringsError;
+    if (!Strings::LoadFile(contentDir / "strings" / "fa.json", &stringsError)) {
+        mContentError = stringsError;
+        mLevels.clear();
         return false;
     }
     mContentError.clear();

@@ -36,8 +36,8 @@ public:
 
     engine::World& world() { return *mWorld; }
     // Reads and validates the authored content. False, with contentError()
-    // naming the level and the rule, when a layout is refused; the game must
-    // not start then.
+    // naming the level and the rule when a layout is refused, or the fault of
+    // the string table; the game must not start then.
     bool LoadContent(const std::filesystem::path& contentDir);
     const std::string& contentError() const { return mContentError; }
     std::size_t levelCount() const { return mLevels.size(); }

@@ -110,11 +110,11 @@ void BuildDialogTemplate(World& world, GameObject& dialogs, UIDialogBoxManager& 
     GameObject& ok = Centered(world, "Ok", frame, 180, 190, 320, 140);
     Picture(ok, "ui/button_green");
     ok.AddComponent<Button>();
-    Label(world, ok, UIDialogBox::kOkLabel, 52.0f, kWhite);
+    Label(world, ok, Strings::Get("dialog.ok"), 52.0f, kWhite);
     GameObject& no = Centered(world, "No", frame, -180, 190, 320, 140);
     Picture(no, "ui/button_red");
     no.AddComponent<Button>();
-    Label(world, no, kNoLabel, 52.0f, kWhite);
+    Label(world, no, Strings::Get("dialog.no"), 52.0f, kWhite);
     box.SetActive(false);
     manager.Template = &dialog;
 }

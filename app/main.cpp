@@ -69,7 +69,7 @@ bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
     std::filesystem::path contentDir =
         options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
     if (root.LoadContent(contentDir)) return true;
-    std::fprintf(stderr, "doranik: cannot start, the level catalogue is refused: %s\n", root.contentError().c_str());
+    std::fprintf(stderr, "doranik: cannot start, the content is refused: %s\n", root.contentError().c_str());
     return false;
 }
 

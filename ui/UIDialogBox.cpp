@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "ui/Strings.hpp"
 #include "presentation/SoundManager.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ void UIDialogBox::Show(DialogType type, const std::string& faDialog, std::functi
     if (OkButton) {
         OkButton->SetActive(true);
         if (auto* label = engine::ui::FindInChildren<engine::ui::Text>(*OkButton)) {
-            label->text = type == DialogType::Question ? kYesLabel : kOkLabel;
+            label->text = Strings::Get(type == DialogType::Question ? "dialog.yes" : "dialog.ok");
         }
     }
     if (DialogText) DialogText->text = faDialog;

@@ -14,9 +14,6 @@ enum class DialogType { Dialog = 0, Question = 1 };
 // A modal box: one "OK" button for a message, or "yes" and "no" for a question.
 class UIDialogBox : public UIWindow {
 public:
-    static constexpr const char* kOkLabel = "باشه";
-    static constexpr const char* kYesLabel = "بله";
-
     engine::ui::Text* DialogText = nullptr;
     engine::GameObject* OkButton = nullptr;
     engine::GameObject* NoButton = nullptr;

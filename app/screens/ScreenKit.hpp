@@ -6,6 +6,7 @@
 #include "engine/World.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "ui/Strings.hpp"
 
 // Small builders shared by every screen made in code from the UI kit
 // (pictures named as in docs/ASSETS.md).
@@ -13,7 +14,6 @@ namespace screens {
 
 inline constexpr engine::Color kWhite{255, 255, 255, 255};
 inline constexpr engine::Color kInk{92, 52, 24, 255};
-inline constexpr const char* kNoLabel = "خیر";
 
 // A node centred on (x, y) of its parent's centre, so animations that scale
 // or slide it turn around its middle.

@@ -11,6 +11,7 @@
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
 #include "engine/World.hpp"
+#include "ui/Strings.hpp"
 
 namespace testsupport {
 
@@ -68,5 +69,7 @@ private:
 };
 
 void ResetGlobals();
+// The game's string table, read once per run.
+const Strings::Table& GameStrings();
 
 }  // namespace testsupport
