@@ -13,6 +13,8 @@
 #include "engine/ui/UiTree.hpp"
 #include "presentation/Scenes.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 
@@ -104,4 +106,14 @@ void UIManager::OpenUpdateWindow() {
         return;
     }
     mUpdateWindow->Open();
+}
+
+void UIManager::Bind(ScreenNodes& nodes) {
+    loadingSlider = nodes.Get<engine::ui::Slider>("Login/LoadingBar");
+    VersionText = nodes.Get<engine::ui::Text>("Login/Version");
+    DialogManager = nodes.Get<UIDialogBoxManager>("Dialogs");
+    Login = nodes.Node("Login");
+    Logo = nodes.Node("Login/Logo");
+    CloudAnimator = nodes.Animate("Login/Clouds", choreography::CloudsOut());
+    mUpdateWindow = nodes.Get<UIWindow>("UpdateWindow");
 }

@@ -6,6 +6,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIPanel.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 class CanvasGroup;
@@ -18,6 +20,7 @@ class UIButton;
 // logo the start-up screen hands over.
 class UIMenuPanel : public UIPanel {
 public:
+    void Bind(ScreenNodes& nodes);
     // The gates, by the highest unlocked level. The wheel, quests, achievements
     // and the daily challenge will ask their own managers once those exist.
     static constexpr int kQuestUnlockLevel = 10;
