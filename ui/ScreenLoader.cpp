@@ -103,7 +103,12 @@ struct ScreenNode {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append("\"").append(text).append("\"");
+    return quoted;
+}
 
 std::string FileOf(const std::string& name) { return name + ".json"; }
 
@@ -276,6 +281,7 @@ public:
         return true;
     }
     const std::string& where() const { return mWhere; }
+    std::string& error() { return mError; }
 
 private:
     static std::string Num(float v) {
@@ -466,6 +472,8 @@ bool ScreenLibrary::Impl::Merge(json& target, const json& patch, const std::stri
         } else {
             target[key] = value;
         }
+        // A fault in what was changed is told with the file that changed it.
+        if (key != "children" && key != "name" && target.value("$file", "") != file) target["$over"] = file;
     }
     return true;
 }
@@ -549,28 +557,22 @@ bool ScreenLibrary::Impl::ExpandNode(json node, const std::string& file, json& o
 
 namespace {
 
-ImageType DefaultType(const std::string& picture) {
-    return screens::KitBorder(picture).Empty() ? ImageType::Simple : ImageType::Sliced;
+// Reads the object member key, when the node has it, with read(part); false on a fault.
+template <typename Read>
+bool ReadPart(Members& m, const char* key, Read read) {
+    const json* v = m.Take(key);
+    if (!v) return true;
+    if (!v->is_object()) return m.Fail(Quoted(key) + " must be an object ({} for the defaults)");
+    Members part(*v, m.where() + ", " + key, m.error());
+    read(part);
+    return part.Finish();
 }
 
-}  // namespace
+const std::initializer_list<std::pair<std::string_view, LayoutAlign>> kAligns = {
+    {"start", LayoutAlign::Start}, {"center", LayoutAlign::Center}, {"end", LayoutAlign::End}};
 
-bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath, ScreenNode& out, std::string& error) {
-    out.file = node.value("$file", "?");
-    const std::string name = node.value("name", "");
-    out.path = parentPath.empty() ? name : parentPath + "/" + name;
-    Members m(node, out.file + ": node " + Quoted(out.path), error);
-    m.Take("$file");
-    std::string comment;
-    m.String("comment", comment);
-    if (!m.String("name", out.name)) return m.Fail("a node needs its \"name\"");
-    if (out.name.empty() || out.name.find('/') != std::string::npos) return m.Fail("a name is not empty and has no /");
-    m.Bool("active", out.active);
-
-    if (const json* v = m.Take("rect")) {
-        if (!v->is_object()) return m.Fail("\"rect\" must be an object");
-        Members r(*v, m.where() + ", rect", error);
-        auto& rect = out.rect;
+bool ReadRect(Members& m, ScreenNode::Rect& rect) {
+    return ReadPart(m, "rect", [&](Members& r) {
         bool stretch = false;
         r.Bool("stretch", stretch);
         if (stretch) {
@@ -579,10 +581,10 @@ bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath,
             rect.size = {0, 0};
         }
         if (r.Has("anchor") && (r.Has("anchorMin") || r.Has("anchorMax"))) {
-            return r.Fail("\"anchor\" sets both anchors: give it or \"anchorMin\"/\"anchorMax\", not both");
+            r.Fail("\"anchor\" sets both anchors: give it or \"anchorMin\"/\"anchorMax\", not both");
         }
         if (stretch && (r.Has("anchor") || r.Has("anchorMin") || r.Has("anchorMax"))) {
-            return r.Fail("\"stretch\" sets the anchors: give it or anchors, not both");
+            r.Fail("\"stretch\" sets the anchors: give it or anchors, not both");
         }
         Vector2 anchor;
         if (r.Pair("anchor", anchor)) rect.anchorMin = rect.anchorMax = anchor;
@@ -593,49 +595,36 @@ bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath,
         r.Pair("size", rect.size);
         r.PairOrNumber("scale", rect.scale);
         r.Number("rotation", rect.rotation, -3600.0f, 3600.0f);
-        if (!r.Finish()) return false;
-    }
+    });
+}
 
-    if (const json* v = m.Take("canvas")) {
-        if (!v->is_object()) return m.Fail("\"canvas\" must be an object");
-        Members c(*v, m.where() + ", canvas", error);
-        CanvasSettings settings;
-        c.Whole("sortOrder", settings.sortOrder, -1000, 1000);
-        if (!c.Finish()) return false;
-        out.canvas = settings;
-    }
-    if (const json* v = m.Take("canvasGroup")) {
-        if (!v->is_object()) return m.Fail("\"canvasGroup\" must be an object");
-        Members g(*v, m.where() + ", canvasGroup", error);
-        CanvasGroupSettings settings;
-        g.Number("alpha", settings.alpha, 0.0f, 1.0f);
-        g.Bool("interactable", settings.interactable);
-        g.Bool("blocksRaycasts", settings.blocksRaycasts);
-        if (!g.Finish()) return false;
-        out.canvasGroup = settings;
-    }
-    if (const json* v = m.Take("image")) {
-        if (!v->is_object()) return m.Fail("\"image\" must be an object");
-        Members i(*v, m.where() + ", image", error);
+bool ReadImage(Members& m, const ScreenLibrary::PictureCheck& pictureExists, std::optional<ImageSettings>& out) {
+    return ReadPart(m, "image", [&](Members& i) {
         ImageSettings settings;
         if (!i.String("picture", settings.picture)) {
-            return i.Fail("an image needs its \"picture\" (\"\" for a plain colour)");
+            i.Fail("an image needs its \"picture\" (\"\" for a plain colour)");
+            return;
         }
         if (!settings.picture.empty() && pictureExists && !pictureExists(settings.picture)) {
-            return i.Fail("there is no picture " + Quoted(settings.picture) + " (docs/ASSETS.md lists them)");
+            i.Fail("there is no picture " + Quoted(settings.picture) + " (docs/ASSETS.md lists them)");
+            return;
         }
+        // A kit picture with borders is drawn sliced unless the description says otherwise.
         settings.border = screens::KitBorder(settings.picture);
-        settings.type = DefaultType(settings.picture);
+        settings.type = settings.border.Empty() ? ImageType::Simple : ImageType::Sliced;
         i.Colour("color", settings.color);
         i.Choice("type", settings.type, {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}});
         if (const json* b = i.Take("border")) {
-            if (!b->is_object()) return i.Fail("\"border\" must be an object {\"left\", \"top\", \"right\", \"bottom\"}");
-            Members sides(*b, i.where() + ", border", error);
+            if (!b->is_object()) {
+                i.Fail("\"border\" must be an object {\"left\", \"top\", \"right\", \"bottom\"}");
+                return;
+            }
+            Members sides(*b, i.where() + ", border", i.error());
             sides.Number("left", settings.border.left, 0, 4096);
             sides.Number("top", settings.border.top, 0, 4096);
             sides.Number("right", settings.border.right, 0, 4096);
             sides.Number("bottom", settings.border.bottom, 0, 4096);
-            if (!sides.Finish()) return false;
+            sides.Finish();
         }
         i.Number("fill", settings.fillAmount, 0.0f, 1.0f);
         i.Choice("fillMethod", settings.fillMethod,
@@ -643,17 +632,18 @@ bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath,
         i.Bool("fillFromEnd", settings.fillFromEnd);
         i.Bool("preserveAspect", settings.preserveAspect);
         i.Bool("raycastTarget", settings.raycastTarget);
-        if (!i.Finish()) return false;
-        out.image = settings;
-    }
-    if (const json* v = m.Take("text")) {
-        if (!v->is_object()) return m.Fail("\"text\" must be an object");
-        Members t(*v, m.where() + ", text", error);
+        out = settings;
+    });
+}
+
+bool ReadText(Members& m, std::optional<ScreenNode::TextPart>& out) {
+    return ReadPart(m, "text", [&](Members& t) {
         ScreenNode::TextPart text;
         auto& style = text.settings.style;
         t.String("key", text.key);
         if (!text.key.empty() && !Strings::Has(text.key)) {
-            return t.Fail("there is no text " + Quoted(text.key) + " in content/strings/fa.json");
+            t.Fail("there is no text " + Quoted(text.key) + " in content/strings/fa.json");
+            return;
         }
         t.Number("size", style.fontSize, 1.0f, 1000.0f);
         t.Colour("color", style.color);
@@ -669,108 +659,131 @@ bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath,
         t.Number("lineSpacing", style.lineSpacing, 0.1f, 10.0f);
         t.Bool("persianDigits", style.persianDigits);
         t.Bool("raycastTarget", text.settings.raycastTarget);
-        if (!t.Finish()) return false;
-        out.text = std::move(text);
-    }
-    if (const json* v = m.Take("grid")) {
-        if (!v->is_object()) return m.Fail("\"grid\" must be an object");
-        Members g(*v, m.where() + ", grid", error);
-        GridLayoutSettings settings;
-        const std::initializer_list<std::pair<std::string_view, LayoutAlign>> aligns = {
-            {"start", LayoutAlign::Start}, {"center", LayoutAlign::Center}, {"end", LayoutAlign::End}};
-        g.Pair("cellSize", settings.cellSize);
-        g.Pair("spacing", settings.spacing);
-        g.Padding("padding", settings.padding);
-        g.Whole("columns", settings.columns, 0, 1000);
-        g.Choice("horizontalAlign", settings.horizontalAlign, aligns);
-        g.Choice("verticalAlign", settings.verticalAlign, aligns);
-        if (!g.Finish()) return false;
-        out.grid = settings;
-    }
-    if (const json* v = m.Take("list")) {
-        if (!v->is_object()) return m.Fail("\"list\" must be an object");
-        Members l(*v, m.where() + ", list", error);
-        VerticalLayoutSettings settings;
-        l.Number("spacing", settings.spacing);
-        l.Padding("padding", settings.padding);
-        l.Bool("controlChildWidth", settings.controlChildWidth);
-        l.Choice("childAlign", settings.childAlign,
-                 {{"start", LayoutAlign::Start}, {"center", LayoutAlign::Center}, {"end", LayoutAlign::End}});
-        if (!l.Finish()) return false;
-        out.list = settings;
-    }
-    if (const json* v = m.Take("button")) {
-        if (!v->is_object()) return m.Fail("\"button\" must be an object ({} for the defaults)");
-        Members b(*v, m.where() + ", button", error);
-        ButtonSettings settings;
-        b.Bool("interactable", settings.interactable);
-        b.Number("pressedScale", settings.pressedScale, 0.1f, 2.0f);
-        if (!b.Finish()) return false;
-        out.button = settings;
-    }
-    if (const json* v = m.Take("toggle")) {
-        if (!v->is_object()) return m.Fail("\"toggle\" must be an object ({} for the defaults)");
-        Members t(*v, m.where() + ", toggle", error);
-        ToggleSettings settings;
-        t.Bool("isOn", settings.isOn);
-        t.Bool("interactable", settings.interactable);
-        if (!t.Finish()) return false;
-        out.toggle = settings;
-    }
-    if (const json* v = m.Take("slider")) {
-        if (!v->is_object()) return m.Fail("\"slider\" must be an object");
-        Members s(*v, m.where() + ", slider", error);
-        ScreenNode::SliderPart slider;
-        s.Number("min", slider.settings.minValue);
-        s.Number("max", slider.settings.maxValue);
-        s.Number("value", slider.settings.value);
-        s.Bool("wholeNumbers", slider.settings.wholeNumbers);
-        s.Bool("interactable", slider.settings.interactable);
-        s.String("fill", slider.fill);
-        if (!s.Finish()) return false;
-        out.slider = std::move(slider);
-    }
-    if (const json* v = m.Take("scroll")) {
-        if (!v->is_object()) return m.Fail("\"scroll\" must be an object");
-        Members s(*v, m.where() + ", scroll", error);
-        ScreenNode::ScrollPart scroll;
-        if (!s.String("content", scroll.content)) return s.Fail("a scroll view needs its \"content\" (a child's path)");
-        s.Bool("inertia", scroll.settings.inertia);
-        s.Number("decelerationRate", scroll.settings.decelerationRate, 0.0f, 1.0f);
-        s.Number("wheelStep", scroll.settings.wheelStep, 0.0f, 10000.0f);
-        s.Number("dragThreshold", scroll.settings.dragThreshold, 0.0f, 1000.0f);
-        if (!s.Finish()) return false;
-        out.scroll = std::move(scroll);
-    }
-    if (const json* v = m.Take("behaviour")) {
-        ScreenNode::BehaviourPart behaviour;
-        if (v->is_string()) {
-            behaviour.type = v->get<std::string>();
-        } else if (v->is_object()) {
-            for (auto& [key, value] : v->items()) {
-                if (key == "type") {
-                    if (!value.is_string()) return m.Fail("the behaviour's \"type\" must be a class name");
-                    behaviour.type = value.get<std::string>();
-                } else if (value.is_boolean()) {
-                    behaviour.settings.emplace(key, value.get<bool>());
-                } else if (value.is_number()) {
-                    behaviour.settings.emplace(key, value.get<double>());
-                } else if (value.is_string()) {
-                    behaviour.settings.emplace(key, value.get<std::string>());
-                } else if (value.is_array() && std::all_of(value.begin(), value.end(), [](const json& e) { return e.is_number(); })) {
-                    behaviour.settings.emplace(key, value.get<std::vector<double>>());
-                } else {
-                    return m.Fail("behaviour setting " + Quoted(key) + " must be true/false, a number, a text or a list of numbers");
-                }
+        out = std::move(text);
+    });
+}
+
+// The groups, layouts and controls of a node.
+bool ReadParts(Members& m, ScreenNode& out) {
+    return ReadPart(m, "canvas", [&](Members& c) {
+               CanvasSettings settings;
+               c.Whole("sortOrder", settings.sortOrder, -1000, 1000);
+               out.canvas = settings;
+           }) &&
+           ReadPart(m, "canvasGroup", [&](Members& g) {
+               CanvasGroupSettings settings;
+               g.Number("alpha", settings.alpha, 0.0f, 1.0f);
+               g.Bool("interactable", settings.interactable);
+               g.Bool("blocksRaycasts", settings.blocksRaycasts);
+               out.canvasGroup = settings;
+           }) &&
+           ReadPart(m, "grid", [&](Members& g) {
+               GridLayoutSettings settings;
+               g.Pair("cellSize", settings.cellSize);
+               g.Pair("spacing", settings.spacing);
+               g.Padding("padding", settings.padding);
+               g.Whole("columns", settings.columns, 0, 1000);
+               g.Choice("horizontalAlign", settings.horizontalAlign, kAligns);
+               g.Choice("verticalAlign", settings.verticalAlign, kAligns);
+               out.grid = settings;
+           }) &&
+           ReadPart(m, "list", [&](Members& l) {
+               VerticalLayoutSettings settings;
+               l.Number("spacing", settings.spacing);
+               l.Padding("padding", settings.padding);
+               l.Bool("controlChildWidth", settings.controlChildWidth);
+               l.Choice("childAlign", settings.childAlign, kAligns);
+               out.list = settings;
+           }) &&
+           ReadPart(m, "button", [&](Members& b) {
+               ButtonSettings settings;
+               b.Bool("interactable", settings.interactable);
+               b.Number("pressedScale", settings.pressedScale, 0.1f, 2.0f);
+               out.button = settings;
+           }) &&
+           ReadPart(m, "toggle", [&](Members& t) {
+               ToggleSettings settings;
+               t.Bool("isOn", settings.isOn);
+               t.Bool("interactable", settings.interactable);
+               out.toggle = settings;
+           }) &&
+           ReadPart(m, "slider", [&](Members& s) {
+               ScreenNode::SliderPart slider;
+               s.Number("min", slider.settings.minValue);
+               s.Number("max", slider.settings.maxValue);
+               s.Number("value", slider.settings.value);
+               s.Bool("wholeNumbers", slider.settings.wholeNumbers);
+               s.Bool("interactable", slider.settings.interactable);
+               s.String("fill", slider.fill);
+               out.slider = std::move(slider);
+           }) &&
+           ReadPart(m, "scroll", [&](Members& s) {
+               ScreenNode::ScrollPart scroll;
+               if (!s.String("content", scroll.content)) s.Fail("a scroll view needs its \"content\" (a child's path)");
+               s.Bool("inertia", scroll.settings.inertia);
+               s.Number("decelerationRate", scroll.settings.decelerationRate, 0.0f, 1.0f);
+               s.Number("wheelStep", scroll.settings.wheelStep, 0.0f, 10000.0f);
+               s.Number("dragThreshold", scroll.settings.dragThreshold, 0.0f, 1000.0f);
+               out.scroll = std::move(scroll);
+           });
+}
+
+// "behaviour": a class name, or {"type": name, and its settings by field name}.
+bool ReadBehaviour(Members& m, std::optional<ScreenNode::BehaviourPart>& out) {
+    const json* v = m.Take("behaviour");
+    if (!v) return true;
+    ScreenNode::BehaviourPart behaviour;
+    if (v->is_string()) {
+        behaviour.type = v->get<std::string>();
+    } else if (v->is_object()) {
+        for (auto& [key, value] : v->items()) {
+            if (key == "type") {
+                if (!value.is_string()) return m.Fail("the behaviour's \"type\" must be a class name");
+                behaviour.type = value.get<std::string>();
+            } else if (value.is_boolean()) {
+                behaviour.settings.emplace(key, value.get<bool>());
+            } else if (value.is_number()) {
+                behaviour.settings.emplace(key, value.get<double>());
+            } else if (value.is_string()) {
+                behaviour.settings.emplace(key, value.get<std::string>());
+            } else if (value.is_array() &&
+                       std::all_of(value.begin(), value.end(), [](const json& e) { return e.is_number(); })) {
+                behaviour.settings.emplace(key, value.get<std::vector<double>>());
+            } else {
+                return m.Fail("behaviour setting " + Quoted(key) +
+                              " must be true/false, a number, a text or a list of numbers");
             }
-            if (behaviour.type.empty()) return m.Fail("a behaviour object needs its \"type\"");
-        } else {
-            return m.Fail("\"behaviour\" must be a class name or {\"type\": name, settings...}");
         }
-        if (!FindScreenBehaviour(behaviour.type)) {
-            return m.Fail("there is no behaviour " + Quoted(behaviour.type) + " a description can name (ui/ScreenBehaviours.cpp lists them)");
-        }
-        out.behaviour = std::move(behaviour);
+        if (behaviour.type.empty()) return m.Fail("a behaviour object needs its \"type\"");
+    } else {
+        return m.Fail("\"behaviour\" must be a class name or {\"type\": name, settings...}");
+    }
+    if (!FindScreenBehaviour(behaviour.type)) {
+        return m.Fail("there is no behaviour " + Quoted(behaviour.type) +
+                      " a description can name (ui/ScreenBehaviours.cpp lists them)");
+    }
+    out = std::move(behaviour);
+    return true;
+}
+
+}  // namespace
+
+bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath, ScreenNode& out, std::string& error) {
+    out.file = node.value("$file", "?");
+    const std::string name = node.value("name", "");
+    out.path = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string over = node.value("$over", "");
+    Members m(node, out.file + (over.empty() ? "" : " as " + over + " sets it") + ": node " + Quoted(out.path), error);
+    m.Take("$file");
+    m.Take("$over");
+    std::string comment;
+    m.String("comment", comment);
+    if (!m.String("name", out.name)) return m.Fail("a node needs its \"name\"");
+    if (out.name.empty() || out.name.find('/') != std::string::npos) return m.Fail("a name is not empty and has no /");
+    m.Bool("active", out.active);
+    if (!ReadRect(m, out.rect) || !ReadImage(m, pictureExists, out.image) || !ReadText(m, out.text) ||
+        !ReadParts(m, out) || !ReadBehaviour(m, out.behaviour)) {
+        return false;
     }
     m.String("window", out.window);
     m.String("panel", out.panel);

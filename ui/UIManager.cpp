@@ -93,14 +93,6 @@ UIDialogBox* UIManager::CreateDialogBox(DialogType type, const std::string& faDi
 }
 
 void UIManager::OpenUpdateWindow() {
-    // Searched again on every call until found, hidden objects included.
-    if (!mUpdateWindow) {
-        std::vector<UIWindow*> windows;
-        engine::ui::FindAllInChildren(gameObject(), windows);
-        for (auto* w : windows) {
-            if (w->gameObject().name() == kUpdateWindow) mUpdateWindow = w;
-        }
-    }
     if (!mUpdateWindow) {
         Log::Warning("update window not opened: it is missing under the UI manager");
         return;

@@ -24,8 +24,6 @@ public:
     // The start-up screen, the dialogs and the update window, by path.
     void Bind(ScreenNodes& nodes);
     static constexpr float kBarBeforeStart = 0.6f;
-    // The update window's object name among the manager's descendants.
-    static constexpr const char* kUpdateWindow = "UpdateWindow";
 
     // Scene settings.
     engine::ui::Slider* loadingSlider = nullptr;
