@@ -871,7 +871,13 @@ void ScreenLibrary::Install(std::shared_ptr<ScreenLibrary> library) { InstalledS
 
 ScreenLibrary& ScreenLibrary::Installed() {
     auto& library = InstalledSlot();
-    if (!library) library = FromDirectory(std::filesystem::path(DORANIK_CONTENT_DIR) / "screens");
+    if (!library) {
+        // Nothing installed yet (the content is loaded first): every screen stands in, and says so.
+        library = std::make_shared<ScreenLibrary>([](const std::string&) -> std::optional<std::string> {
+            Log::Error("no screen descriptions are installed; the content was not loaded");
+            return std::nullopt;
+        });
+    }
     return *library;
 }
 

@@ -67,8 +67,8 @@ public:
     // A picture exists when <assetDir>/<name>.png does.
     static PictureCheck PicturesIn(const std::filesystem::path& assetDir);
 
-    // The library screens are built from: the game's content/screens until
-    // Install puts another one in place.
+    // The library screens are built from (loading the content installs the
+    // game's content/screens; before that, there is none and every screen stands in).
     static void Install(std::shared_ptr<ScreenLibrary> library);
     static ScreenLibrary& Installed();
 
