@@ -49,7 +49,8 @@ void GUIManager::Bind(ScreenNodes& nodes) {
     for (UIPanel* panel : nodes.All<UIPanel>("Panels")) {
         const auto which = PanelNamed(panel->PanelId);
         if (!which) {
-            nodes.Report("Panels", "holds a panel whose \"panel\" is \"" + panel->PanelId + "\", none of the game's panels");
+            nodes.Report("Panels",
+                         "holds a panel whose \"panel\" is \"" + panel->PanelId + "\", none of the game's panels");
             continue;
         }
         auto& slot = AllPanels[static_cast<std::size_t>(*which)];

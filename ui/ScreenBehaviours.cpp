@@ -24,7 +24,6 @@
 #include "core/UIPauseWindow.hpp"
 #include "core/UIStagePanel.hpp"
 #include "core/UIStar.hpp"
-#include "ui/UITimeBar.hpp"
 #include "presentation/BackGround.hpp"
 #include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
@@ -44,6 +43,7 @@
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIWindow.hpp"
 

@@ -36,11 +36,11 @@ SliceBorder KitBorder(std::string_view picture) {
     };
     // Left, top, right, bottom in picture pixels, as the generator draws them.
     static constexpr Entry kBorders[] = {
-        {"ui/panel_window", {64, 64, 64, 66}},  {"ui/panel_header", {48, 44, 48, 64}},
-        {"ui/panel_inner", {32, 32, 32, 32}},   {"ui/button_green", {48, 44, 48, 56}},
-        {"ui/button_blue", {48, 44, 48, 56}},   {"ui/button_orange", {48, 44, 48, 56}},
-        {"ui/button_red", {48, 44, 48, 56}},    {"ui/button_grey", {48, 44, 48, 56}},
-        {"ui/deck_bar", {64, 60, 64, 64}},      {"ui/progress_frame", {32, 0, 32, 0}},
+        {"ui/panel_window", {64, 64, 64, 66}}, {"ui/panel_header", {48, 44, 48, 64}},
+        {"ui/panel_inner", {32, 32, 32, 32}},  {"ui/button_green", {48, 44, 48, 56}},
+        {"ui/button_blue", {48, 44, 48, 56}},  {"ui/button_orange", {48, 44, 48, 56}},
+        {"ui/button_red", {48, 44, 48, 56}},   {"ui/button_grey", {48, 44, 48, 56}},
+        {"ui/deck_bar", {64, 60, 64, 64}},     {"ui/progress_frame", {32, 0, 32, 0}},
     };
     for (const Entry& e : kBorders) {
         if (e.name == picture) return e.border;
@@ -127,7 +127,8 @@ bool IsValidName(std::string_view name) {
 
 bool IsParameterName(std::string_view name) {
     if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // JSON that a repeated member makes ambiguous is refused, naming the member.
@@ -244,7 +245,8 @@ public:
     bool Colour(std::string_view key, Color& out) {
         std::string text;
         if (!String(key, text)) return false;
-        if (!ParseScreenColor(text, out)) return Fail(Quoted(key) + " is " + Quoted(text) + ", not a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (!ParseScreenColor(text, out))
+            return Fail(Quoted(key) + " is " + Quoted(text) + ", not a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         return true;
     }
     template <typename E>
@@ -320,8 +322,7 @@ struct ScreenLibrary::Impl {
     const Raw& ReadRaw(const std::string& name);
     bool Expand(const std::string& name, const json* given, json& out, std::string& error,
                 std::vector<std::string>& stack);
-    bool ExpandNode(json node, const std::string& file, json& out, std::string& error,
-                    std::vector<std::string>& stack);
+    bool ExpandNode(json node, const std::string& file, json& out, std::string& error, std::vector<std::string>& stack);
     bool Merge(json& target, const json& patch, const std::string& file, std::string& error,
                std::vector<std::string>& stack);
     bool Check(const json& node, const std::string& parentPath, ScreenNode& out, std::string& error);
@@ -415,7 +416,8 @@ bool ScreenLibrary::Impl::Expand(const std::string& name, const json* given, jso
     if (const json* declared = top.Take("parameters")) {
         if (!declared->is_object()) return top.Fail("\"parameters\" must be an object of name -> default value");
         for (auto& [key, value] : declared->items()) {
-            if (!IsParameterName(key)) return top.Fail("parameter " + Quoted(key) + " is not a name (letters, digits, _)");
+            if (!IsParameterName(key))
+                return top.Fail("parameter " + Quoted(key) + " is not a name (letters, digits, _)");
             parameters[key] = value;
         }
     }
@@ -520,7 +522,8 @@ bool ScreenLibrary::Impl::ExpandNode(json node, const std::string& file, json& o
                 json* target = path.empty() ? nullptr : ChildAt(expanded, path);
                 if (!target) {
                     error = label + ": the override " + Quoted(path) + " names no node of " +
-                            FileOf(prefab.get<std::string>()) + (path.empty() ? " (the root's members go on the node itself)" : "");
+                            FileOf(prefab.get<std::string>()) +
+                            (path.empty() ? " (the root's members go on the node itself)" : "");
                     return false;
                 }
                 if (!Merge(*target, patch, file, error, stack)) return false;
@@ -533,7 +536,8 @@ bool ScreenLibrary::Impl::ExpandNode(json node, const std::string& file, json& o
         return true;
     }
     if (node.contains("parameters") || node.contains("overrides")) {
-        error = file + ", node " + Quoted(node.value("name", "?")) + ": \"parameters\" and \"overrides\" go with a \"prefab\"";
+        error = file + ", node " + Quoted(node.value("name", "?")) +
+                ": \"parameters\" and \"overrides\" go with a \"prefab\"";
         return false;
     }
     if (node.contains("children")) {
@@ -628,7 +632,9 @@ bool ReadImage(Members& m, const ScreenLibrary::PictureCheck& pictureExists, std
         }
         i.Number("fill", settings.fillAmount, 0.0f, 1.0f);
         i.Choice("fillMethod", settings.fillMethod,
-                 {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial}});
+                 {{"horizontal", FillMethod::Horizontal},
+                  {"vertical", FillMethod::Vertical},
+                  {"radial", FillMethod::Radial}});
         i.Bool("fillFromEnd", settings.fillFromEnd);
         i.Bool("preserveAspect", settings.preserveAspect);
         i.Bool("raycastTarget", settings.raycastTarget);
@@ -649,10 +655,12 @@ bool ReadText(Members& m, std::optional<ScreenNode::TextPart>& out) {
         t.Colour("color", style.color);
         t.Bool("bold", style.bold);
         t.Choice("align", style.alignment,
-                 {{"left", engine::TextAlignment::Left}, {"center", engine::TextAlignment::Center},
+                 {{"left", engine::TextAlignment::Left},
+                  {"center", engine::TextAlignment::Center},
                   {"right", engine::TextAlignment::Right}});
         t.Choice("vertical", style.vertical,
-                 {{"top", engine::VerticalAlignment::Top}, {"middle", engine::VerticalAlignment::Middle},
+                 {{"top", engine::VerticalAlignment::Top},
+                  {"middle", engine::VerticalAlignment::Middle},
                   {"bottom", engine::VerticalAlignment::Bottom}});
         t.Bool("rightToLeft", style.rightToLeft);
         t.Bool("wrap", style.wrap);
@@ -665,67 +673,68 @@ bool ReadText(Members& m, std::optional<ScreenNode::TextPart>& out) {
 
 // The groups, layouts and controls of a node.
 bool ReadParts(Members& m, ScreenNode& out) {
-    return ReadPart(m, "canvas", [&](Members& c) {
-               CanvasSettings settings;
-               c.Whole("sortOrder", settings.sortOrder, -1000, 1000);
-               out.canvas = settings;
-           }) &&
-           ReadPart(m, "canvasGroup", [&](Members& g) {
-               CanvasGroupSettings settings;
-               g.Number("alpha", settings.alpha, 0.0f, 1.0f);
-               g.Bool("interactable", settings.interactable);
-               g.Bool("blocksRaycasts", settings.blocksRaycasts);
-               out.canvasGroup = settings;
-           }) &&
-           ReadPart(m, "grid", [&](Members& g) {
-               GridLayoutSettings settings;
-               g.Pair("cellSize", settings.cellSize);
-               g.Pair("spacing", settings.spacing);
-               g.Padding("padding", settings.padding);
-               g.Whole("columns", settings.columns, 0, 1000);
-               g.Choice("horizontalAlign", settings.horizontalAlign, kAligns);
-               g.Choice("verticalAlign", settings.verticalAlign, kAligns);
-               out.grid = settings;
-           }) &&
-           ReadPart(m, "list", [&](Members& l) {
-               VerticalLayoutSettings settings;
-               l.Number("spacing", settings.spacing);
-               l.Padding("padding", settings.padding);
-               l.Bool("controlChildWidth", settings.controlChildWidth);
-               l.Choice("childAlign", settings.childAlign, kAligns);
-               out.list = settings;
-           }) &&
-           ReadPart(m, "button", [&](Members& b) {
-               ButtonSettings settings;
-               b.Bool("interactable", settings.interactable);
-               b.Number("pressedScale", settings.pressedScale, 0.1f, 2.0f);
-               out.button = settings;
-           }) &&
-           ReadPart(m, "toggle", [&](Members& t) {
-               ToggleSettings settings;
-               t.Bool("isOn", settings.isOn);
-               t.Bool("interactable", settings.interactable);
-               out.toggle = settings;
-           }) &&
-           ReadPart(m, "slider", [&](Members& s) {
-               ScreenNode::SliderPart slider;
-               s.Number("min", slider.settings.minValue);
-               s.Number("max", slider.settings.maxValue);
-               s.Number("value", slider.settings.value);
-               s.Bool("wholeNumbers", slider.settings.wholeNumbers);
-               s.Bool("interactable", slider.settings.interactable);
-               s.String("fill", slider.fill);
-               out.slider = std::move(slider);
-           }) &&
-           ReadPart(m, "scroll", [&](Members& s) {
-               ScreenNode::ScrollPart scroll;
-               if (!s.String("content", scroll.content)) s.Fail("a scroll view needs its \"content\" (a child's path)");
-               s.Bool("inertia", scroll.settings.inertia);
-               s.Number("decelerationRate", scroll.settings.decelerationRate, 0.0f, 1.0f);
-               s.Number("wheelStep", scroll.settings.wheelStep, 0.0f, 10000.0f);
-               s.Number("dragThreshold", scroll.settings.dragThreshold, 0.0f, 1000.0f);
-               out.scroll = std::move(scroll);
-           });
+    ReadPart(m, "canvas", [&](Members& c) {
+        CanvasSettings settings;
+        c.Whole("sortOrder", settings.sortOrder, -1000, 1000);
+        out.canvas = settings;
+    });
+    ReadPart(m, "canvasGroup", [&](Members& g) {
+        CanvasGroupSettings settings;
+        g.Number("alpha", settings.alpha, 0.0f, 1.0f);
+        g.Bool("interactable", settings.interactable);
+        g.Bool("blocksRaycasts", settings.blocksRaycasts);
+        out.canvasGroup = settings;
+    });
+    ReadPart(m, "grid", [&](Members& g) {
+        GridLayoutSettings settings;
+        g.Pair("cellSize", settings.cellSize);
+        g.Pair("spacing", settings.spacing);
+        g.Padding("padding", settings.padding);
+        g.Whole("columns", settings.columns, 0, 1000);
+        g.Choice("horizontalAlign", settings.horizontalAlign, kAligns);
+        g.Choice("verticalAlign", settings.verticalAlign, kAligns);
+        out.grid = settings;
+    });
+    ReadPart(m, "list", [&](Members& l) {
+        VerticalLayoutSettings settings;
+        l.Number("spacing", settings.spacing);
+        l.Padding("padding", settings.padding);
+        l.Bool("controlChildWidth", settings.controlChildWidth);
+        l.Choice("childAlign", settings.childAlign, kAligns);
+        out.list = settings;
+    });
+    ReadPart(m, "button", [&](Members& b) {
+        ButtonSettings settings;
+        b.Bool("interactable", settings.interactable);
+        b.Number("pressedScale", settings.pressedScale, 0.1f, 2.0f);
+        out.button = settings;
+    });
+    ReadPart(m, "toggle", [&](Members& t) {
+        ToggleSettings settings;
+        t.Bool("isOn", settings.isOn);
+        t.Bool("interactable", settings.interactable);
+        out.toggle = settings;
+    });
+    ReadPart(m, "slider", [&](Members& s) {
+        ScreenNode::SliderPart slider;
+        s.Number("min", slider.settings.minValue);
+        s.Number("max", slider.settings.maxValue);
+        s.Number("value", slider.settings.value);
+        s.Bool("wholeNumbers", slider.settings.wholeNumbers);
+        s.Bool("interactable", slider.settings.interactable);
+        s.String("fill", slider.fill);
+        out.slider = std::move(slider);
+    });
+    ReadPart(m, "scroll", [&](Members& s) {
+        ScreenNode::ScrollPart scroll;
+        if (!s.String("content", scroll.content)) s.Fail("a scroll view needs its \"content\" (a child's path)");
+        s.Bool("inertia", scroll.settings.inertia);
+        s.Number("decelerationRate", scroll.settings.decelerationRate, 0.0f, 1.0f);
+        s.Number("wheelStep", scroll.settings.wheelStep, 0.0f, 10000.0f);
+        s.Number("dragThreshold", scroll.settings.dragThreshold, 0.0f, 1000.0f);
+        out.scroll = std::move(scroll);
+    });
+    return m.ok();
 }
 
 // "behaviour": a class name, or {"type": name, and its settings by field name}.
@@ -811,7 +820,8 @@ ScreenLibrary::ScreenLibrary(Source source, PictureCheck pictureExists) : mImpl(
 
 ScreenLibrary::~ScreenLibrary() = default;
 
-std::shared_ptr<ScreenLibrary> ScreenLibrary::FromDirectory(const std::filesystem::path& dir, PictureCheck pictureExists) {
+std::shared_ptr<ScreenLibrary> ScreenLibrary::FromDirectory(const std::filesystem::path& dir,
+                                                            PictureCheck pictureExists) {
     auto library = std::make_shared<ScreenLibrary>(
         [dir](const std::string& name) -> std::optional<std::string> {
             const auto path = dir / FileOf(name);
@@ -899,8 +909,7 @@ std::shared_ptr<const ScreenNode> ScreenLibrary::Description(const std::string& 
 
 namespace {
 void CollectKeys(const ScreenNode& node, std::vector<std::string>& keys) {
-    if (node.text && !node.text->key.empty() &&
-        std::find(keys.begin(), keys.end(), node.text->key) == keys.end()) {
+    if (node.text && !node.text->key.empty() && std::find(keys.begin(), keys.end(), node.text->key) == keys.end()) {
         keys.push_back(node.text->key);
     }
     for (const ScreenNode& child : node.children) CollectKeys(child, keys);
@@ -964,13 +973,16 @@ GameObject& BuildNode(const ScreenNode& spec, GameObject* parent, BuildContext& 
             if (fill) {
                 slider.onValueChanged.push_back([fill](float v) { fill->fillAmount = v; });
             } else {
-                context.problems.push_back(where + ": the slider's fill " + Quoted(spec.slider->fill) + " is no image below it");
+                context.problems.push_back(where + ": the slider's fill " + Quoted(spec.slider->fill) +
+                                           " is no image below it");
             }
         }
     }
     if (spec.scroll) {
         GameObject* content = node.Find(spec.scroll->content);
-        if (!content) context.problems.push_back(where + ": the scroll view's content " + Quoted(spec.scroll->content) + " is no node below it");
+        if (!content)
+            context.problems.push_back(where + ": the scroll view's content " + Quoted(spec.scroll->content) +
+                                       " is no node below it");
         node.AddComponentWith<ScrollRect>([&](ScrollRect& scroll) {
             static_cast<ScrollRectSettings&>(scroll) = spec.scroll->settings;
             scroll.content = content;
@@ -986,14 +998,16 @@ GameObject& BuildNode(const ScreenNode& spec, GameObject* parent, BuildContext& 
             if (auto* window = dynamic_cast<UIWindow*>(&behaviour)) {
                 window->WindowId = spec.window;
             } else {
-                context.problems.push_back(where + ": \"window\" " + Quoted(spec.window) + ", but " + spec.behaviour->type + " is no window");
+                context.problems.push_back(where + ": \"window\" " + Quoted(spec.window) + ", but " +
+                                           spec.behaviour->type + " is no window");
             }
         }
         if (!spec.panel.empty()) {
             if (auto* panel = dynamic_cast<UIPanel*>(&behaviour)) {
                 panel->PanelId = spec.panel;
             } else {
-                context.problems.push_back(where + ": \"panel\" " + Quoted(spec.panel) + ", but " + spec.behaviour->type + " is no panel");
+                context.problems.push_back(where + ": \"panel\" " + Quoted(spec.panel) + ", but " +
+                                           spec.behaviour->type + " is no panel");
             }
         }
     }
@@ -1053,7 +1067,10 @@ GameObject& BuildStandIn(World& world, const std::string& name, const json* raw,
         });
         button.AddListener([&window] { window.Close(); });
     }
-    if (root && root->is_object() && root->contains("active") && (*root)["active"] == false) node.SetActive(false);
+    // A window waits to be opened; anything else shows where the screen would have been.
+    const bool hidden = !member("window").empty() ||
+                        (root && root->is_object() && root->contains("active") && (*root)["active"] == false);
+    if (hidden) node.SetActive(false);
     return node;
 }
 

@@ -1,8 +1,8 @@
 #include "ui/ScreenNodes.hpp"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <cstdlib>
 
 #include "engine/ui/Components.hpp"

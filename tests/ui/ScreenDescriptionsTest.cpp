@@ -42,7 +42,8 @@ TEST_F(ScreenDescriptionsTest, EveryDescriptionBuildsAndEveryBindingResolves) {
         EXPECT_FALSE(built.refused);
         for (const std::string& problem : built.problems) ADD_FAILURE() << problem;
         ASSERT_NE(built.root, nullptr);
-        if (auto* window = built.Get<UIWindow>(); window && !window->WindowId.empty()) windowOf[name] = window->WindowId;
+        if (auto* window = built.Get<UIWindow>(); window && !window->WindowId.empty())
+            windowOf[name] = window->WindowId;
         if (name != "GameUI" && name != "LoginUI") continue;
         std::vector<UIWindow*> windows;
         engine::ui::FindAllInChildren(*built.root, windows);
@@ -78,31 +79,43 @@ TEST_F(ScreenLoaderTest, RefusesABadDescriptionSayingWhereAndBuildsAStandInThatC
         std::vector<std::string> said;
     };
     const Case cases[] = {
-        {"an unknown member", R"({"name": "W", "children": [{"name": "Frame", "colour": "#FFFFFF"}]})",
+        {"an unknown member",
+         R"({"name": "W", "children": [{"name": "Frame", "colour": "#FFFFFF"}]})",
          {"Screen.json", "\"W/Frame\"", "unknown member \"colour\""}},
-        {"a member of the wrong type", R"({"name": "W", "rect": {"size": "large"}})",
+        {"a member of the wrong type",
+         R"({"name": "W", "rect": {"size": "large"}})",
          {"Screen.json", "\"W\"", "\"size\" must be a pair of numbers"}},
-        {"a colour that is not one", R"({"name": "W", "image": {"picture": "", "color": "red"}})",
+        {"a colour that is not one",
+         R"({"name": "W", "image": {"picture": "", "color": "red"}})",
          {"\"W\"", "\"red\", not a colour"}},
-        {"a picture that is not there", R"({"name": "W", "children": [{"name": "Icon", "image": {"picture": "faces/none/99"}}]})",
+        {"a picture that is not there",
+         R"({"name": "W", "children": [{"name": "Icon", "image": {"picture": "faces/none/99"}}]})",
          {"\"W/Icon\"", "no picture \"faces/none/99\""}},
-        {"a text key without a text", R"({"name": "W", "text": {"key": "no.such.text"}})",
+        {"a text key without a text",
+         R"({"name": "W", "text": {"key": "no.such.text"}})",
          {"\"W\"", "no text \"no.such.text\""}},
-        {"a behaviour no description may name", R"({"name": "W", "behaviour": "UIShopWindow"})",
+        {"a behaviour no description may name",
+         R"({"name": "W", "behaviour": "UIShopWindow"})",
          {"\"W\"", "no behaviour \"UIShopWindow\""}},
-        {"a window without a behaviour", R"({"name": "W", "window": "ShopWindow"})",
-         {"\"W\"", "needs the behaviour"}},
-        {"a part that is not there", R"({"name": "W", "children": [{"prefab": "parts/Nothing"}]})",
+        {"a window without a behaviour", R"({"name": "W", "window": "ShopWindow"})", {"\"W\"", "needs the behaviour"}},
+        {"a part that is not there",
+         R"({"name": "W", "children": [{"prefab": "parts/Nothing"}]})",
          {"no description parts/Nothing.json", "used by Screen.json"}},
-        {"a parameter the part does not have", R"({"prefab": "parts/Box", "parameters": {"titel": "x"}})",
+        {"a parameter the part does not have",
+         R"({"prefab": "parts/Box", "parameters": {"titel": "x"}})",
          {"parts/Box.json", "\"titel\" is not one of its parameters (title)"}},
-        {"a fault in what an instance sets on its part", R"({"prefab": "parts/Box", "rect": {"pivot": 0.5}})",
+        {"a fault in what an instance sets on its part",
+         R"({"prefab": "parts/Box", "rect": {"pivot": 0.5}})",
          {"parts/Box.json as Screen.json sets it: node \"Box\", rect: \"pivot\" must be a pair"}},
-        {"an override of a node the part does not have", R"({"prefab": "parts/Box", "overrides": {"Tittle": {"active": false}}})",
+        {"an override of a node the part does not have",
+         R"({"prefab": "parts/Box", "overrides": {"Tittle": {"active": false}}})",
          {"Screen.json", "override \"Tittle\" names no node of parts/Box.json"}},
-        {"a part used inside itself", R"({"name": "W", "children": [{"prefab": "parts/Loop"}]})",
+        {"a part used inside itself",
+         R"({"name": "W", "children": [{"prefab": "parts/Loop"}]})",
          {"parts/Loop.json is used inside itself"}},
-        {"a slider whose fill is a text", R"({"name": "W", "slider": {"fill": 3}})", {"\"W\"", "\"fill\" must be a text"}},
+        {"a slider whose fill is a text",
+         R"({"name": "W", "slider": {"fill": 3}})",
+         {"\"W\"", "\"fill\" must be a text"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,9 +148,9 @@ TEST_F(ScreenLoaderTest, RefusesABadDescriptionSayingWhereAndBuildsAStandInThatC
         EXPECT_NE(built.problems[0].find(said), std::string::npos) << built.problems[0];
     }
 
-    // A window whose description is refused stands in under its id, opens and closes.
+    // A window whose description is refused stands in under its id, hidden until opened, and closes.
     RebuildWorld();
-    auto library = Library({{"Shop", R"({"root": {"name": "ShopWindow", "window": "ShopWindow", "active": false,
+    auto library = Library({{"Shop", R"({"root": {"name": "ShopWindow", "window": "ShopWindow",
                                          "behaviour": "UIPlaceholderWindow", "rect": {"stretch": "yes"}}})"}});
     ScreenBuild shop = library->Build(world(), "Shop", &engine::ui::CreateCanvas(world(), "UI"));
     ASSERT_TRUE(shop.refused);
@@ -168,7 +181,8 @@ TEST_F(ScreenLoaderTest, ReportsEveryBindingThatDoesNotResolveAndEverySettingItC
         }
         return false;
     };
-    EXPECT_TRUE(said("\"LossWindow/Frame/OtherChance\": setting InitAnimation of UIButton is \"Spin\", not one of GetIn, Scale"));
+    EXPECT_TRUE(said(
+        "\"LossWindow/Frame/OtherChance\": setting InitAnimation of UIButton is \"Spin\", not one of GetIn, Scale"));
     EXPECT_TRUE(said("\"LossWindow/Frame/Replay\": UIButton has no setting \"InitAnimaton\""));
     EXPECT_TRUE(said("\"LossWindow/Frame/Replay\": UIButton binds its own node, which has no Button"));
     EXPECT_TRUE(said("\"LossWindow\": UILossWindow binds \"Frame/Replay\", which has no Button"));
@@ -197,9 +211,11 @@ TEST_F(ScreenLoaderTest, APartTakesItsParametersOverridesAndAddedChildren) {
     EXPECT_EQ(rect->anchoredPosition, (engine::Vector2{5, 6})) << "the instance moves it";
     EXPECT_EQ(rect->sizeDelta, (engine::Vector2{300, 100})) << "and keeps the part's size";
     EXPECT_EQ(ok->GetComponent<engine::ui::Image>()->picture, "ui/button_red");
-    EXPECT_EQ(ok->GetComponent<engine::ui::Image>()->type, engine::ui::ImageType::Sliced) << "a kit picture with borders";
+    EXPECT_EQ(ok->GetComponent<engine::ui::Image>()->type, engine::ui::ImageType::Sliced)
+        << "a kit picture with borders";
     EXPECT_EQ(ok->Find("Text")->GetComponent<engine::ui::Text>()->text, Strings::Get("dialog.ok"));
-    EXPECT_EQ(ok->Find("Text")->GetComponent<engine::ui::Text>()->style.fontSize, 40.0f) << "the override changes only the key";
+    EXPECT_EQ(ok->Find("Text")->GetComponent<engine::ui::Text>()->style.fontSize, 40.0f)
+        << "the override changes only the key";
     ASSERT_EQ(ok->children().size(), 2u);
     EXPECT_EQ(ok->children()[1]->name(), "Badge") << "added after the part's own children";
     GameObject* no = built.root->Find("No");

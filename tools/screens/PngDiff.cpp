@@ -9,9 +9,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,7 +65,8 @@ bool Compare(const fs::path& a, const fs::path& b, const fs::path& diffDir) {
             ++differing;
             marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = true;
             for (int shift = 0; shift < 32; shift += 8) {
-                maxDelta = std::max(maxDelta, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+                maxDelta = std::max(
+                    maxDelta, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
             }
             left = std::min(left, x);
             right = std::max(right, x);
