@@ -97,6 +97,9 @@ struct ScreenNode {
     std::optional<BehaviourPart> behaviour;
     std::string window;
     std::string panel;
+    // A part that was refused stands in here alone: only its name, active flag
+    // and window or panel id are kept.
+    bool standIn = false;
 
     std::vector<ScreenNode> children;
 };
@@ -316,13 +319,19 @@ struct ScreenLibrary::Impl {
     struct Checked {
         std::shared_ptr<const ScreenNode> node;
         std::string error;
+        // The parts refused inside it, each standing in alone.
+        std::vector<std::string> standIns;
     };
     std::map<std::string, Checked> checked;
+    // Where the description being checked keeps its refused parts.
+    std::vector<std::string>* standIns = nullptr;
 
     const Raw& ReadRaw(const std::string& name);
     bool Expand(const std::string& name, const json* given, json& out, std::string& error,
                 std::vector<std::string>& stack);
     bool ExpandNode(json node, const std::string& file, json& out, std::string& error, std::vector<std::string>& stack);
+    bool ExpandInstance(const json& node, const std::string& file, json& out, std::string& error,
+                        std::vector<std::string>& stack);
     bool Merge(json& target, const json& patch, const std::string& file, std::string& error,
                std::vector<std::string>& stack);
     bool Check(const json& node, const std::string& parentPath, ScreenNode& out, std::string& error);
@@ -367,6 +376,22 @@ bool Substitute(json& value, const json& parameters, const std::string& file, st
         }
     }
     return true;
+}
+
+// What stands where a part was refused: the instance's name and the window or
+// panel it was meant to be, so the game still finds (and can close) it.
+json StandIn(const json& node, const std::string& file) {
+    json standIn = {{"$standIn", true}, {"$file", file}};
+    const std::string prefab =
+        node.contains("prefab") && node["prefab"].is_string() ? node["prefab"].get<std::string>() : "";
+    std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+    if (name.empty() || name.find('/') != std::string::npos) name = prefab.substr(prefab.rfind('/') + 1);
+    standIn["name"] = name.empty() ? "StandIn" : name;
+    for (const char* key : {"window", "panel"}) {
+        if (node.contains(key) && node[key].is_string()) standIn[key] = node[key];
+    }
+    if (node.contains("active") && node["active"].is_boolean()) standIn["active"] = node["active"];
+    return standIn;
 }
 
 // The child of node at a '/'-separated path of names.
@@ -480,6 +505,51 @@ bool ScreenLibrary::Impl::Merge(json& target, const json& patch, const std::stri
     return true;
 }
 
+bool ScreenLibrary::Impl::ExpandInstance(const json& node, const std::string& file, json& out, std::string& error,
+                                         std::vector<std::string>& stack) {
+    const json& prefab = node.at("prefab");
+    const std::string label = file + ", node " + Quoted(node.value("name", "?"));
+    if (!prefab.is_string()) {
+        error = label + ": \"prefab\" must name a description";
+        return false;
+    }
+    const json* given = nullptr;
+    if (node.contains("parameters")) {
+        given = &node.at("parameters");
+        if (!given->is_object()) {
+            error = label + ": \"parameters\" must be an object of name -> value";
+            return false;
+        }
+    }
+    json expanded;
+    if (!Expand(prefab.get<std::string>(), given, expanded, error, stack)) {
+        error += " (used by " + label + ")";
+        return false;
+    }
+    if (node.contains("overrides")) {
+        const json& overrides = node.at("overrides");
+        if (!overrides.is_object()) {
+            error = label + ": \"overrides\" must be an object of node path -> members";
+            return false;
+        }
+        for (auto& [path, patch] : overrides.items()) {
+            json* target = path.empty() ? nullptr : ChildAt(expanded, path);
+            if (!target) {
+                error = label + ": the override " + Quoted(path) + " names no node of " +
+                        FileOf(prefab.get<std::string>()) +
+                        (path.empty() ? " (the root's members go on the node itself)" : "");
+                return false;
+            }
+            if (!Merge(*target, patch, file, error, stack)) return false;
+        }
+    }
+    json own = node;
+    for (const char* member : kInstanceMembers) own.erase(member);
+    if (!Merge(expanded, own, file, error, stack)) return false;
+    out = std::move(expanded);
+    return true;
+}
+
 bool ScreenLibrary::Impl::ExpandNode(json node, const std::string& file, json& out, std::string& error,
                                      std::vector<std::string>& stack) {
     if (!node.is_object()) {
@@ -493,46 +563,15 @@ bool ScreenLibrary::Impl::ExpandNode(json node, const std::string& file, json& o
         }
     }
     if (node.contains("prefab")) {
-        const json& prefab = node["prefab"];
-        const std::string label = file + ", node " + Quoted(node.value("name", "?"));
-        if (!prefab.is_string()) {
-            error = label + ": \"prefab\" must name a description";
-            return false;
+        if (ExpandInstance(node, file, out, error, stack)) {
+            out["$instance"] = true;
+            return true;
         }
-        const json* given = nullptr;
-        if (node.contains("parameters")) {
-            given = &node["parameters"];
-            if (!given->is_object()) {
-                error = label + ": \"parameters\" must be an object of name -> value";
-                return false;
-            }
-        }
-        json expanded;
-        if (!Expand(prefab.get<std::string>(), given, expanded, error, stack)) {
-            error += " (used by " + label + ")";
-            return false;
-        }
-        if (node.contains("overrides")) {
-            const json& overrides = node["overrides"];
-            if (!overrides.is_object()) {
-                error = label + ": \"overrides\" must be an object of node path -> members";
-                return false;
-            }
-            for (auto& [path, patch] : overrides.items()) {
-                json* target = path.empty() ? nullptr : ChildAt(expanded, path);
-                if (!target) {
-                    error = label + ": the override " + Quoted(path) + " names no node of " +
-                            FileOf(prefab.get<std::string>()) +
-                            (path.empty() ? " (the root's members go on the node itself)" : "");
-                    return false;
-                }
-                if (!Merge(*target, patch, file, error, stack)) return false;
-            }
-        }
-        json own = node;
-        for (const char* member : kInstanceMembers) own.erase(member);
-        if (!Merge(expanded, own, file, error, stack)) return false;
-        out = std::move(expanded);
+        // A part that is broken, or broken in how it is used, stands in alone:
+        // the rest of the screen is built.
+        if (standIns) standIns->push_back(error);
+        error.clear();
+        out = StandIn(node, file);
         return true;
     }
     if (node.contains("parameters") || node.contains("overrides")) {
@@ -782,9 +821,18 @@ bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath,
     const std::string name = node.value("name", "");
     out.path = parentPath.empty() ? name : parentPath + "/" + name;
     const std::string over = node.value("$over", "");
+    if (node.value("$standIn", false)) {
+        out.name = name;
+        out.standIn = true;
+        out.active = node.value("active", true);
+        out.window = node.value("window", "");
+        out.panel = node.value("panel", "");
+        return true;
+    }
     Members m(node, out.file + (over.empty() ? "" : " as " + over + " sets it") + ": node " + Quoted(out.path), error);
     m.Take("$file");
     m.Take("$over");
+    m.Take("$instance");
     std::string comment;
     m.String("comment", comment);
     if (!m.String("name", out.name)) return m.Fail("a node needs its \"name\"");
@@ -803,7 +851,14 @@ bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath,
     if (const json* v = m.Take("children")) {
         for (const auto& child : *v) {
             ScreenNode built;
-            if (!Check(child, out.path, built, error)) return false;
+            if (!Check(child, out.path, built, error)) {
+                // A fault inside a part stands that part in alone; one in this file's own nodes refuses the file.
+                if (!child.value("$instance", false)) return false;
+                if (standIns) standIns->push_back(error);
+                error.clear();
+                built = ScreenNode{};
+                Check(StandIn(child, child.value("$file", "?")), out.path, built, error);
+            }
             out.children.push_back(std::move(built));
         }
     }
@@ -897,10 +952,12 @@ std::shared_ptr<const ScreenNode> ScreenLibrary::Description(const std::string& 
         Impl::Checked checked;
         json expanded;
         std::vector<std::string> stack;
+        mImpl->standIns = &checked.standIns;
         if (mImpl->Expand(name, nullptr, expanded, checked.error, stack)) {
             auto node = std::make_shared<ScreenNode>();
             if (mImpl->Check(expanded, "", *node, checked.error)) checked.node = std::move(node);
         }
+        mImpl->standIns = nullptr;
         found = mImpl->checked.emplace(name, std::move(checked)).first;
     }
     if (!found->second.node && error) *error = found->second.error;
@@ -945,7 +1002,56 @@ T& Add(GameObject& node, const Settings& settings) {
     return node.AddComponentWith<T>([&](T& part) { static_cast<Settings&>(part) = settings; });
 }
 
+// What stands where a refused description (or part) would have been: a
+// closable window that says the screen is unavailable, under the window or
+// panel id it meant to have. A window waits hidden to be opened; anything else
+// shows where the screen would have been.
+GameObject& BuildStandIn(World& world, const std::string& name, const std::string& windowId, const std::string& panelId,
+                         bool active, GameObject* parent) {
+    GameObject& node = CreateNode(world, name, parent);
+    node.GetComponent<RectTransform>()->Stretch();
+    ImageSettings dimmer;
+    dimmer.color = Color{0, 0, 0, 150};
+    Add<Image>(node, dimmer);
+    GameObject& frame = CreateNode(world, "Frame", &node);
+    frame.GetComponent<RectTransform>()->sizeDelta = {900, 900};
+    ImageSettings panel;
+    panel.picture = "ui/panel_window";
+    panel.border = screens::KitBorder(panel.picture);
+    panel.type = ImageType::Sliced;
+    Add<Image>(frame, panel);
+    GameObject& title = CreateNode(world, "Title", &frame);
+    title.GetComponent<RectTransform>()->sizeDelta = {760, 300};
+    TextSettings text;
+    text.text = Strings::Get("screen.unavailable");
+    text.style.fontSize = 56.0f;
+    text.style.color = Color{92, 52, 24, 255};
+    text.style.bold = true;
+    Add<Text>(title, text);
+    GameObject& close = CreateNode(world, "Close", &frame);
+    auto* closeRect = close.GetComponent<RectTransform>();
+    closeRect->anchoredPosition = {390, -400};
+    closeRect->sizeDelta = {112, 112};
+    ImageSettings cross;
+    cross.picture = "ui/button_close";
+    Add<Image>(close, cross);
+    auto& button = close.AddComponent<Button>();
+    if (!panelId.empty()) {
+        node.AddComponentWith<UIPlaceholderPanel>([&](UIPlaceholderPanel& p) { p.PanelId = panelId; });
+        close.SetActive(false);
+    } else {
+        auto& window = node.AddComponentWith<UIPlaceholderWindow>([&](UIPlaceholderWindow& w) {
+            w.Frame = &frame;
+            w.WindowId = windowId;
+        });
+        button.AddListener([&window] { window.Close(); });
+    }
+    if (!active || !windowId.empty()) node.SetActive(false);
+    return node;
+}
+
 GameObject& BuildNode(const ScreenNode& spec, GameObject* parent, BuildContext& context) {
+    if (spec.standIn) return BuildStandIn(context.world, spec.name, spec.window, spec.panel, spec.active, parent);
     GameObject& node = CreateNode(context.world, spec.name, parent);
     ApplyRect(node, spec.rect);
     const std::string where = spec.file + ": node " + Quoted(spec.path);
@@ -1015,65 +1121,6 @@ GameObject& BuildNode(const ScreenNode& spec, GameObject* parent, BuildContext& 
     return node;
 }
 
-// What stands where a refused description would have been: a closable window
-// that says the screen is unavailable, known by the window or panel id the
-// description meant to have, when that much could be read.
-GameObject& BuildStandIn(World& world, const std::string& name, const json* raw, GameObject* parent) {
-    const json* root = raw && raw->is_object() && raw->contains("root") ? &(*raw)["root"] : nullptr;
-    auto member = [&](const char* key) -> std::string {
-        if (!root || !root->is_object() || !root->contains(key) || !(*root)[key].is_string()) return {};
-        return (*root)[key].get<std::string>();
-    };
-    std::string nodeName = member("name");
-    if (nodeName.empty() || nodeName.find('/') != std::string::npos) nodeName = name.substr(name.rfind('/') + 1);
-
-    GameObject& node = CreateNode(world, nodeName, parent);
-    node.GetComponent<RectTransform>()->Stretch();
-    ImageSettings dimmer;
-    dimmer.color = Color{0, 0, 0, 150};
-    Add<Image>(node, dimmer);
-    GameObject& frame = CreateNode(world, "Frame", &node);
-    frame.GetComponent<RectTransform>()->sizeDelta = {900, 900};
-    ImageSettings panel;
-    panel.picture = "ui/panel_window";
-    panel.border = screens::KitBorder(panel.picture);
-    panel.type = ImageType::Sliced;
-    Add<Image>(frame, panel);
-    GameObject& title = CreateNode(world, "Title", &frame);
-    title.GetComponent<RectTransform>()->sizeDelta = {760, 300};
-    TextSettings text;
-    text.text = Strings::Get("screen.unavailable");
-    text.style.fontSize = 56.0f;
-    text.style.color = Color{92, 52, 24, 255};
-    text.style.bold = true;
-    Add<Text>(title, text);
-    GameObject& close = CreateNode(world, "Close", &frame);
-    auto* closeRect = close.GetComponent<RectTransform>();
-    closeRect->anchoredPosition = {390, -400};
-    closeRect->sizeDelta = {112, 112};
-    ImageSettings cross;
-    cross.picture = "ui/button_close";
-    Add<Image>(close, cross);
-    auto& button = close.AddComponent<Button>();
-
-    const std::string panelId = member("panel");
-    if (!panelId.empty()) {
-        node.AddComponentWith<UIPlaceholderPanel>([&](UIPlaceholderPanel& p) { p.PanelId = panelId; });
-        close.SetActive(false);
-    } else {
-        auto& window = node.AddComponentWith<UIPlaceholderWindow>([&](UIPlaceholderWindow& w) {
-            w.Frame = &frame;
-            w.WindowId = member("window");
-        });
-        button.AddListener([&window] { window.Close(); });
-    }
-    // A window waits to be opened; anything else shows where the screen would have been.
-    const bool hidden = !member("window").empty() ||
-                        (root && root->is_object() && root->contains("active") && (*root)["active"] == false);
-    if (hidden) node.SetActive(false);
-    return node;
-}
-
 }  // namespace
 
 ScreenBuild ScreenLibrary::Build(World& world, const std::string& name, GameObject* parent) {
@@ -1084,9 +1131,20 @@ ScreenBuild ScreenLibrary::Build(World& world, const std::string& name, GameObje
         result.refused = true;
         result.problems.push_back(error);
         Log::Error("screen " + name + " refused, a stand-in takes its place: " + error);
+        // As much of what it meant to be as can be read: its name, and the window or panel it registers.
         const auto raw = mImpl->raws.find(name);
-        result.root = &BuildStandIn(world, name, raw == mImpl->raws.end() ? nullptr : &raw->second.document, parent);
+        json root = raw != mImpl->raws.end() && raw->second.document.is_object()
+                        ? raw->second.document.value("root", json::object())
+                        : json::object();
+        if (!root.is_object()) root = json::object();
+        if (!root.contains("name")) root["name"] = name;
+        const json standIn = StandIn(root, FileOf(name));
+        result.root = &BuildStandIn(world, standIn["name"].get<std::string>(), standIn.value("window", ""),
+                                    standIn.value("panel", ""), standIn.value("active", true), parent);
         return result;
+    }
+    for (const auto& part : mImpl->checked[name].standIns) {
+        result.problems.push_back("a part refused, a stand-in takes its place: " + part);
     }
     BuildContext context{world, result.problems};
     result.root = &BuildNode(*description, parent, context);

@@ -69,7 +69,10 @@ std::shared_ptr<ScreenLibrary> Library(std::map<std::string, std::string> files)
 
 class ScreenLoaderTest : public testsupport::WorldTest {};
 
-TEST_F(ScreenLoaderTest, RefusesABadDescriptionSayingWhereAndBuildsAStandInThatCloses) {
+// A fault in a description's own nodes refuses it whole; a fault inside a part
+// (or in how it is used) refuses that part alone. Either way the message names
+// the file and the node, and a labelled stand-in takes the refused place.
+TEST_F(ScreenLoaderTest, RefusesABadDescriptionSayingWhereAndBuildsAStandInInItsPlace) {
     const std::string part =
         R"({"parameters": {"title": ""}, "root": {"name": "Box", "children": [
              {"name": "Title", "text": {"key": "$title"}}]}})";
@@ -77,67 +80,100 @@ TEST_F(ScreenLoaderTest, RefusesABadDescriptionSayingWhereAndBuildsAStandInThatC
         const char* what;
         std::string root;  // the "root" of Screen.json
         std::vector<std::string> said;
+        const char* standIn;  // where the stand-in is below the built root ("" the root itself)
+        bool whole;           // the whole description is refused
     };
     const Case cases[] = {
         {"an unknown member",
          R"({"name": "W", "children": [{"name": "Frame", "colour": "#FFFFFF"}]})",
-         {"Screen.json", "\"W/Frame\"", "unknown member \"colour\""}},
+         {"Screen.json", "\"W/Frame\"", "unknown member \"colour\""},
+         "",
+         true},
         {"a member of the wrong type",
          R"({"name": "W", "rect": {"size": "large"}})",
-         {"Screen.json", "\"W\"", "\"size\" must be a pair of numbers"}},
+         {"Screen.json", "\"W\"", "\"size\" must be a pair of numbers"},
+         "",
+         true},
         {"a colour that is not one",
          R"({"name": "W", "image": {"picture": "", "color": "red"}})",
-         {"\"W\"", "\"red\", not a colour"}},
+         {"\"W\"", "\"red\", not a colour"},
+         "",
+         true},
         {"a picture that is not there",
          R"({"name": "W", "children": [{"name": "Icon", "image": {"picture": "faces/none/99"}}]})",
-         {"\"W/Icon\"", "no picture \"faces/none/99\""}},
+         {"\"W/Icon\"", "no picture \"faces/none/99\""},
+         "",
+         true},
         {"a text key without a text",
          R"({"name": "W", "text": {"key": "no.such.text"}})",
-         {"\"W\"", "no text \"no.such.text\""}},
+         {"\"W\"", "no text \"no.such.text\""},
+         "",
+         true},
         {"a behaviour no description may name",
          R"({"name": "W", "behaviour": "UIShopWindow"})",
-         {"\"W\"", "no behaviour \"UIShopWindow\""}},
-        {"a window without a behaviour", R"({"name": "W", "window": "ShopWindow"})", {"\"W\"", "needs the behaviour"}},
-        {"a part that is not there",
-         R"({"name": "W", "children": [{"prefab": "parts/Nothing"}]})",
-         {"no description parts/Nothing.json", "used by Screen.json"}},
-        {"a parameter the part does not have",
-         R"({"prefab": "parts/Box", "parameters": {"titel": "x"}})",
-         {"parts/Box.json", "\"titel\" is not one of its parameters (title)"}},
-        {"a fault in what an instance sets on its part",
-         R"({"prefab": "parts/Box", "rect": {"pivot": 0.5}})",
-         {"parts/Box.json as Screen.json sets it: node \"Box\", rect: \"pivot\" must be a pair"}},
-        {"an override of a node the part does not have",
-         R"({"prefab": "parts/Box", "overrides": {"Tittle": {"active": false}}})",
-         {"Screen.json", "override \"Tittle\" names no node of parts/Box.json"}},
-        {"a part used inside itself",
-         R"({"name": "W", "children": [{"prefab": "parts/Loop"}]})",
-         {"parts/Loop.json is used inside itself"}},
+         {"\"W\"", "no behaviour \"UIShopWindow\""},
+         "",
+         true},
+        {"a window without a behaviour",
+         R"({"name": "W", "window": "ShopWindow"})",
+         {"\"W\"", "needs the behaviour"},
+         "",
+         true},
         {"a slider whose fill is a text",
          R"({"name": "W", "slider": {"fill": 3}})",
-         {"\"W\"", "\"fill\" must be a text"}},
+         {"\"W\"", "\"fill\" must be a text"},
+         "",
+         true},
+        {"a part that is not there",
+         R"({"name": "W", "children": [{"prefab": "parts/Nothing"}]})",
+         {"no description parts/Nothing.json", "used by Screen.json"},
+         "Nothing",
+         false},
+        {"a parameter the part does not have",
+         R"({"prefab": "parts/Box", "parameters": {"titel": "x"}})",
+         {"parts/Box.json", "\"titel\" is not one of its parameters (title)"},
+         "",
+         false},
+        {"a fault in what an instance sets on its part",
+         R"({"name": "W", "children": [{"prefab": "parts/Box", "rect": {"pivot": 0.5}}]})",
+         {"parts/Box.json as Screen.json sets it: node \"W/Box\", rect: \"pivot\" must be a pair"},
+         "Box",
+         false},
+        {"an override of a node the part does not have",
+         R"({"name": "W", "children": [{"prefab": "parts/Box", "overrides": {"Tittle": {"active": false}}}]})",
+         {"Screen.json", "override \"Tittle\" names no node of parts/Box.json"},
+         "Box",
+         false},
+        {"a part used inside itself",
+         R"({"name": "W", "children": [{"prefab": "parts/Loop"}]})",
+         {"parts/Loop.json is used inside itself"},
+         "L/Loop",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RebuildWorld();
+        log.Clear();
         auto library = Library({{"Screen", R"({"root": )" + c.root + "}"},
                                 {"parts/Box", part},
                                 {"parts/Loop", R"({"root": {"name": "L", "children": [{"prefab": "parts/Loop"}]}})"}});
         ScreenBuild built = library->Build(world(), "Screen");
-        ASSERT_TRUE(built.refused);
+        EXPECT_EQ(built.refused, c.whole);
         ASSERT_EQ(built.problems.size(), 1u);
         for (const std::string& fragment : c.said) {
             EXPECT_NE(built.problems[0].find(fragment), std::string::npos) << built.problems[0];
         }
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "screen Screen refused"));
-        // In its place: a frame that says the screen is unavailable.
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, built.problems[0]));
+        // In the refused place: a frame that says the screen is unavailable.
         ASSERT_NE(built.root, nullptr);
-        auto* title = built.root->Find("Frame/Title");
+        GameObject* standIn = *c.standIn ? built.root->Find(c.standIn) : built.root;
+        ASSERT_NE(standIn, nullptr);
+        auto* title = standIn->Find("Frame/Title");
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->GetComponent<engine::ui::Text>()->text, Strings::Get("screen.unavailable"));
     }
 
-    // Broken JSON and a member written twice are refused too.
+    // Broken JSON, a member written twice and a byte-order mark are refused too.
     for (const auto& [text, said] : std::vector<std::pair<std::string, std::string>>{
              {R"({"root": {"name": "W",)", "not valid JSON"},
              {R"({"root": {"name": "W", "name": "V"}})", "\"name\" appears twice"},
@@ -147,20 +183,33 @@ TEST_F(ScreenLoaderTest, RefusesABadDescriptionSayingWhereAndBuildsAStandInThatC
         ASSERT_TRUE(built.refused);
         EXPECT_NE(built.problems[0].find(said), std::string::npos) << built.problems[0];
     }
+}
 
-    // A window whose description is refused stands in under its id, hidden until opened, and closes.
-    RebuildWorld();
-    auto library = Library({{"Shop", R"({"root": {"name": "ShopWindow", "window": "ShopWindow",
-                                         "behaviour": "UIPlaceholderWindow", "rect": {"stretch": "yes"}}})"}});
-    ScreenBuild shop = library->Build(world(), "Shop", &engine::ui::CreateCanvas(world(), "UI"));
-    ASSERT_TRUE(shop.refused);
-    auto* window = shop.Get<UIWindow>();
+// One bad window in a layer takes only its own place: the layer's other nodes
+// are built, and the game still opens and closes the window by its id.
+TEST_F(ScreenLoaderTest, ARefusedWindowInALayerStandsInAloneUnderItsId) {
+    auto library = Library({
+        {"Layer", R"({"root": {"name": "Windows", "canvas": {}, "children": [
+            {"prefab": "ShopWindow"},
+            {"name": "Badge", "image": {"picture": "ui/badge"}}]}})"},
+        {"ShopWindow", R"({"root": {"name": "ShopWindow", "window": "ShopWindow", "behaviour": "UIPlaceholderWindow",
+            "children": [{"name": "Frame", "rect": {"stretch": "yes"}}]}})"},
+    });
+    ScreenBuild layer = library->Build(world(), "Layer");
+    EXPECT_FALSE(layer.refused);
+    ASSERT_EQ(layer.problems.size(), 1u);
+    EXPECT_NE(layer.problems[0].find("ShopWindow.json: node \"Windows/ShopWindow/Frame\", rect: \"stretch\" must be"),
+              std::string::npos)
+        << layer.problems[0];
+    ASSERT_NE(layer.root->Find("Badge"), nullptr);
+    EXPECT_EQ(layer.root->Find("Badge")->GetComponent<engine::ui::Image>()->picture, "ui/badge");
+    auto* window = layer.root->Find("ShopWindow")->GetComponent<UIWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->WindowId, "ShopWindow");
-    EXPECT_FALSE(window->IsOpen());
+    EXPECT_FALSE(window->IsOpen()) << "a window waits to be opened";
     window->Open();
     Step();
-    EXPECT_TRUE(EventSystem::TapPath(world(), "UI/ShopWindow/Frame/Close"));
+    EXPECT_TRUE(EventSystem::TapPath(world(), "Windows/ShopWindow/Frame/Close"));
     EXPECT_FALSE(window->IsOpen());
 }
 
