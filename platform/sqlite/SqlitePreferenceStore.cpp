@@ -633,12 +633,10 @@ void SqlitePreferenceStore::ReadWithoutSqlite(const std::string& why) {
     } else {
         said += "; nothing could be read (" + read.problem + "), the file is kept for the next start";
     }
+    // Nothing read: the player is told their progress is kept for later,
+    // whatever the folder allows.
     Saving saving = Saving::NotKept;
-    if (!Writable(mFile)) {
-        saving = Saving::ReadOnly;
-    } else if (mReadTheFile) {
-        saving = Saving::RetryLater;
-    }
+    if (mReadTheFile) saving = Writable(mFile) ? Saving::RetryLater : Saving::ReadOnly;
     SetSaving(saving, said);
 }
 
