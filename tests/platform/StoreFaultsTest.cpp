@@ -234,6 +234,12 @@ TEST_F(StoreFaultsTest, AFileThatGoesBadUnderARunningGameIsRebuiltFromMemory) {
 // ulimit -n at a few handles: the store must open with what it gets, and
 // never take "no handle for the -wal" for damage.
 TEST_F(StoreFaultsTest, TooFewFileHandlesNeverMoveTheStoreAside) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers check an object's memory through a pipe of their own, so
+    // with the handles the store leaves they call every object a bad one. The
+    // Release pass of ./check runs this.
+    GTEST_SKIP() << "the sanitizers need file handles of their own";
+#endif
     int runsThatLoaded = 0;
     for (int spare = 0; spare <= 6; ++spare) {
         SCOPED_TRACE("spare handles: " + std::to_string(spare));
@@ -275,7 +281,7 @@ TEST_F(StoreFaultsTest, TooFewFileHandlesNeverMoveTheStoreAside) {
                     loaded ? "progress loaded" : "nothing loaded", report.at("saving").c_str(),
                     report.at("saved").c_str());
     }
-    EXPECT_GE(runsThatLoaded, 5) << "with a handle or two to spare the progress must load";
+    EXPECT_GE(runsThatLoaded, 6) << "with a handle to spare the progress must load";
 }
 
 // Runs `body` in a child that has a mount namespace of its own, so it can
