@@ -75,4 +75,5 @@ private:
     engine::Vector2 mBoardOffset{};
     engine::RoutineId mSliding = 0;
     engine::Subscription mGameState;
+    engine::Subscription mBoardEquiped;
 };

@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "progression/Custom.hpp"
+#include "progression/CustomizeManager.hpp"
 
 using engine::Log;
 
@@ -32,8 +33,11 @@ void UICustomButton::On_Click() {
         return;
     }
     Log::Debug("item not selected: the customisation window is not built yet");
-    if (mCustom->IsUnlock()) {
-        Log::Debug(std::string("owned ") + CustomeTypeName(mCustom->TypeOfCustome()) +
-                   " not equipped: CustomizeManager is not built yet");
+    if (!mCustom->IsUnlock()) return;
+    if (auto* manager = CustomizeManager::Instance()) {
+        manager->EquipeAcustome(*mCustom, false);
+    } else {
+        Log::Error(std::string("owned ") + CustomeTypeName(mCustom->TypeOfCustome()) +
+                   " not equipped: no CustomizeManager in the world");
     }
 }
