@@ -44,6 +44,8 @@ std::string LaunchUsage() {
            "                    asks first; the progress it replaces is kept aside\n"
            "  --undo-import     put back the progress the last import replaced (once)\n"
            "  --help            show this text\n"
+           "the debug panel (add coins, perks, jump or solve levels, frame rate) is in development builds\n"
+           "only: configure with cmake -DDORANIK_DEBUG_PANEL=ON (./check's Debug build in build-asan/ has it)\n"
            "scenarios:\n";
     for (const auto& scenario : Scenarios()) {
         usage += "  " + scenario.name + std::string(scenario.name.size() < 16 ? 16 - scenario.name.size() : 1, ' ') +

@@ -32,11 +32,8 @@
 #include "platform/sdl/text/FriBidiTextShaper.hpp"
 #include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
-<<<<<<< HEAD
-#include "ui/Strings.hpp"
-=======
 #include "ui/ScreenLoader.hpp"
->>>>>>> screens
+#include "ui/Strings.hpp"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DestroyingBlock.hpp"
+#include "debug/DebugPanel.hpp"
 #include "core/GUIBuyGrid.hpp"
 #include "core/GUIDeckSlot.hpp"
 #include "core/GUIEndLevel.hpp"
@@ -39,6 +40,7 @@
 #include "ui/UIDropItem.hpp"
 #include "ui/UIDynamicText.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIKeypad.hpp"
 #include "ui/UIItemDropedManager.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
@@ -66,6 +68,7 @@ constexpr Entry kBehaviours[] = {
     {"BackGround", &Attach<BackGround>},
     {"BackGroundManager", &Attach<BackGroundManager>},
     {"BGItem", &Attach<BGItem>},
+    {"DebugPanel", &Attach<DebugPanel>},
     {"DestroyingBlock", &Attach<DestroyingBlock>},
     {"FxManager", &Attach<FxManager>},
     {"GUIBuyGrid", &Attach<GUIBuyGrid>},
@@ -99,6 +102,7 @@ constexpr Entry kBehaviours[] = {
     {"UIHype", &Attach<UIHype>},
     {"UIHypeManager", &Attach<UIHypeManager>},
     {"UIItemDropedManager", &Attach<UIItemDropedManager>},
+    {"UIKeypad", &Attach<UIKeypad>},
     {"UILevelButton", &Attach<UILevelButton>},
     {"UILevelChest", &Attach<UILevelChest>},
     {"UILossWindow", &Attach<UILossWindow>},
