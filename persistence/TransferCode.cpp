@@ -204,6 +204,12 @@ bool Deserialise(const Bytes& raw, std::vector<Entry>& entries, std::string& det
     return true;
 }
 
+}  // namespace
+
+std::string Grouped(std::string_view symbols);
+
+namespace {
+
 std::string ToBase32(const Bytes& bytes) {
     std::string symbols;
     std::uint32_t buffer = 0;
@@ -217,12 +223,7 @@ std::string ToBase32(const Bytes& bytes) {
         }
     }
     if (bits > 0) symbols.push_back(kAlphabet[(buffer << (5 - bits)) & 31]);
-    std::string grouped;
-    for (std::size_t i = 0; i < symbols.size(); ++i) {
-        if (i > 0 && i % kGroup == 0) grouped.push_back('-');
-        grouped.push_back(symbols[i]);
-    }
-    return grouped;
+    return Grouped(symbols);
 }
 
 // -1 for a character that is no symbol; Crockford reads I and L as 1, O as 0.
@@ -271,6 +272,15 @@ T Value(const std::vector<Entry>& entries, std::string_view key, T fallback) {
 }
 
 }  // namespace
+
+std::string Grouped(std::string_view symbols) {
+    std::string grouped;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        if (i > 0 && i % kGroup == 0) grouped.push_back('-');
+        grouped.push_back(symbols[i]);
+    }
+    return grouped;
+}
 
 bool IsPlayersKey(std::string_view key) {
     for (std::string_view device : kDeviceKeys) {

@@ -54,6 +54,8 @@ std::vector<Entry> PlayerEntries(const engine::IPreferenceStore& store);
 std::string Encode(const std::vector<Entry>& entries, int version = kVersion);
 std::string Export(const engine::IPreferenceStore& store);
 Decoded Decode(std::string_view code);
+// Symbols in groups of four joined by '-', as a code is written.
+std::string Grouped(std::string_view symbols);
 Summary Summarise(const std::vector<Entry>& entries);
 Summary Summarise(const engine::IPreferenceStore& store);
 // The string key of the Farsi sentence that tells the player why a code was refused.

@@ -29,6 +29,8 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
+#include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -36,6 +38,7 @@
 #include "ui/UIBigReward.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/UICustomButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIDynamicText.hpp"
@@ -45,6 +48,7 @@
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UITabButton.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIWindow.hpp"
@@ -89,8 +93,10 @@ constexpr Entry kBehaviours[] = {
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
     {"UIBlock", &Attach<UIBlock>},
+    {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
+    {"UICustomButton", &Attach<UICustomButton>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
     {"UIDialogBoxManager", &Attach<UIDialogBoxManager>},
@@ -113,8 +119,10 @@ constexpr Entry kBehaviours[] = {
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
+    {"UITabButton", &Attach<UITabButton>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
+    {"UITransferWindow", &Attach<UITransferWindow>},
 };
 
 }  // namespace

@@ -7,7 +7,7 @@ void UIKeypad::SetValue(const std::string& value) {
     std::string kept = value.substr(0, static_cast<std::size_t>(std::max(0, Limit)));
     if (OnChanged) kept = OnChanged(kept);
     mValue = kept;
-    if (mField) mField->text = mValue;
+    if (mField) mField->text = Display ? Display(mValue) : mValue;
 }
 
 void UIKeypad::Type(char c) {

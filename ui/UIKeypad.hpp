@@ -22,6 +22,8 @@ public:
     // Called with the typed text on every change; returns what the field keeps
     // (a filter may clamp or drop characters).
     std::function<std::string(const std::string& typed)> OnChanged;
+    // How the field shows the kept text (a code in groups); as it is when empty.
+    std::function<std::string(const std::string& kept)> Display;
 
     const std::string& Value() const { return mValue; }
     void SetValue(const std::string& value);
