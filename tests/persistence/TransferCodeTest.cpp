@@ -111,6 +111,7 @@ TEST_F(TransferCodeTest, RoundTripIntoAFreshDataDirectoryKeepsEveryKeyOfThePlaye
     }
     auto reopened = platform::SqlitePreferenceStore::Open(root / "new" / "prefs.db");
     EXPECT_EQ(TransferCode::PlayerEntries(*reopened), before) << "every key of the player, type and value";
+    EXPECT_EQ(reopened->GetInt64("LastRewardTime"), 1'774'094'400'123) << "a 64-bit time travels too";
     EXPECT_EQ(reopened->GetInt("Sound", 7), 0) << "the new device keeps its own settings";
     for (const char* device : {"Quality", "FreeCoin", "ClickedInterstialBanner0", "Versions"}) {
         EXPECT_FALSE(reopened->HasKey(device)) << device;
