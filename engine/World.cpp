@@ -151,7 +151,8 @@ void World::WantFrameAtLocalTime(std::int64_t localEpochSeconds) {
 }
 
 double World::NextFrameDelay() {
-    if (mWantAtOnce || mPendingScene != kNoScene || mSceneLoad || !mSceneUnloads.empty() || !mPendingDestroy.empty()) {
+    // A new world wants its first frame.
+    if (mWantAtOnce || mTime.frameCount() == 0 || mPendingScene != kNoScene || mSceneLoad || !mSceneUnloads.empty() || !mPendingDestroy.empty()) {
         return 0.0;
     }
     for (Behaviour* b : mPendingStart) {
