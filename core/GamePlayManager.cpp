@@ -40,7 +40,7 @@ void GamePlayManager::Start() {
 
 void GamePlayManager::Update() {
     if (mGameState == StateOfGame::Game) {
-        RemainingBar = std::clamp(RemainingBar - 0.01f * engine::Time::DeltaTime(), 0.0f, 1.0f);
+        RemainingBar = std::clamp(RemainingBar - kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }
 

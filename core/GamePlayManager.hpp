@@ -29,6 +29,9 @@ public:
     Level* CurrentLevel = nullptr;
     // The star bar, 0..1: full at the start, drains 1 % per second, +5 % per match.
     float RemainingBar = 0.0f;
+    static constexpr float kBarDrainPerSecond = 0.01f;
+    // How fast the bar drains now, per second of game time (0 when it stands still).
+    float BarDrainRate() const { return mGameState == StateOfGame::Game ? kBarDrainPerSecond : 0.0f; }
 
     StateOfGame GameState() const { return mGameState; }
     std::map<BlockCell::State, BlockList>& AllBlocks() { return mBlocks; }
