@@ -1,0 +1,96 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/TextStyle.hpp"
+#include "platform/sdl/DrawList.hpp"
+
+namespace platform::sdl {
+
+// Pictures from the asset directory (PNG), loaded once, and on the software
+// renderer copies of them baked at the size and tint they are drawn at: it
+// blends an unscaled, untinted texture several times faster than it scales or
+// tints one.
+class PictureCache {
+public:
+    struct Baking {
+        SDL_Texture* texture = nullptr;
+        std::vector<PicturePiece> pieces;  // empty: drawn whole
+        SDL_Texture* opaque = nullptr;     // the same pixels, for the opaque pieces
+    };
+    // Where the nine parts of a sliced picture come from and go: x and y edges
+    // of the picture, then of the drawn box.
+    struct Slices {
+        int srcX[4], srcY[4];
+        int dstX[4], dstY[4];
+    };
+
+    // Baked copies past this many bytes go, least recently drawn first (never
+    // one drawn in the current frame).
+    static constexpr std::size_t kBakedBudgetBytes = 12u << 20;
+
+    PictureCache(SDL_Renderer* renderer, std::filesystem::path assetDir, bool software);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // Null for a picture that is missing (said once in the log).
+    SDL_Texture* Picture(const std::string& name);
+    // A white rounded square: the stand-in for a missing picture.
+    SDL_Texture* Placeholder();
+    // A white disc-cornered square of 2 x radius pixels: the four corners of a box.
+    SDL_Texture* Corners(int radius);
+    // The picture (empty: the rounded placeholder box) drawn at width x height in
+    // tint, for the image owner. Null when it cannot be baked, and while the
+    // owner changes size from frame to frame (an animation): a copy per frame of
+    // it would cost more than it saves, so it is drawn scaled until it settles.
+    const Baking* Baked(const void* owner, const std::string& picture, int width, int height, engine::Color tint,
+                        int radius, const Slices* slices = nullptr);
+    // A frame has been drawn with the copies asked for since the last call.
+    void EndFrame();
+    // True when some image of the frame was drawn scaled because it was still
+    // moving; a frame drawn once it stands still shows it baked.
+    bool provisional() const { return mProvisional; }
+    // Drops everything (the renderer is about to change).
+    void Clear();
+
+    std::size_t bakedBytes() const { return mBakedBytes; }
+    std::size_t bakedCount() const { return mBaked.size(); }
+
+private:
+    struct Entry {
+        Baking baking;
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    struct OwnerSize {
+        int width = 0, height = 0;
+        std::uint64_t frame = 0;
+    };
+    // The picture's pixels in the layout bakes are made in (software renderer
+    // only; kept until the frame ends).
+    SDL_Surface* SourcePixels(const std::string& name);
+    void DropSources();
+    void Evict();
+
+    SDL_Renderer* mRenderer;
+    std::filesystem::path mAssetDir;
+    bool mSoftware;
+    std::unordered_map<std::string, SDL_Texture*> mPictures;
+    SDL_Texture* mPlaceholder = nullptr;
+    std::unordered_map<int, SDL_Texture*> mCorners;
+    std::unordered_map<std::string, SDL_Surface*> mSources;
+    std::unordered_map<std::string, Entry> mBaked;
+    std::size_t mBakedBytes = 0;
+    std::unordered_map<const void*, OwnerSize> mOwners;
+    std::uint64_t mFrame = 1;
+    bool mProvisional = false;
+};
+
+}  // namespace platform::sdl
