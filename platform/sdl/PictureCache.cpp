@@ -136,10 +136,11 @@ PictureCache::PictureCache(SDL_Renderer* renderer, std::filesystem::path assetDi
 PictureCache::~PictureCache() { Clear(); }
 
 void PictureCache::Clear() {
-    for (auto& [name, texture] : mPictures) {
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [name, picture] : mPictures) {
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
     }
     mPictures.clear();
+    mPictureBytes = 0;
     if (mPlaceholder) SDL_DestroyTexture(mPlaceholder);
     mPlaceholder = nullptr;
     for (auto& [radius, texture] : mCorners) {
@@ -153,12 +154,16 @@ void PictureCache::Clear() {
     mBaked.clear();
     mBakedBytes = 0;
     mOwners.clear();
+    mSizes.clear();
     DropSources();
 }
 
 SDL_Texture* PictureCache::Picture(const std::string& name) {
     auto it = mPictures.find(name);
-    if (it != mPictures.end()) return it->second;
+    if (it != mPictures.end()) {
+        it->second.lastFrame = mFrame;
+        return it->second.texture;
+    }
     SDL_Texture* texture = nullptr;
     std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
     if (!path.empty()) {
@@ -174,26 +179,62 @@ SDL_Texture* PictureCache::Picture(const std::string& name) {
         engine::Log::Info("picture \"" + name + "\" not found in " + mAssetDir.string() +
                           "; drawn as a plain rounded rectangle");
     }
-    mPictures.emplace(name, texture);
+    LoadedPicture loaded{texture, 0, mFrame};
+    int w = 0, h = 0;
+    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0) {
+        loaded.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+    }
+    mPictureBytes += loaded.bytes;
+    mPictures.emplace(name, loaded);
     return texture;
 }
 
-SDL_Surface* PictureCache::SourcePixels(const std::string& name) {
-    if (!mSoftware || !Picture(name)) return nullptr;
-    auto it = mSources.find(name);
-    if (it == mSources.end()) {
-        // Decoded again for the bakes of a frame and dropped after it: a picture
-        // kept decoded beside its texture would hold every pixel twice.
-        SDL_Surface* decoded = nullptr;
-        std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
-        if (SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.string().c_str())) {
-            decoded = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(surface);
-        }
-        if (!decoded) return nullptr;
-        it = mSources.emplace(name, decoded).first;
+bool PictureCache::Size(const std::string& name, int& width, int& height) {
+    if (!mSoftware) {
+        SDL_Texture* texture = Picture(name);
+        return texture && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0;
     }
-    return it->second;
+    auto known = mSizes.find(name);
+    if (known == mSizes.end()) {
+        // Decoded once to be sure it is a picture; the bakes of this frame use it.
+        SDL_Surface* source = SourcePixels(name);
+        known = mSizes.emplace(name, source ? std::pair{source->w, source->h} : std::pair{0, 0}).first;
+        if (!source) {
+            engine::Log::Info("picture \"" + name + "\" not found in " + mAssetDir.string() +
+                              "; drawn as a plain rounded rectangle");
+        }
+    }
+    width = known->second.first;
+    height = known->second.second;
+    return width > 0 && height > 0;
+}
+
+SDL_Surface* PictureCache::SourcePixels(const std::string& name) {
+    if (!mSoftware) return nullptr;
+    for (auto& [key, surface] : mSources) {
+        if (key == name) return surface;
+    }
+    // Decoded for the bakes of a frame and dropped after it: a picture kept
+    // decoded, or as a texture, beside its bakes would hold its pixels twice.
+    SDL_Surface* decoded = nullptr;
+    std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
+    if (SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.string().c_str())) {
+        decoded = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+    }
+    if (!decoded) return nullptr;
+    // A screen that bakes many pictures at once holds only the last few.
+    constexpr std::size_t kSourceBudgetBytes = 2u << 20;
+    std::size_t bytes = static_cast<std::size_t>(decoded->h) * static_cast<std::size_t>(decoded->pitch);
+    for (auto& [key, surface] : mSources) bytes += static_cast<std::size_t>(surface->h) * static_cast<std::size_t>(surface->pitch);
+    while (!mSources.empty() && bytes > kSourceBudgetBytes) {
+        SDL_Surface* oldest = mSources.front().second;
+        bytes -= static_cast<std::size_t>(oldest->h) * static_cast<std::size_t>(oldest->pitch);
+        SDL_FreeSurface(oldest);
+        mSources.erase(mSources.begin());
+    }
+    mSources.emplace_back(name, decoded);
+    return decoded;
 }
 
 SDL_Texture* PictureCache::Placeholder() {
@@ -294,6 +335,13 @@ const PictureCache::Baking* PictureCache::Baked(const void* owner, const std::st
     Baking baking;
     baking.pieces = OpaquePieces(out);
     baking.texture = SDL_CreateTextureFromSurface(mRenderer, out);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (baking.pieces.size() == 1 && baking.pieces[0].opaque && baking.pieces[0].rect.w == width &&
+        baking.pieces[0].rect.h == height) {
+        // Opaque all over (a backdrop): copied unblended as it is, no second copy needed.
+        baking.pieces.clear();
+        blend = SDL_BLENDMODE_NONE;
+    }
     // A second copy for the opaque pieces: switching one texture's blend mode per
     // piece makes SDL work out its blitter anew every time.
     if (baking.texture && !baking.pieces.empty()) {
@@ -305,7 +353,7 @@ const PictureCache::Baking* PictureCache::Baked(const void* owner, const std::st
         }
     }
     SDL_FreeSurface(out);
-    if (baking.texture) SDL_SetTextureBlendMode(baking.texture, SDL_BLENDMODE_BLEND);
+    if (baking.texture) SDL_SetTextureBlendMode(baking.texture, blend);
     Entry entry;
     entry.baking = std::move(baking);
     entry.lastFrame = mFrame;
@@ -333,6 +381,19 @@ void PictureCache::EndFrame() {
 }
 
 void PictureCache::Evict() {
+    // On the software renderer a picture's texture only serves what is drawn
+    // unbaked (a fade, a turn); one not drawn in this frame can be loaded again.
+    if (mSoftware && mPictureBytes > kUnbakedBudgetBytes) {
+        for (auto it = mPictures.begin(); it != mPictures.end() && mPictureBytes > kUnbakedBudgetBytes;) {
+            if (it->second.texture && it->second.lastFrame != mFrame) {
+                SDL_DestroyTexture(it->second.texture);
+                mPictureBytes -= it->second.bytes;
+                it = mPictures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     constexpr std::size_t kMaxEntries = 2048;
     if (mBakedBytes <= kBakedBudgetBytes && mBaked.size() <= kMaxEntries) return;
     std::vector<std::pair<std::uint64_t, std::string>> unused;

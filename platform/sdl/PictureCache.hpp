@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/TextStyle.hpp"
@@ -33,15 +34,21 @@ public:
 
     // Baked copies past this many bytes go, least recently drawn first (never
     // one drawn in the current frame).
-    static constexpr std::size_t kBakedBudgetBytes = 12u << 20;
+    static constexpr std::size_t kBakedBudgetBytes = 6u << 20;
+    // Pictures' own textures past this many bytes go, if not drawn in the current
+    // frame (software renderer only: there they serve unbaked draws alone).
+    static constexpr std::size_t kUnbakedBudgetBytes = 1u << 20;
 
     PictureCache(SDL_Renderer* renderer, std::filesystem::path assetDir, bool software);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // Null for a picture that is missing (said once in the log).
+    // Null for a picture that is missing (said once in the log). On the software
+    // renderer made only for what is drawn unbaked (turned, faded, cut by a fill).
     SDL_Texture* Picture(const std::string& name);
+    // The picture's size in pixels; false when it is missing.
+    bool Size(const std::string& name, int& width, int& height);
     // A white rounded square: the stand-in for a missing picture.
     SDL_Texture* Placeholder();
     // A white disc-cornered square of 2 x radius pixels: the four corners of a box.
@@ -82,10 +89,17 @@ private:
     SDL_Renderer* mRenderer;
     std::filesystem::path mAssetDir;
     bool mSoftware;
-    std::unordered_map<std::string, SDL_Texture*> mPictures;
+    struct LoadedPicture {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<std::string, LoadedPicture> mPictures;
+    std::size_t mPictureBytes = 0;
     SDL_Texture* mPlaceholder = nullptr;
     std::unordered_map<int, SDL_Texture*> mCorners;
-    std::unordered_map<std::string, SDL_Surface*> mSources;
+    std::vector<std::pair<std::string, SDL_Surface*>> mSources;  // oldest first
+    std::unordered_map<std::string, std::pair<int, int>> mSizes;
     std::unordered_map<std::string, Entry> mBaked;
     std::size_t mBakedBytes = 0;
     std::unordered_map<const void*, OwnerSize> mOwners;

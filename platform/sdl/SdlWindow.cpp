@@ -11,6 +11,9 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(DORANIK_HAVE_X11)
 #include <X11/Xlib.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/Application.hpp"
 
@@ -294,11 +297,33 @@ bool SdlWindow::Present(const engine::World& world) {
     return true;
 }
 
+namespace {
+
+// Pictures are big and short-lived (bakes, decoded sources): given their own
+// mappings, their memory goes back when they go, instead of staying in a heap
+// that only grows.
+void KeepPicturesOffTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+// Before a long rest, what start-up and the last screens freed goes back too.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 int RunMainLoop(engine::World& world, SdlWindow& window, const std::function<void()>& afterFirstFrame) {
+    KeepPicturesOffTheHeap();
     // Without vsync nothing else holds frames that are wanted at once to the display's pace.
     const double interval = window.vsync() ? 0.0 : 1.0 / 60.0;
     FrameClock pace;
     double lastStart = -std::numeric_limits<double>::infinity();
+    double lastTrim = -std::numeric_limits<double>::infinity();
     bool first = true;
     for (;;) {
         if (!window.PumpEvents()) break;
@@ -307,6 +332,10 @@ int RunMainLoop(engine::World& world, SdlWindow& window, const std::function<voi
             double wait = woken ? 0.0 : world.SecondsUntilNextFrame();
             wait = std::max(wait, lastStart + interval - pace.NowSeconds());
             if (!(wait > 0.0)) break;
+            if (wait >= 1.0 && pace.NowSeconds() - lastTrim >= 10.0) {
+                GiveBackFreedMemory();
+                lastTrim = pace.NowSeconds();
+            }
             window.WaitForEvent(wait);
             if (!window.PumpEvents()) return 0;
             woken = woken || window.TakeWake();

@@ -87,6 +87,7 @@ UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, 
     frame.stats.drawn = result.drawn;
     frame.stats.provisional = mPictures.provisional();
     mPictures.EndFrame();
+    if (mTextDrawer) mTextDrawer->EndFrame(mRenderer);
     return frame.stats;
 }
 
@@ -208,14 +209,17 @@ bool UiRenderer::DrawRoundedBox(const Affine& m, const Rect& r, SDL_Color colour
 void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& space, float alpha, Frame& frame) {
     Rect r = space.local;
     if (r.width <= 0 || r.height <= 0) return;
-    SDL_Texture* texture = image.picture.empty() ? nullptr : mPictures.Picture(image.picture);
-    // Only a plain box can vouch for covering the output; anything else clears first.
-    if (texture) mList.BeforeDrawing();
-    bool placeholder = !texture;
-    if (placeholder) texture = mPictures.Placeholder();
-    if (!texture) return;
     int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const bool placeholder = image.picture.empty() || !mPictures.Size(image.picture, tw, th);
+    // Only a plain box can vouch for covering the output; anything else clears first.
+    if (!placeholder) mList.BeforeDrawing();
+    // A baked copy needs no texture of the picture itself; it is made below when drawn otherwise.
+    SDL_Texture* texture = nullptr;
+    if (placeholder) {
+        texture = mPictures.Placeholder();
+        if (!texture) return;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    }
     const bool sliced = !placeholder && image.type == engine::ui::ImageType::Sliced && !image.border.Empty() &&
                         image.fillAmount >= 1.0f && tw > 0 && th > 0;
     // The picture's own borders, shrunk to fit a picture smaller than them.
@@ -269,6 +273,8 @@ void UiRenderer::DrawImage(const engine::ui::Image& image, const NodeSpace& spac
             return;
         }
     }
+    if (!texture) texture = mPictures.Picture(image.picture);
+    if (!texture) return;
     mList.BeforeDrawing(nullptr);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, a);
