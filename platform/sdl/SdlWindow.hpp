@@ -44,6 +44,8 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     UiRenderer& ui() { return *mUi; }
+    SDL_Window* handle() const { return mWindow; }
+    SDL_Renderer* renderer() const { return mRenderer; }
     // Window events into engine::Input; false once the player closed the window.
     bool PumpEvents();
     // True once since the last call when an event wants a frame (input, a resize,
