@@ -18,7 +18,12 @@ bool UITimeBar::StarLit(float value, int index, int count) {
 
 int UITimeBar::Steps(float widthInUnits, float pixelsPerUnit) {
     const float units = std::max(widthInUnits, 1.0f);
-    return static_cast<int>(std::ceil(2.0f * std::max(units, units * std::max(pixelsPerUnit, 0.0f))));
+    // On a screen at least as fine as the picture (one pixel a unit or more) its
+    // pixels round at half steps too; on a coarser one only whole screen pixels show.
+    if (pixelsPerUnit >= 1.0f || pixelsPerUnit <= 0.0f) {
+        return static_cast<int>(std::ceil(2.0f * units * std::max(pixelsPerUnit, 1.0f)));
+    }
+    return std::max(1, static_cast<int>(std::ceil(units * pixelsPerUnit)));
 }
 
 void UITimeBar::Init() {
