@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/RectTransform.hpp"
@@ -91,7 +92,11 @@ public:
 
     // The same calls, item by item, as another frame's.
     bool SameAs(const DrawList& other) const;
-    void Swap(DrawList& other) { mItems.swap(other.mItems); }
+    void Swap(DrawList& other) {
+        mItems.swap(other.mItems);
+        std::swap(mOutputW, other.mOutputW);
+        std::swap(mOutputH, other.mOutputH);
+    }
     void Clear() { mItems.clear(); }
 
 private:

@@ -12,6 +12,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -101,6 +102,23 @@ TEST_F(WindowResizeTest, AFrameThatChangesNothingIsNeitherDrawnNorShown) {
     engine::ui::FindPath(world(), "Canvas/Red")->GetComponent<Image>()->color = engine::Color{255, 0, 0, 200};
     EXPECT_TRUE(Turn());
     EXPECT_EQ(window->presentedFrames(), 2);
+}
+
+// Drawn without the kept layer (as on a GPU), an unchanged frame is still not drawn.
+TEST_F(WindowResizeTest, WithoutTheKeptLayerAnUnchangedFrameIsNotDrawnEither) {
+    Step();
+    std::string error;
+    auto target = platform::sdl::OffscreenTarget::Create(540, 960, "/nonexistent-assets", error);
+    ASSERT_NE(target, nullptr) << error;
+    target->ui().SetOptions({.retainedLayer = false, .opaqueCulling = false});
+    EXPECT_TRUE(target->ui().Draw(world(), 540, 960, true).drawn);
+    const auto again = target->ui().Draw(world(), 540, 960, true);
+    EXPECT_FALSE(again.changed);
+    EXPECT_FALSE(again.drawn);
+    engine::ui::FindPath(world(), "Canvas/Blue")->GetComponent<Image>()->color = engine::Color{0, 0, 250, 255};
+    EXPECT_TRUE(target->ui().Draw(world(), 540, 960, true).drawn);
+    // An output that no longer shows the last frame is drawn whole all the same.
+    EXPECT_TRUE(target->ui().Draw(world(), 540, 960, false).drawn);
 }
 
 // Wider and taller than at the start, and back: the squares stay square, and a
