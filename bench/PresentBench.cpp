@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DemoScreen.hpp"
+#include "bench/DemoTiles.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
@@ -52,15 +53,8 @@ void PresentFrame(benchmark::State& state, const char* driver, Change change) {
     {
         platform::sdl::text::SdlTextDrawer texts;
         window->ui().SetTextDrawer(&texts);
-        std::vector<engine::ui::Image*> tiles, images;
-        engine::ui::FindAllInChildren(canvas, images);
-        for (auto* image : images) {
-            if (image->gameObject().name().rfind("Tile", 0) == 0) tiles.push_back(image);
-        }
-        auto flip = [&](std::size_t frame) {
-            engine::ui::Image* tile = tiles[frame % tiles.size()];
-            tile->color.r = tile->color.r == 255 ? 250 : 255;
-        };
+        DemoTiles tiles(canvas);
+        auto flip = [&](std::size_t frame) { tiles.Flip(frame); };
         window->PumpEvents();
         window->Present(world);
         // Both tints of every tile once: their bakes and texts are warm.

@@ -6,6 +6,7 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "engine/World.hpp"
+#include "tests/support/Waits.hpp"
 #include "tests/support/WorldFixture.hpp"
 
 using namespace engine;
@@ -58,14 +59,8 @@ private:
     Host* mHost = nullptr;
 };
 
-Routine WaitGame(bool& done, double seconds) {
-    co_await WaitForSeconds(seconds);
-    done = true;
-}
-Routine WaitReal(bool& done, double seconds) {
-    co_await WaitForSecondsRealtime(seconds);
-    done = true;
-}
+using testsupport::WaitGame;
+using testsupport::WaitReal;
 Routine EveryFrame(int& frames) {
     for (;;) {
         ++frames;
