@@ -115,7 +115,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     engine::Screen::SetScreenSize(w, h);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(window->mRenderer, &info);
-    window->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL says a software renderer is vsynced when it only simulates it; the loop paces that one itself.
+    window->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     window->mRendererName = info.name ? info.name : "?";
     engine::Log::Info("window " + std::to_string(w) + " x " + std::to_string(h) + " pixels on " +
                       (info.name ? info.name : "?") + " (" + SDL_GetCurrentVideoDriver() + ")");
