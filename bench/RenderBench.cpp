@@ -101,6 +101,7 @@ void DemoFrame(benchmark::State& state, FrameSetup setup) {
     state.counters["images"] = stats.images;
     state.counters["texts"] = stats.texts;
     state.counters["culled"] = stats.culled;
+    state.counters["baked_MB"] = static_cast<double>(target->ui().pictures().bakedBytes()) / (1 << 20);
     state.counters["redrawn_px"] = benchmark::Counter(static_cast<double>(redrawn), benchmark::Counter::kAvgIterations);
     if (setup.realText) state.counters["text_misses"] = static_cast<double>(farsi.cacheMisses());
 }

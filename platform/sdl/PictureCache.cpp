@@ -369,9 +369,9 @@ void PictureCache::DropSources() {
     mSources.clear();
 }
 
-void PictureCache::EndFrame() {
+void PictureCache::EndFrame(std::size_t outputPixels) {
     DropSources();
-    Evict();
+    Evict(std::max<std::size_t>(4u << 20, kBakedBudgetScreens * outputPixels * 4u));
     // Owners not drawn for a while (gone, or hidden) are forgotten.
     if (mFrame % 256 == 0) {
         std::erase_if(mOwners, [this](const auto& owner) { return owner.second.frame + 2 < mFrame; });
@@ -380,7 +380,7 @@ void PictureCache::EndFrame() {
     mProvisional = false;
 }
 
-void PictureCache::Evict() {
+void PictureCache::Evict(std::size_t bakedBudget) {
     // On the software renderer a picture's texture only serves what is drawn
     // unbaked (a fade, a turn); one not drawn in this frame can be loaded again.
     if (mSoftware && mPictureBytes > kUnbakedBudgetBytes) {
@@ -395,14 +395,14 @@ void PictureCache::Evict() {
         }
     }
     constexpr std::size_t kMaxEntries = 2048;
-    if (mBakedBytes <= kBakedBudgetBytes && mBaked.size() <= kMaxEntries) return;
+    if (mBakedBytes <= bakedBudget && mBaked.size() <= kMaxEntries) return;
     std::vector<std::pair<std::uint64_t, std::string>> unused;
     for (const auto& [key, entry] : mBaked) {
         if (entry.lastFrame != mFrame) unused.emplace_back(entry.lastFrame, key);
     }
     std::sort(unused.begin(), unused.end());
     for (const auto& [frame, key] : unused) {
-        if (mBakedBytes <= kBakedBudgetBytes && mBaked.size() <= kMaxEntries) break;
+        if (mBakedBytes <= bakedBudget && mBaked.size() <= kMaxEntries) break;
         auto it = mBaked.find(key);
         if (it->second.baking.texture) SDL_DestroyTexture(it->second.baking.texture);
         if (it->second.baking.opaque) SDL_DestroyTexture(it->second.baking.opaque);

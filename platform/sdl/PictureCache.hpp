@@ -32,9 +32,10 @@ public:
         int dstX[4], dstY[4];
     };
 
-    // Baked copies past this many bytes go, least recently drawn first (never
-    // one drawn in the current frame).
-    static constexpr std::size_t kBakedBudgetBytes = 6u << 20;
+    // Baked copies past this many screens' worth of pixels go, least recently
+    // drawn first (never one drawn in the current frame): enough to keep a level's
+    // tiles in every tint they take, not every size an animation passed through.
+    static constexpr std::size_t kBakedBudgetScreens = 6;
     // Pictures' own textures past this many bytes go, if not drawn in the current
     // frame (software renderer only: there they serve unbaked draws alone).
     static constexpr std::size_t kUnbakedBudgetBytes = 1u << 20;
@@ -59,8 +60,8 @@ public:
     // it would cost more than it saves, so it is drawn scaled until it settles.
     const Baking* Baked(const void* owner, const std::string& picture, int width, int height, engine::Color tint,
                         int radius, const Slices* slices = nullptr);
-    // A frame has been drawn with the copies asked for since the last call.
-    void EndFrame();
+    // A frame of outputPixels has been drawn with the copies asked for since the last call.
+    void EndFrame(std::size_t outputPixels);
     // True when some image of the frame was drawn scaled because it was still
     // moving; a frame drawn once it stands still shows it baked.
     bool provisional() const { return mProvisional; }
@@ -84,7 +85,7 @@ private:
     // only; kept until the frame ends).
     SDL_Surface* SourcePixels(const std::string& name);
     void DropSources();
-    void Evict();
+    void Evict(std::size_t bakedBudget);
 
     SDL_Renderer* mRenderer;
     std::filesystem::path mAssetDir;

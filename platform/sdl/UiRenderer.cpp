@@ -86,7 +86,7 @@ UiRenderer::Stats UiRenderer::Draw(const engine::World& world, int outputWidth, 
     frame.stats.changed = result.changed;
     frame.stats.drawn = result.drawn;
     frame.stats.provisional = mPictures.provisional();
-    mPictures.EndFrame();
+    mPictures.EndFrame(static_cast<std::size_t>(std::max(outputWidth, 0)) * static_cast<std::size_t>(std::max(outputHeight, 0)));
     if (mTextDrawer) mTextDrawer->EndFrame(mRenderer);
     return frame.stats;
 }
