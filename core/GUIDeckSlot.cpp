@@ -3,12 +3,14 @@
 #include <string>
 
 #include "core/DeckData.hpp"
+#include "core/GameRules.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void GUIDeckSlot::SetBlock(const std::shared_ptr<BlockCell>& block) {
     mCurrentBlock = block;
@@ -54,7 +56,7 @@ void GUIDeckSlot::ResetAndSetLock(bool islock, int index) {
     mIndex = index;
     StopSlide();
     const auto* data = DeckData::Instance();
-    if (mCostText) mCostText->text = std::to_string(data ? data->LastDeckCost : DeckData::kLastDeckCost);
+    if (mCostText) mCostText->text = std::to_string(data ? data->LastDeckCost : GameRules::kLastDeckCost);
     SetLock(islock);
     SetBlock(nullptr);
 }
@@ -71,4 +73,11 @@ void GUIDeckSlot::OnClick() {
     } else {
         engine::Log::Debug("extra-slot window not opened: no GUIManager in the world");
     }
+}
+
+void GUIDeckSlot::Bind(ScreenNodes& nodes) {
+    LockLayout = nodes.Node("Lock");
+    BlockLayout = nodes.Node("Block");
+    Icon = nodes.Get<engine::ui::Image>("Block");
+    nodes.OnClick("", [this] { OnClick(); });
 }

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
 #include "core/StarCoin.hpp"
 #include "core/UIStar.hpp"
@@ -16,10 +17,13 @@
 #include "presentation/SoundManager.hpp"
 #include "progression/GUIProgressBar.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDynamicText.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 using engine::WaitForSecondsRealtime;
@@ -54,8 +58,6 @@ void GUIEndLevel::Init() {
     if (ProgressBar) {
         if (auto* rect = ProgressBar->gameObject().GetComponent<RectTransform>()) mProgressSize = rect->sizeDelta;
     }
-    engine::ui::FindAllInChildren(gameObject(), mStars);
-    mStarParent = mStars.empty() ? nullptr : mStars.front()->gameObject().parent();
 }
 
 void GUIEndLevel::HideAll() {
@@ -90,7 +92,7 @@ engine::Routine GUIEndLevel::Opening() {
     co_await WaitForSecondsRealtime(0.3);
 
     PlayNumberChange();
-    if (LevelComplete) LevelComplete->Change(level->Name() + kCompleteSuffix, true);
+    if (LevelComplete) LevelComplete->Change(Strings::Format("win.level_complete", {level->Name()}), true);
     co_await WaitForSecondsRealtime(0.3);
 
     if (mStarParent) mStarParent->SetActive(true);
@@ -163,7 +165,7 @@ void GUIEndLevel::ShowButtons(bool asClaim) {
         auto* game = GameManager::Instance();
         const Level* next = game ? game->CurrentLevel() : nullptr;
         const auto* player = Player::Instance();
-        std::string label = kSeeLevels;
+        std::string label = Strings::Get("button.see_levels");
         if (next && next->TypeOfLevel() == LevelType::Normal && !(player && player->IsMaxLevel())) label = next->Name();
         NextLevel->Change(label, false);
     }
@@ -187,11 +189,11 @@ void GUIEndLevel::Next() {
         if (gui) gui->OpenPanel(Panels::DailyChalenges, false);
     } else {
         const auto* player = Player::Instance();
-        const int last = player ? player->MaxLevel() : Player::kMaxLevel;
+        const int last = player ? player->MaxLevel() : GameRules::kMaxLevel;
         if (level->LevelNumber == last) {
             if (gui) gui->OpenPanel(Panels::StageMenu, false);
             if (auto* ui = UIManager::Instance()) {
-                ui->CreateDialogBox(DialogType::Dialog, kLastLevelDialog, nullptr, nullptr);
+                ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.last_level"), nullptr, nullptr);
             } else {
                 Log::Warning("last-level notice not shown: no UIManager in the world");
             }
@@ -226,4 +228,27 @@ void GUIEndLevel::Claim_OnClicked() {
     if (ProgressBar && ProgressBar->IsGiftAvalable()) ProgressBar->CLaim();
     if (ClaimButton) ClaimButton->Show(false, true, false);
     mClaimButtonClicked = true;
+}
+
+void GUIEndLevel::Bind(ScreenNodes& nodes) {
+    NextLevelBut = nodes.Get<UIButton>("Frame/Next");
+    RetryButton = nodes.Get<UIButton>("Frame/Retry");
+    HomeButton = nodes.Get<UIButton>("Frame/Home");
+    ClaimButton = nodes.Get<UIButton>("Frame/Claim");
+    ProgressBar = nodes.Get<GUIProgressBar>("Frame/ProgressBar");
+    if (ProgressBar) ProgressBar->ShowButtons = [this](bool asClaim) { ShowButtons(asClaim); };
+    LevelComplete = nodes.Get<UIDynamicText>("Frame/Ribbon/Title");
+    NextLevel = nodes.Get<UIDynamicText>("Frame/Next/Text");
+    Window = nodes.Get<RectTransform>("Frame");
+    WindowAnimator = nodes.Animate("Frame", choreography::WindowPop());
+    mStarParent = nodes.Node("Frame/Stars");
+    mStars = nodes.All<UIStar>("Frame/Stars");
+    nodes.Animate("Frame/Stars/Rays", choreography::SlowTurn());
+    for (UIStar* star : mStars) {
+        if (star->FillStar) ScreenNodes::Animate(*star->FillStar, choreography::StarFill());
+    }
+    nodes.OnClick("Frame/Next", [this] { NextLevel_OnClick(); });
+    nodes.OnClick("Frame/Claim", [this] { Claim_OnClicked(); });
+    nodes.OnClick("Frame/Retry", [this] { Retry_OnClick(); });
+    nodes.OnClick("Frame/Home", [this] { Home_OnClick(); });
 }

@@ -5,6 +5,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIWindow.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class RectTransform;
@@ -19,11 +21,7 @@ class UIStar;
 // are cashed into coins once, the chest bar counts, then the way on appears.
 class GUIEndLevel : public UIWindow {
 public:
-    static constexpr const char* kCompleteSuffix = " تمام شد";
-    static constexpr const char* kSeeLevels = "مشاهده مراحل";
-    static constexpr const char* kLastLevelDialog =
-        "شما به آخرین مرحله بازی رسیده اید تا آپدیت بعدی بازی صبور باشد!!!";
-
+    void Bind(ScreenNodes& nodes);
     // Scene settings.
     UIButton* NextLevelBut = nullptr;
     UIButton* RetryButton = nullptr;

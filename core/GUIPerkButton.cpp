@@ -10,7 +10,10 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 
@@ -50,7 +53,7 @@ void GUIPerkButton::Refresh() {
 void GUIPerkButton::On_Click() {
     if (!mPerk) return;
     if (mPerk->IsLock()) {
-        UIAlertManager::Show(kLocked);
+        UIAlertManager::Show(Strings::Get("alert.not_available"));
         return;
     }
     if (mVideoAvailable) {
@@ -58,7 +61,7 @@ void GUIPerkButton::On_Click() {
         Refresh();
         // No ad manager: no rewarded video is ever ready.
         Log::Debug("video window for a free perk charge not opened: no AdManager in the world");
-        UIAlertManager::Show(kNoAd);
+        UIAlertManager::Show(Strings::Get("alert.no_ad"));
         return;
     }
     if (mPerk->IsUseable()) {
@@ -66,9 +69,9 @@ void GUIPerkButton::On_Click() {
         return;
     }
     if (Type == PerksType::Undo) {
-        UIAlertManager::Show(kHandEmpty);
+        UIAlertManager::Show(Strings::Get("alert.hand_empty"));
     } else if (Type == PerksType::Hint) {
-        UIAlertManager::Show(kHandFull);
+        UIAlertManager::Show(Strings::Get("alert.hand_full"));
     }
 }
 
@@ -109,4 +112,19 @@ engine::Routine GUIPerkButton::VideoOffering() {
 void GUIPerkButton::OnDisable() {
     mVideoAvailable = false;
     mRequestForAds = false;
+}
+
+void GUIPerkButton::Bind(ScreenNodes& nodes) {
+    UIButton::Bind(nodes);
+    nodes.Setting("Type", Type, {{"Hint", PerksType::Hint}, {"Shuffle", PerksType::Shuffle}, {"Undo", PerksType::Undo}});
+    Icon = nodes.Get<engine::ui::Image>("Face/Icon");
+    CostLayout = nodes.Node("Face/Cost");
+    ChargeLayout = nodes.Node("Face/Charge");
+    VideoLayout = nodes.Node("Face/Video");
+    LockLayout = nodes.Node("Face/Lock");
+    CostText = nodes.Get<engine::ui::Text>("Face/Cost/Price");
+    ChargeText = nodes.Get<engine::ui::Text>("Face/Charge/Count");
+    VideoProgress = nodes.Get<engine::ui::Image>("Face/Video/Progress");
+    mAnimator = nodes.Animate("Face", choreography::PerkBold());
+    nodes.OnClick("", [this] { On_Click(); });
 }

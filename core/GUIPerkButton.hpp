@@ -4,6 +4,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIButton.hpp"
 
+class ScreenNodes;
+
 class Perk;
 namespace engine::ui {
 class Animator;
@@ -15,10 +17,7 @@ class Text;
 // the lock or a running video offer.
 class GUIPerkButton : public UIButton {
 public:
-    static constexpr const char* kLocked = "در دسترس نیست";
-    static constexpr const char* kNoAd = "متاسفانه تبلیغ موجود نیست";
-    static constexpr const char* kHandEmpty = "دست شما خالی است";
-    static constexpr const char* kHandFull = "دست شما جا ندارد";
+    void Bind(ScreenNodes& nodes);
     static constexpr float kVideoOfferTime = 20.0f;
 
     // Scene settings.

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "core/GameRules.hpp"
 #include "core/Level.hpp"
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
@@ -12,12 +13,10 @@ public:
     using GameStartedCallBack = std::function<void()>;
     static inline engine::Event<> OnGameStarted;
 
-    static constexpr const char* kExitQuestion = "آیا مایل به خروج از بازی هستید؟";
-
     // Scene settings.
-    int StandardBannerStartLevel = 20;
-    int InterstialVideoStartLevel = 30;
-    int ColoumNumber = 9;
+    int StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
+    int InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
+    int ColoumNumber = GameRules::kColoumNumber;
     // Whether the back (escape) key went down this frame; wired by the
     // composition root to the input layer. Unset: there is no back key.
     std::function<bool()> BackKeyDown;

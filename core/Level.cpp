@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/GameRules.hpp"
 #include "persistence/Player.hpp"
+#include "ui/Strings.hpp"
 
 namespace {
 
@@ -14,19 +16,19 @@ int UnlockedLevel() {
 
 }  // namespace
 
-std::string Level::Name() const { return "مرحله " + std::to_string(LevelNumber); }
+std::string Level::Name() const { return Strings::Format("level.name", {std::to_string(LevelNumber)}); }
 
 bool Level::IsLock() const { return UnlockedLevel() < LevelNumber; }
 
 bool Level::IsPassed() const { return LevelNumber < UnlockedLevel(); }
 
-void Level::SetStarCount(int starCount) { mStarNumber = std::clamp(starCount, 0, 3); }
+void Level::SetStarCount(int starCount) { mStarNumber = std::clamp(starCount, 0, GameRules::kMaxStars); }
 
-void Level::SetStarClaimed(int count) { mClaimedStarNumber = std::clamp(count, 0, 3); }
+void Level::SetStarClaimed(int count) { mClaimedStarNumber = std::clamp(count, 0, GameRules::kMaxStars); }
 
 bool Level::ConvertStarToCoin(int starNumber) {
     if (mClaimedStarNumber >= starNumber) return false;
-    mClaimedStarNumber = std::clamp(starNumber, 0, 3);
+    mClaimedStarNumber = std::clamp(starNumber, 0, GameRules::kMaxStars);
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::GameObject;
 
@@ -70,7 +72,7 @@ void UILevelButton::Onclick() {
     if (auto* sound = SoundManager::Instance()) sound->RegularButtonPlay();
     if (!mLevel) return;
     if (mLevel->IsLock()) {
-        UIAlertManager::Show(kLockedAlert);
+        UIAlertManager::Show(Strings::Get("alert.level_locked"));
         return;
     }
     auto* game = GameManager::Instance();
@@ -81,4 +83,14 @@ void UILevelButton::Onclick() {
     }
     game->SetSelectedLevel(mLevel);
     play->StartTheGame();
+}
+
+void UILevelButton::Bind(ScreenNodes& nodes) {
+    Number = nodes.Get<engine::ui::Text>(kNumber);
+    LockOverlay = nodes.Node(kLock);
+    StarsParrent = nodes.Node(kStars);
+    DoneLayout = nodes.Node(kDone);
+    CurrentLayout = nodes.FindNode(kCurrent);
+    // Its Awake routes the node's own button to Onclick.
+    nodes.Get<engine::ui::Button>("");
 }

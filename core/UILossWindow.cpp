@@ -8,7 +8,10 @@
 #include "engine/ui/Animator.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 
@@ -27,7 +30,7 @@ void UILossWindow::Replay_Onclick() {
 void UILossWindow::OtherChance_OnClick() {
     // Without an ad manager no rewarded video is ever ready.
     Log::Debug("second-chance video not shown: no AdManager in the world");
-    UIAlertManager::Show(kNoVideo);
+    UIAlertManager::Show(Strings::Get("alert.no_video"));
 }
 
 void UILossWindow::Ok_OnClick() {
@@ -54,4 +57,11 @@ void UILossWindow::LastChance() {
     } else {
         Log::Debug("flight of the returned tiles back to the board skipped: no UIDeck in the world");
     }
+}
+
+void UILossWindow::Bind(ScreenNodes& nodes) {
+    WindowAnimator = nodes.Animate("Frame", choreography::WindowPop());
+    nodes.OnClick("Frame/OtherChance", [this] { OtherChance_OnClick(); });
+    nodes.OnClick("Frame/Replay", [this] { Replay_Onclick(); });
+    nodes.OnClick("Frame/Ok", [this] { Ok_OnClick(); });
 }

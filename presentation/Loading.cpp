@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/ui/Components.hpp"
+#include "ui/Strings.hpp"
+#include "ui/ScreenNodes.hpp"
 
-const char* Loading::Caption(LoadingType type) {
-    return type == LoadingType::Connecting ? kConnectingCaption : kLoadingCaption;
+const std::string& Loading::Caption(LoadingType type) {
+    return Strings::Get(type == LoadingType::Connecting ? "loading.connecting" : "loading.loading");
 }
 
 void Loading::TakeGroup() {
@@ -47,3 +49,5 @@ engine::Routine Loading::Showing(std::shared_ptr<engine::SceneLoad> operation) {
     }
     group->blocksRaycasts = false;
 }
+
+void Loading::Bind(ScreenNodes& nodes) { LoadingText = nodes.Get<engine::ui::Text>("Caption"); }

@@ -9,8 +9,10 @@
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIDynamicText.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -109,7 +111,7 @@ engine::Routine GUIProgressBar::Counting() {
     co_await engine::WaitForSeconds(0.2);
     Sound([](SoundManager& s) { s.PlayProgressNumberChange(); });
     const bool gift = IsGiftAvalable();
-    if (ProgressText) ProgressText->Change(gift ? std::string(kGiftText) : Steps(mLast + 1.0f) + "/" + Steps(mMax), true);
+    if (ProgressText) ProgressText->Change(gift ? Strings::Get("chest_bar.gift") : Steps(mLast + 1.0f) + "/" + Steps(mMax), true);
     co_await engine::WaitForSeconds(1.0);
     if (ChestGlow) ChestGlow->SetActive(gift);
     Sound([](SoundManager& s) { s.PlayShowNext(); });
@@ -136,4 +138,12 @@ engine::Routine GUIProgressBar::Claiming() {
     }
     co_await engine::WaitForSeconds(1.0);
     AskForButtons(false);
+}
+
+void GUIProgressBar::Bind(ScreenNodes& nodes) {
+    Fill = nodes.Get<engine::ui::Image>("Bar/Fill");
+    ProgressText = nodes.Get<UIDynamicText>("Count");
+    OpenChest = nodes.Node("Chest/Open");
+    LockChest = nodes.Node("Chest/Locked");
+    ChestGlow = nodes.Node("Chest/Glow");
 }

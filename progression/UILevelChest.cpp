@@ -2,8 +2,10 @@
 
 #include "engine/Log.hpp"
 #include "progression/ProgressGift.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIBigReward.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void UILevelChest::Show(ProgressGift* gift) {
     mGift = gift;
@@ -25,9 +27,9 @@ void UILevelChest::On_Click() {
         return;
     }
     if (!mGift->IsClaimable()) {
-        UIAlertManager::Show(kLockedAlert);
+        UIAlertManager::Show(Strings::Get("alert.not_available"));
     } else if (mGift->Claimed) {
-        UIAlertManager::Show(kClaimedAlert);
+        UIAlertManager::Show(Strings::Get("alert.claimed"));
     } else if (mGift->Claim()) {
         const Reward shown(mGift->Reward.TypeOfGift, mGift->Reward.Amount);
         if (auto* big = UIBigReward::Instance()) {
@@ -37,4 +39,10 @@ void UILevelChest::On_Click() {
         }
     }
     Refresh();
+}
+
+void UILevelChest::Bind(ScreenNodes& nodes) {
+    ClosedChest = nodes.Node("Closed");
+    OpenedChest = nodes.Node("Opened");
+    nodes.OnClick("", [this] { On_Click(); });
 }

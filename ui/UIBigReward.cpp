@@ -7,6 +7,8 @@
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/Strings.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::ui::CanvasGroup;
@@ -64,7 +66,7 @@ void UIBigReward::SetRewardInfo(const Reward& reward) {
     if (RewardIcone) RewardIcone->picture = reward.Icon(true);
     if (CoinText) CoinText->text = std::to_string(reward.Amount);
     if (OtherText) {
-        OtherText->text = reward.TypeOfGift == RewardType::NoAds ? std::string(kNoAdsText)
+        OtherText->text = reward.TypeOfGift == RewardType::NoAds ? Strings::Get("reward.no_ads")
                                                                  : std::to_string(reward.Amount) + " " + reward.Name();
         OtherText->gameObject().SetActive(!coin);
     }
@@ -104,4 +106,14 @@ engine::Routine UIBigReward::ShowNext() {
     if (Parrent) Parrent->SetActive(false);
     if (showing.ActionCallBack) showing.ActionCallBack();
     CheckForNext();
+}
+
+void UIBigReward::Bind(ScreenNodes& nodes) {
+    CoinText = nodes.Get<engine::ui::Text>("Reward/Frame/CoinLayout/Amount");
+    RewardIcone = nodes.Get<engine::ui::Image>("Reward/Frame/IconBack/Icon");
+    CoinLayout = nodes.Node("Reward/Frame/CoinLayout");
+    OtherText = nodes.Get<engine::ui::Text>("Reward/Frame/Other");
+    Parrent = nodes.Node("Reward");
+    AmountFrame = nodes.Get<engine::ui::Image>("Reward/Frame");
+    nodes.OnClick("Reward", [this] { Reward_OnClick(); });
 }

@@ -3,7 +3,9 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "ui/Strings.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 namespace {
 // The box template names its parts; a copy finds its own by the same names.
@@ -14,7 +16,7 @@ constexpr const char* kNoPath = "Box/No";
 
 std::unique_ptr<engine::Component> UIDialogBox::Clone() const { return std::make_unique<UIDialogBox>(); }
 
-void UIDialogBox::Bind() {
+void UIDialogBox::FindParts() {
     if (!DialogText) {
         if (auto* node = gameObject().Find(kTextPath)) DialogText = node->GetComponent<engine::ui::Text>();
     }
@@ -24,12 +26,12 @@ void UIDialogBox::Bind() {
 
 void UIDialogBox::Show(DialogType type, const std::string& faDialog, std::function<void()> okClickAction,
                        std::function<void()> noAction) {
-    Bind();
+    FindParts();
     if (NoButton) NoButton->SetActive(type == DialogType::Question);
     if (OkButton) {
         OkButton->SetActive(true);
         if (auto* label = engine::ui::FindInChildren<engine::ui::Text>(*OkButton)) {
-            label->text = type == DialogType::Question ? kYesLabel : kOkLabel;
+            label->text = Strings::Get(type == DialogType::Question ? "dialog.yes" : "dialog.ok");
         }
     }
     if (DialogText) DialogText->text = faDialog;
@@ -87,4 +89,12 @@ UIDialogBox* UIDialogBoxManager::Show(DialogType type, const std::string& faDial
     box->gameObject().SetAsLastSibling();
     box->Show(type, faDialog, std::move(okClickAction), std::move(noAction));
     return box;
+}
+
+void UIDialogBoxManager::Bind(ScreenNodes& nodes) { Template = nodes.Get<UIDialogBox>("DialogBox"); }
+
+void UIDialogBox::Bind(ScreenNodes& nodes) {
+    DialogText = nodes.Get<engine::ui::Text>(kTextPath);
+    OkButton = nodes.Node(kOkPath);
+    NoButton = nodes.Node(kNoPath);
 }

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
@@ -12,9 +13,11 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -35,13 +38,15 @@ void SetShown(engine::GameObject* badge, bool shown) {
 
 }  // namespace
 
-std::string UIMenuPanel::LockedNotice(int level) { return "در مرحله " + std::to_string(level) + " در دسترس است"; }
+std::string UIMenuPanel::LockedNotice(int level) {
+    return Strings::Format("menu.feature_locked", {std::to_string(level)});
+}
 
-bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < kQuestUnlockLevel; }
-bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= kCustomizeUnlockLevel - 1; }
-bool UIMenuPanel::IsDailyWheelLocked() { return UnlockedLevel() <= kDailyWheelUnlockLevel - 1; }
-bool UIMenuPanel::IsAchivmentLocked() { return UnlockedLevel() < kAchivmentUnlockLevel; }
-bool UIMenuPanel::IsDailyChalengeLocked() { return UnlockedLevel() < kDailyChalengeUnlockLevel; }
+bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < GameRules::kQuestUnlockLevel; }
+bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= GameRules::kCustomizeUnlockLevel - 1; }
+bool UIMenuPanel::IsDailyWheelLocked() { return UnlockedLevel() <= GameRules::kDailyWheelUnlockLevel - 1; }
+bool UIMenuPanel::IsAchivmentLocked() { return UnlockedLevel() < GameRules::kAchivmentUnlockLevel; }
+bool UIMenuPanel::IsDailyChalengeLocked() { return UnlockedLevel() < GameRules::kDailyChalengeUnlockLevel; }
 
 bool UIMenuPanel::AllLevelsPlayed() {
     const Player* player = Player::Instance();
@@ -51,13 +56,13 @@ bool UIMenuPanel::AllLevelsPlayed() {
 void UIMenuPanel::Init() {
     mIsInit = true;
     mLevelUnlocked = Player::OnLevelUnlocked.Subscribe([this](int) { RefreshButton(); });
-    std::vector<engine::ui::GridLayout*> grids;
-    engine::ui::FindAllInChildren(gameObject(), grids);
-    mGridlayout = grids.empty() ? nullptr : grids.front();
 }
 
 void UIMenuPanel::RefreshButton() {
-    if (LevelText) LevelText->text = AllLevelsPlayed() ? std::string(kSeeLevels) : "مرحله " + std::to_string(UnlockedLevel());
+    if (LevelText) {
+        LevelText->text = AllLevelsPlayed() ? Strings::Get("button.see_levels")
+                                            : Strings::Format("menu.level", {std::to_string(UnlockedLevel())});
+    }
     // The managers behind the badges do not exist yet: nothing is waiting anywhere.
     Log::Debug("achievement badge stays off: no AchivmentManager in the world");
     SetShown(AchivmentsAlert, false);
@@ -190,23 +195,23 @@ void UIMenuPanel::OpenFeature(bool locked, int unlockLevel, int panel) {
 
 void UIMenuPanel::DailyWheel_OnClick() {
     const bool locked = IsDailyWheelLocked();
-    OpenFeature(locked, kDailyWheelUnlockLevel, static_cast<int>(Panels::DailyWheel));
+    OpenFeature(locked, GameRules::kDailyWheelUnlockLevel, static_cast<int>(Panels::DailyWheel));
     if (!locked) SetShown(DailyWheelAvailableAlert, false);
 }
 
 void UIMenuPanel::Achivment_OnClick() {
     const bool locked = IsAchivmentLocked();
-    OpenFeature(locked, kAchivmentUnlockLevel, static_cast<int>(Panels::Achivments));
+    OpenFeature(locked, GameRules::kAchivmentUnlockLevel, static_cast<int>(Panels::Achivments));
     if (!locked) SetShown(AchivmentsAlert, false);
 }
 
 void UIMenuPanel::DailyChalenge_OnClick() {
-    OpenFeature(IsDailyChalengeLocked(), kDailyChalengeUnlockLevel, static_cast<int>(Panels::DailyChalenges));
+    OpenFeature(IsDailyChalengeLocked(), GameRules::kDailyChalengeUnlockLevel, static_cast<int>(Panels::DailyChalenges));
 }
 
 void UIMenuPanel::Quest_OnClick() {
     const bool locked = IsQuestLocked();
-    OpenFeature(locked, kQuestUnlockLevel, static_cast<int>(Panels::DailyQuests));
+    OpenFeature(locked, GameRules::kQuestUnlockLevel, static_cast<int>(Panels::DailyQuests));
     if (!locked) {
         SetShown(DailyQuestAvailable, false);
         SetShown(DailyQuestVideoAvailable, false);
@@ -219,7 +224,7 @@ void UIMenuPanel::Setting_OnClick() {
 
 void UIMenuPanel::Customize_OnClick() {
     if (IsCustomizeLocked()) {
-        UIAlertManager::Show(LockedNotice(kCustomizeUnlockLevel));
+        UIAlertManager::Show(LockedNotice(GameRules::kCustomizeUnlockLevel));
         return;
     }
     if (auto* gui = GUIManager::Instance()) gui->OpenCustomizeWindow();
@@ -231,4 +236,32 @@ void UIMenuPanel::UpdateButton_OnClick() {
     } else {
         Log::Debug("update window not opened: no UIManager in the world");
     }
+}
+
+void UIMenuPanel::Bind(ScreenNodes& nodes) {
+    LevelButton = nodes.Get<UIButton>("Level");
+    LevelText = nodes.Get<engine::ui::Text>("Level/Text");
+    LevelsButton = nodes.Get<UIButton>("Levels");
+    UpdateButton = nodes.Get<UIButton>("Update");
+    SettingButton = nodes.Get<UIButton>("Setting");
+    CustomizeButton = nodes.Get<UIButton>("Customize");
+    mGridlayout = nodes.Get<engine::ui::GridLayout>("Features");
+    QuestButton = nodes.Get<UIButton>("Features/Quests");
+    DailyWheelButton = nodes.Get<UIButton>("Features/DailyWheel");
+    AchivmentButton = nodes.Get<UIButton>("Features/Achivments");
+    DailyChalengeButton = nodes.Get<UIButton>("Features/DailyChalenge");
+    DailyQuestAvailable = nodes.Node("Features/Quests/Badge");
+    DailyQuestVideoAvailable = nodes.Node("Features/Quests/VideoBadge");
+    DailyWheelAvailableAlert = nodes.Node("Features/DailyWheel/TicketBadge");
+    DailyAvailableVideoAlert = nodes.Node("Features/DailyWheel/VideoBadge");
+    AchivmentsAlert = nodes.Node("Features/Achivments/Badge");
+    nodes.OnClick("Level", [this] { StartLevel_OnClick(); });
+    nodes.OnClick("Levels", [this] { Levels_OnClick(); });
+    nodes.OnClick("Update", [this] { UpdateButton_OnClick(); });
+    nodes.OnClick("Setting", [this] { Setting_OnClick(); });
+    nodes.OnClick("Customize", [this] { Customize_OnClick(); });
+    nodes.OnClick("Features/Quests", [this] { Quest_OnClick(); });
+    nodes.OnClick("Features/DailyWheel", [this] { DailyWheel_OnClick(); });
+    nodes.OnClick("Features/Achivments", [this] { Achivment_OnClick(); });
+    nodes.OnClick("Features/DailyChalenge", [this] { DailyChalenge_OnClick(); });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -58,7 +59,7 @@ TEST_F(RestingGameTest, InALevelTheStarBarWakesTheLoopOncePerDrawnStepAndRedraws
     // The fill is 384 units wide: 768 steps, one each 1/768 of the bar, 0.13 s of drain.
     const int steps = UITimeBar::Steps(384.0f, 0.0f);
     ASSERT_EQ(steps, 768);
-    const double stepSeconds = 1.0 / steps / GamePlayManager::kBarDrainPerSecond;
+    const double stepSeconds = 1.0 / steps / GameRules::kBarDrainPerSecond;
     auto stepOf = [steps](float value) { return static_cast<long>(std::floor(value * static_cast<float>(steps))); };
     const float first = bar->value;
     int redraws = 0;

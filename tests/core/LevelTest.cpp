@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/GameRules.hpp"
 #include "core/NormalLevel.hpp"
 #include "tests/support/CoreFixture.hpp"
+#include "ui/Strings.hpp"
 
 using namespace testsupport;
 
@@ -23,7 +25,7 @@ TEST_F(LevelTest, LockedAndPassedAroundTheUnlockedLevel) {
     }
     NormalLevel level;
     level.SetLevelNumber(12);
-    EXPECT_EQ(level.Name(), "مرحله 12");
+    EXPECT_EQ(level.Name(), Strings::Format("level.name", {"12"}));
 }
 
 TEST(LevelRecord, StarsClampAndAreCashedOnce) {
@@ -127,9 +129,9 @@ TEST_F(LevelTest, UnlockingClampsAndLoadsTheHighestUnlockedLevel) {
 // The catalogue holds 12 levels while the progression counts 2120: a level
 // past the catalogue loads the last one instead of reading past the list.
 TEST_F(LevelTest, ShortCatalogueClampsInsteadOfFailing) {
-    player->SetUnlockedLevel(Player::kMaxLevel);
+    player->SetUnlockedLevel(GameRules::kMaxLevel);
     levels->UnlockNextLevel();
-    EXPECT_EQ(player->UnlockedLevel(), Player::kMaxLevel);
+    EXPECT_EQ(player->UnlockedLevel(), GameRules::kMaxLevel);
     ASSERT_NE(game->CurrentLevel(), nullptr);
     EXPECT_EQ(game->CurrentLevel()->LevelNumber, 12);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "past the 12 levels"));

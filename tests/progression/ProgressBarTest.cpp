@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/screens/RewardScreen.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -10,6 +9,8 @@
 #include "progression/GUIProgressBar.hpp"
 #include "progression/UILevelChest.hpp"
 #include "tests/progression/RewardFixture.hpp"
+#include "ui/Strings.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIDynamicText.hpp"
 
@@ -23,12 +24,18 @@ namespace {
 class ProgressBarTest : public RewardTest {
 protected:
     ProgressBarTest() {
-        auto& canvas = engine::ui::CreateCanvas(world(), "EndLevel");
-        auto& node = engine::ui::CreateNode(world(), "ProgressBar", &canvas);
-        node.SetActive(false);
-        bar = &screens::BuildProgressBar(world(), node, [this](bool asClaim) { buttons.push_back(asClaim); });
-        big = &screens::BuildBigReward(world());
+        bar = Bar();
+        big = screens::BuildWith<UIBigReward>(world(), "BigReward");
         Step();
+    }
+
+    // The bar as the end window holds it: hidden until shown, its buttons asked for here.
+    GUIProgressBar* Bar() {
+        auto& canvas = engine::ui::CreateCanvas(world(), "EndLevel");
+        auto* built = screens::BuildWith<GUIProgressBar>(world(), "parts/ProgressBar", &canvas);
+        built->gameObject().SetActive(false);
+        built->ShowButtons = [this](bool asClaim) { buttons.push_back(asClaim); };
+        return built;
     }
 
     std::string Count() const { return bar->ProgressText->gameObject().GetComponent<Text>()->text; }
@@ -77,7 +84,7 @@ TEST_F(ProgressBarTest, TheChestLevelOffersOnlyTheClaimThenOpens) {
     bar->Count();
     StepSeconds(3.0);
     EXPECT_FLOAT_EQ(Fill(), 1.0f);
-    EXPECT_EQ(Count(), GUIProgressBar::kGiftText);
+    EXPECT_EQ(Count(), Strings::Get("chest_bar.gift"));
     EXPECT_TRUE(bar->IsGiftAvalable());
     EXPECT_TRUE(Shown(bar->ChestGlow));
     ASSERT_EQ(buttons, std::vector<bool>{true});
@@ -119,9 +126,7 @@ TEST_F(ProgressBarTest, ALevelPastTheLastChestHidesTheBar) {
     EXPECT_EQ(buttons, std::vector<bool>{false});
     // No chests at all (a refused file): the same.
     Restart({});
-    auto& canvas = engine::ui::CreateCanvas(world(), "EndLevel");
-    bar = &screens::BuildProgressBar(world(), engine::ui::CreateNode(world(), "ProgressBar", &canvas),
-                                     [this](bool asClaim) { buttons.push_back(asClaim); });
+    bar = Bar();
     Step();
     Finish(1);
     EXPECT_FALSE(bar->gameObject().activeSelf());
@@ -131,7 +136,8 @@ TEST_F(ProgressBarTest, ALevelPastTheLastChestHidesTheBar) {
 
 TEST_F(ProgressBarTest, TheMapChestOpensOnceItsLevelIsUnlocked) {
     auto& map = engine::ui::CreateCanvas(world(), "Map");
-    UILevelChest& chest = screens::BuildLevelChest(world(), map, "Chest15", 0, 0);
+    UILevelChest& chest = *screens::BuildWith<UILevelChest>(world(), "parts/LevelChest", &map);
+    chest.gameObject().SetName("Chest15");
     Step();
     chest.Show(&gifts_->GiftsOfStage[0]);
     EXPECT_TRUE(Shown(chest.ClosedChest));
@@ -140,7 +146,7 @@ TEST_F(ProgressBarTest, TheMapChestOpensOnceItsLevelIsUnlocked) {
     player->ChangeUnlockLevel(14);
     log.Clear();
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(world(), "Map/Chest15"));
-    EXPECT_TRUE(log.Contains(UILevelChest::kLockedAlert));
+    EXPECT_TRUE(log.Contains(Strings::Get("alert.not_available")));
     EXPECT_EQ(player->Coin(), 0);
 
     // Levels 1..14 passed: open from the map although 15 is not completed.
@@ -154,7 +160,7 @@ TEST_F(ProgressBarTest, TheMapChestOpensOnceItsLevelIsUnlocked) {
     log.Clear();
     StepSeconds(3.0);
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(world(), "Map/Chest15"));
-    EXPECT_TRUE(log.Contains(UILevelChest::kClaimedAlert));
+    EXPECT_TRUE(log.Contains(Strings::Get("alert.claimed")));
     EXPECT_EQ(player->Coin(), 100);
     chest.DontShow();
     EXPECT_FALSE(chest.gameObject().activeSelf());

@@ -1,5 +1,10 @@
 #include "tests/support/WorldFixture.hpp"
 
+#include <fstream>
+#include <iterator>
+
+#include "app/GameRoot.hpp"
+
 #include "engine/Application.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Event.hpp"
@@ -8,6 +13,8 @@
 #include "engine/Random.hpp"
 #include "engine/Singleton.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "ui/ScreenLoader.hpp"
+#include "ui/Strings.hpp"
 
 namespace testsupport {
 
@@ -36,6 +43,26 @@ std::size_t LogCapture::Count(engine::LogLevel level) const {
     return n;
 }
 
+const Strings::Table& GameStrings() {
+    // Parsed rather than loaded: loading logs, and tests read their own log lines.
+    static const Strings::Table table = [] {
+        const auto path = GameRoot::DefaultContentDirectory() / "strings" / "fa.json";
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Strings::Table read;
+        std::string error;
+        if (!Strings::Parse(text, &read, &error)) ADD_FAILURE() << path << ": " << error;
+        return read;
+    }();
+    return table;
+}
+
+const std::shared_ptr<ScreenLibrary>& GameScreens() {
+    static const std::shared_ptr<ScreenLibrary> library = ScreenLibrary::FromDirectory(
+        GameRoot::DefaultContentDirectory() / "screens", ScreenLibrary::PicturesIn(DORANIK_ASSET_DIR));
+    return library;
+}
+
 void ResetGlobals() {
     engine::EventRegistry::ClearAll();
     engine::SingletonRegistry::ClearAll();
@@ -45,6 +72,10 @@ void ResetGlobals() {
     engine::ui::EventSystem::Reset();
     engine::Screen::Reset();
     engine::Application::Reset();
+    // Whatever table the test before installed, screens are built over the game's own texts.
+    Strings::Install(GameStrings());
+    // And from the game's own descriptions, read once per run.
+    ScreenLibrary::Install(GameScreens());
 }
 
 WorldTest::WorldTest() {
