@@ -214,8 +214,8 @@ SDL_Surface* PictureCache::SourcePixels(const std::string& name) {
     for (auto& [key, surface] : mSources) {
         if (key == name) return surface;
     }
-    // Decoded for the bakes of a frame and dropped after it: a picture kept
-    // decoded, or as a texture, beside its bakes would hold its pixels twice.
+    // Decoded for bakes and soon dropped: a picture kept decoded, or as a
+    // texture, beside its bakes would hold its pixels twice.
     SDL_Surface* decoded = nullptr;
     std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
     if (SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.string().c_str())) {
@@ -224,15 +224,7 @@ SDL_Surface* PictureCache::SourcePixels(const std::string& name) {
     }
     if (!decoded) return nullptr;
     // A screen that bakes many pictures at once holds only the last few.
-    constexpr std::size_t kSourceBudgetBytes = 2u << 20;
-    std::size_t bytes = static_cast<std::size_t>(decoded->h) * static_cast<std::size_t>(decoded->pitch);
-    for (auto& [key, surface] : mSources) bytes += static_cast<std::size_t>(surface->h) * static_cast<std::size_t>(surface->pitch);
-    while (!mSources.empty() && bytes > kSourceBudgetBytes) {
-        SDL_Surface* oldest = mSources.front().second;
-        bytes -= static_cast<std::size_t>(oldest->h) * static_cast<std::size_t>(oldest->pitch);
-        SDL_FreeSurface(oldest);
-        mSources.erase(mSources.begin());
-    }
+    TrimSources(kSourcesInFrameBytes - std::min(kSourcesInFrameBytes, Bytes(decoded)));
     mSources.emplace_back(name, decoded);
     return decoded;
 }
@@ -364,10 +356,21 @@ const PictureCache::Baking* PictureCache::Baked(const void* owner, const std::st
     return placed->second.baking.texture ? &placed->second.baking : nullptr;
 }
 
-void PictureCache::DropSources() {
-    for (auto& [name, surface] : mSources) SDL_FreeSurface(surface);
-    mSources.clear();
+std::size_t PictureCache::Bytes(const SDL_Surface* surface) {
+    return static_cast<std::size_t>(surface->h) * static_cast<std::size_t>(surface->pitch);
 }
+
+void PictureCache::TrimSources(std::size_t keepBytes) {
+    std::size_t bytes = 0;
+    for (auto& [name, surface] : mSources) bytes += Bytes(surface);
+    while (!mSources.empty() && bytes > keepBytes) {
+        bytes -= Bytes(mSources.front().second);
+        SDL_FreeSurface(mSources.front().second);
+        mSources.erase(mSources.begin());
+    }
+}
+
+void PictureCache::DropSources() { TrimSources(0); }
 
 void PictureCache::EndFrame(std::size_t outputPixels) {
     DropSources();

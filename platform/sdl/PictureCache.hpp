@@ -36,6 +36,8 @@ public:
     // drawn first (never one drawn in the current frame): enough to keep a level's
     // tiles in every tint they take, not every size an animation passed through.
     static constexpr std::size_t kBakedBudgetScreens = 6;
+    // Pictures decoded for baking are held while a frame bakes, up to this many bytes.
+    static constexpr std::size_t kSourcesInFrameBytes = 2u << 20;
     // Pictures' own textures past this many bytes go, if not drawn in the current
     // frame (software renderer only: there they serve unbaked draws alone).
     static constexpr std::size_t kUnbakedBudgetBytes = 1u << 20;
@@ -85,6 +87,8 @@ private:
     // only; kept until the frame ends).
     SDL_Surface* SourcePixels(const std::string& name);
     void DropSources();
+    void TrimSources(std::size_t keepBytes);
+    static std::size_t Bytes(const SDL_Surface* surface);
     void Evict(std::size_t bakedBudget);
 
     SDL_Renderer* mRenderer;

@@ -30,7 +30,7 @@ SDL_Rect PlaceInBox(const TextImage& image, const SDL_Rect& box, const engine::T
 class SdlTextDrawer final : public ITextDrawer {
 public:
     explicit SdlTextDrawer(FontPaths paths = FontPaths::Discover(), std::size_t cacheCapacity = 512,
-                           std::size_t byteBudget = 2u << 20);
+                           std::size_t byteBudget = 1u << 20);
     ~SdlTextDrawer() override;
 
     // An empty string gives an image with no texture and no size.
