@@ -213,6 +213,9 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     platform::sdl::text::SdlTextDrawer textDrawer;
     window.ui().SetTextDrawer(&textDrawer);
     int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir, root); });
+    // Frames shown are what a resting game must not spend; the idle benchmark reads this line.
+    std::printf("  window: %lld frames shown, on %s\n", window.presentedFrames(), window.rendererName());
+    std::fflush(stdout);
     if (player) {
         code = bot::FinishInWindow(root, player, player->LargestFrameInterval());
     } else if (auto* store = root.dataStore()) {

@@ -29,6 +29,8 @@ public:
     Level* CurrentLevel = nullptr;
     // The star bar, 0..1: full at the start, drains 1 % per second, +5 % per match.
     float RemainingBar = 0.0f;
+    // How fast the bar drains now, per second of game time (0 when it stands still).
+    float BarDrainRate() const { return mGameState == StateOfGame::Game ? GameRules::kBarDrainPerSecond : 0.0f; }
     // Deals the last level start made to find a winnable one (1: the first was, or the check is off).
     int LastDealCount = 0;
 

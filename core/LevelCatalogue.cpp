@@ -431,6 +431,8 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
                 if (!problem.empty()) {
                     return refuse("level " + std::to_string(level->LevelNumber) + " is refused: " + problem);
                 }
+                // 2120 layouts stay in memory for the whole run: no slack after the last cell.
+                level->Cells.shrink_to_fit();
                 result.levels.push_back(std::move(level));
             } while (r.Eat(','));
             if (!r.Expect(']')) return refuse(r.error);

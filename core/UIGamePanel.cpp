@@ -234,7 +234,12 @@ void UIGamePanel::Update() {
     auto* game = GamePlayManager::Instance();
     if (!game || game->GameState() != StateOfGame::Game) return;
     const float now = static_cast<float>(engine::Time::GameTime());
-    if (now - game->lastMatchFindedTime <= kIdleBeforeHint || now - mLastHintTime <= kHintInterval) return;
+    if (now - game->lastMatchFindedTime <= kIdleBeforeHint || now - mLastHintTime <= kHintInterval) {
+        // The next highlight comes on time even when nothing else moves.
+        const float next = std::max(game->lastMatchFindedTime + kIdleBeforeHint, mLastHintTime + kHintInterval);
+        world().WantFrameAtGameTime(static_cast<double>(next) + 1e-3);
+        return;
+    }
     mLastHintTime = now;
     if (GUIPerkButton* button = ChooseHighlight(mPerks)) button->BoldIt();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/Log.hpp"
@@ -206,6 +207,32 @@ void Scheduler::RunEndOfFramePass() {
     }
     FlushGraveyard();
     Compact();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+double Scheduler::NextDue(float timeScale) const {
+    double due = std::numeric_limits<double>::infinity();
+    const double gameTime = mTime ? mTime->time() : 0.0;
+    const double realTime = mTime ? mTime->unscaledTime() : 0.0;
+    for (const Routine::promise_type* p : mEntries) {
+        if (!p || p->done || p->running) continue;
+        switch (p->wait) {
+            case Routine::Wait::NextFrame:
+            case Routine::Wait::EndOfFrame:
+            case Routine::Wait::Until:
+                return 0.0;
+            case Routine::Wait::GameSeconds:
+                if (timeScale > 0.0f) due = std::min(due, (p->until - gameTime) / static_cast<double>(timeScale));
+                break;
+            case Routine::Wait::RealSeconds: due = std::min(due, p->until - realTime); break;
+            case Routine::Wait::None:
+            case Routine::Wait::Child: break;
+        }
+    }
+    return std::max(due, 0.0);
 }
 
 }  // namespace engine

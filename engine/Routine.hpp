@@ -155,6 +155,10 @@ public:
     void RunFramePass();
     // The pass after the frame is drawn.
     void RunEndOfFramePass();
+    // Real seconds after this frame's times until a waiting routine can go on:
+    // 0 for a frame, end-of-frame or predicate wait, infinity when none waits
+    // on anything but another routine or frozen game time.
+    double NextDue(float timeScale) const;
 
     std::size_t LiveCount() const { return mLive; }
     std::uint64_t CurrentPass() const { return mPass; }

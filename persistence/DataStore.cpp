@@ -5,6 +5,7 @@
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/StoredValueRules.hpp"
 #include "ui/Strings.hpp"
@@ -91,6 +92,8 @@ void DataStore::Update() {
         SaveDatas();
         mTime = 0.0f;
     }
+    // A resting game still saves on time.
+    world().WantFrameAtGameTime(engine::Time::GameTime() + (SaveAfterTime - mTime) + 1e-3);
 }
 
 std::string DataStore::NotAcceptableMessage(const std::string& key, const std::string& error) {

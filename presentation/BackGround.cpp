@@ -29,6 +29,25 @@ bool MenuBackGround::IsNightAt(std::int64_t localEpochSeconds) {
     return hour >= 18 || hour < 6;
 }
 
+std::int64_t MenuBackGround::NextTurnAfter(std::int64_t localEpochSeconds) {
+    std::int64_t secondOfDay = localEpochSeconds % 86400;
+    if (secondOfDay < 0) secondOfDay += 86400;
+    const std::int64_t dayStart = localEpochSeconds - secondOfDay;
+    if (secondOfDay < 6 * 3600) return dayStart + 6 * 3600;
+    if (secondOfDay < 18 * 3600) return dayStart + 18 * 3600;
+    return dayStart + 86400 + 6 * 3600;
+}
+
+void MenuBackGround::Update() {
+    if (mIsSeted) return;
+    const std::int64_t now = world().LocalNow();
+    if (const bool night = IsNightAt(now); night != mIsNight) {
+        mIsNight = night;
+        for (auto* item : mItems) item->Show(true, mIsNight);
+    }
+    world().WantFrameAtLocalTime(NextTurnAfter(now));
+}
+
 void MenuBackGround::Init() {
     mIsInit = true;
     mItems.clear();

@@ -43,16 +43,20 @@ private:
     bool mIsInit = false;
 };
 
-// The menu's backdrop: night from 18:00 until 05:59 on the device's clock.
+// The menu's backdrop: night from 18:00 until 05:59 on the device's clock. While
+// it is shown it turns at 18:00 and 06:00 (a frame is asked for that moment).
 class MenuBackGround : public BackGround {
 public:
     static bool IsNightAt(std::int64_t localEpochSeconds);
+    // The first local time after this one at which day turns to night or back.
+    static std::int64_t NextTurnAfter(std::int64_t localEpochSeconds);
     void SetTime(bool isNight);
     bool isNight() const { return mIsNight; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     void Init();

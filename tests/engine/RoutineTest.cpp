@@ -5,6 +5,7 @@
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
+#include "tests/support/Waits.hpp"
 #include "tests/support/WorldFixture.hpp"
 
 using namespace engine;
@@ -48,14 +49,8 @@ TEST_F(RoutineTest, StartsEagerlyAndResumesOncePerFrame) {
     EXPECT_EQ(host().RunningRoutineCount(), 0u);
 }
 
-Routine WaitGame(bool& done, double seconds) {
-    co_await WaitForSeconds(seconds);
-    done = true;
-}
-Routine WaitReal(bool& done, double seconds) {
-    co_await WaitForSecondsRealtime(seconds);
-    done = true;
-}
+using testsupport::WaitGame;
+using testsupport::WaitReal;
 
 TEST_F(RoutineTest, GameTimeWaitsFreezeAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
     bool gameDone = false, realDone = false;
