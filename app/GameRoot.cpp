@@ -23,7 +23,9 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -84,12 +86,16 @@ void GameRoot::BuildLogin(engine::World& world) {
     auto& deckObject = world.CreateObject("DeckManager");
     auto& perkObject = world.CreateObject("PerkManager");
     auto& tutorialObject = world.CreateObject("TutorialSaveManager");
+    // Quests and achievements count from the game-start event on, so they start before GameManager.
+    auto& questObject = world.CreateObject("QuestManager");
+    auto& achivmentObject = world.CreateObject("AchivmentManager");
     auto& gameObject = world.CreateObject("GameManager");
     auto& playObject = world.CreateObject("GamePlayManager");
     auto& signObject = world.CreateObject("BlockSignData");
     auto& giftObject = world.CreateObject("ProgressGiftManager");
     for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject,
+                         &levelObject, &deckObject, &perkObject, &tutorialObject, &questObject, &achivmentObject,
+                         &gameObject, &playObject,
                          &signObject, &giftObject}) {
         world.DontDestroyOnLoad(*object);
     }
@@ -97,7 +103,8 @@ void GameRoot::BuildLogin(engine::World& world) {
     mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
         store.SaveAfterTime = kSaveAfterTime;
         store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
-                       DataClientInfo(&giftObject), DataClientInfo(&tutorialObject)};
+                       DataClientInfo(&giftObject), DataClientInfo(&tutorialObject), DataClientInfo(&questObject),
+                       DataClientInfo(&achivmentObject)};
     });
     playerObject.AddComponent<Player>();
     // The players exist before the settings start, which start the music.
@@ -123,6 +130,12 @@ void GameRoot::BuildLogin(engine::World& world) {
     world.CreateObject("Shuffle", &perkObject).AddComponent<PerkShuffle>();
     world.CreateObject("Undo", &perkObject).AddComponent<PerkUndo>();
     tutorialObject.AddComponent<TutorialSaveManager>();
+    // A catalogue that cannot be read leaves the game without quests or achievements, never without a start.
+    questObject.AddComponentWith<QuestManager>(
+        [this](QuestManager& quests) { quests.AvailableQuests = QuestManager::LoadFile(mContentDir / "quests.json"); });
+    achivmentObject.AddComponentWith<AchivmentManager>([this](AchivmentManager& achivments) {
+        achivments.Achivments = AchivmentManager::LoadFile(mContentDir / "achievements.json");
+    });
     gameObject.AddComponentWith<GameManager>([](GameManager& game) {
         game.StandardBannerStartLevel = 20;
         game.InterstialVideoStartLevel = 30;
