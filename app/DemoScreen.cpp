@@ -10,6 +10,7 @@
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "app/screens/ScreenKit.hpp"
+#include "ui/Strings.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -108,7 +109,7 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
     });
 
     GameObject& top = Panel(world, "TopBar", canvas, 20, 20, 1040, 150, "ui/panel_header", white);
-    Label(world, "Title", top, kDemoTitle, 64.0f, ink);
+    Label(world, "Title", top, Strings::Get("demo.title"), 64.0f, ink);
     GameObject& coin = Panel(world, "Coin", top, 30, 35, 80, 80, "ui/coin", white);
     coin.AddComponentWith<Animator>([](Animator& animator) {
         animator.states = {{"Idle", {}, false},
@@ -118,7 +119,7 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
     });
 
     GameObject& banner = Panel(world, "Banner", canvas, 60, 185, 960, 100, "ui/panel_inner", white);
-    Label(world, "Text", banner, kDemoBanner, 44.0f, ink);
+    Label(world, "Text", banner, Strings::Get("demo.banner"), 44.0f, ink);
 
     GameObject& board = Panel(world, "Board", canvas, 50, 300, 980, 980, "ui/panel_window", white);
     board.GetComponent<Image>()->raycastTarget = false;
@@ -139,22 +140,23 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
     GameObject& perks = CreateNode(world, "Perks", &canvas);
     perks.GetComponent<RectTransform>()->PlaceTopLeft(40, 1460, 1000, 130);
     const char* perkNames[3] = {"Hint", "Shuffle", "Undo"};
-    const char* perkLabels[3] = {"راهنما", "بُر زدن", "برگشت"};
+    const std::string_view perkLabels[3] = {Strings::Key("demo.perk.hint"), Strings::Key("demo.perk.shuffle"),
+                                            Strings::Key("demo.perk.undo")};
     for (int i = 0; i < 3; ++i) {
         ButtonNode(world, perkNames[i], perks, 20.0f + i * 330.0f, 0, 300, 130, "ui/button_green",
-                   white, perkLabels[i]);
+                   white, Strings::Get(perkLabels[i]));
     }
 
     GameObject& dialog = Panel(world, "ExitDialog", canvas, 90, 1610, 900, 290, "ui/panel_window", white);
     GameObject& question = CreateNode(world, "Question", &dialog);
     question.GetComponent<RectTransform>()->PlaceTopLeft(30, 20, 840, 130);
     question.AddComponentWith<Text>([&](Text& t) {
-        t.text = kDemoQuestion;
+        t.text = Strings::Get("dialog.exit_question");
         t.style.fontSize = 52.0f;
         t.style.color = ink;
     });
-    ButtonNode(world, "Yes", dialog, 480, 165, 360, 100, "ui/button_green", white, "بله");
-    ButtonNode(world, "No", dialog, 60, 165, 360, 100, "ui/button_red", white, "خیر");
+    ButtonNode(world, "Yes", dialog, 480, 165, 360, 100, "ui/button_green", white, Strings::Get("dialog.yes"));
+    ButtonNode(world, "No", dialog, 60, 165, 360, 100, "ui/button_red", white, Strings::Get("dialog.no"));
 
     // Extra labels for heavier frames (the benchmark), spread over the board.
     if (options.texts > 0) {
@@ -168,7 +170,7 @@ GameObject& BuildDemoScreen(World& world, const DemoScreenOptions& options) {
         for (int i = 0; i < options.texts; ++i) {
             GameObject& label = CreateNode(world, "Label" + std::to_string(i), &labels);
             label.AddComponentWith<Text>([&](Text& t) {
-                t.text = "امتیاز " + std::to_string(i * 37);
+                t.text = Strings::Format("demo.score", {std::to_string(i * 37)});
                 t.style.fontSize = 36.0f;
                 t.style.color = white;
             });

@@ -10,8 +10,4 @@ struct DemoScreenOptions {
     int texts = 0;
 };
 
-inline constexpr const char* kDemoTitle = "مرحله ۱۲ تمام شد";
-inline constexpr const char* kDemoQuestion = "آیا مایل به خروج از بازی هستید؟";
-inline constexpr const char* kDemoBanner = "سطح 12 از بستهٔ «Farm» (۳ از ۵) تمام شد!";
-
 engine::GameObject& BuildDemoScreen(engine::World& world, const DemoScreenOptions& options = {});

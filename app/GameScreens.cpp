@@ -262,17 +262,17 @@ UIHeader& BuildHeader(World& world, GameObject& canvas) {
                               forward(&UIHeader::Back_OnClick));
     auto& exit = HeaderButton(world, bar, "Exit", -440, 112, 112, "ui/button_close", nullptr, "", A::Scale,
                               forward(&UIHeader::Exit_OnClick));
-    auto& pause = HeaderButton(world, bar, "Pause", -420, 170, 100, "ui/button_blue", nullptr, "توقف", A::Scale,
+    auto& pause = HeaderButton(world, bar, "Pause", -420, 170, 100, "ui/button_blue", nullptr, Strings::Get("header.pause"), A::Scale,
                                forward(&UIHeader::PauseLevel_OnClick));
     auto& setting = HeaderButton(world, bar, "Setting", -300, 110, 110, "ui/button_round", "ui/icon_settings", "",
                                  A::Scale, forward(&UIHeader::Setting_OClick));
     auto& customize = HeaderButton(world, bar, "Customize", -180, 110, 110, "ui/button_round", "ui/perk_shuffle", "",
                                    A::Scale, forward(&UIHeader::Customize_OnClick));
-    auto& noAds = HeaderButton(world, bar, "NoAds", -200, 210, 100, "ui/button_orange", nullptr, "بدون تبلیغ",
+    auto& noAds = HeaderButton(world, bar, "NoAds", -200, 210, 100, "ui/button_orange", nullptr, Strings::Get("header.no_ads"),
                                A::GetIn, [] {
                                    if (auto* gui = GUIManager::Instance()) gui->OpenNoAdsWindow();
                                });
-    auto& market = HeaderButton(world, bar, "Market", 40, 220, 100, "ui/button_green", nullptr, "فروشگاه", A::GetIn,
+    auto& market = HeaderButton(world, bar, "Market", 40, 220, 100, "ui/button_green", nullptr, Strings::Get("header.market"), A::GetIn,
                                 forward(&UIHeader::Market_OnClick));
     GameObject& badge = Centered(world, "Badge", market.gameObject(), 96, -36, 44, 44);
     Picture(badge, "ui/badge").raycastTarget = false;
@@ -321,7 +321,7 @@ void BuildLoginScreens(World& world, const std::string& version) {
         m.DialogManager = &dialogManager;
     });
     BuildStartupScreen(world, ui, manager);
-    PlaceholderWindow(world, ui, UIManager::kUpdateWindow, "نسخه جدید");
+    PlaceholderWindow(world, ui, UIManager::kUpdateWindow, Strings::Get("window.update"));
     dialogs.SetAsLastSibling();
 
     GameObject& alerts = CreateCanvas(world, "Alerts", 90);
@@ -377,19 +377,19 @@ void BuildGameScreens(World& world) {
     };
     // Found by name by the manager; the others are handed to it below.
     BuildEndLevelWindows(world, windows);
-    for (const Slot& w : {Slot{GUIManager::kShopWindow, "فروشگاه"}, Slot{GUIManager::kCustomiseWindow, "سفارشی سازی"},
-                          Slot{GUIManager::kBuyCustome, "خرید"},
-                          Slot{GUIManager::kSpecialOfferWindow, "پیشنهاد ویژه"},
-                          Slot{GUIManager::kUpdateRewardWindow, "جایزه به روزرسانی"}}) {
+    for (const Slot& w : {Slot{GUIManager::kShopWindow, Strings::Get("window.shop").c_str()}, Slot{GUIManager::kCustomiseWindow, Strings::Get("window.customise").c_str()},
+                          Slot{GUIManager::kBuyCustome, Strings::Get("window.buy_custom").c_str()},
+                          Slot{GUIManager::kSpecialOfferWindow, Strings::Get("window.special_offer").c_str()},
+                          Slot{GUIManager::kUpdateRewardWindow, Strings::Get("window.update_reward").c_str()}}) {
         PlaceholderWindow(world, windows, w.name, w.title);
     }
     BuildBuyGridWindow(world, windows);
-    auto& setting = PlaceholderWindow(world, windows, "SettingWindow", "تنظیمات");
-    auto& video = PlaceholderWindow(world, windows, "VideoWindow", "ویدیو جایزه دار");
-    auto& promotion = PlaceholderWindow(world, windows, "PromotionWindow", "بازی های ما");
-    auto& cast = PlaceholderWindow(world, windows, "CastWindow", "سازندگان");
-    auto& rateUs = PlaceholderWindow(world, windows, "RateUsWindow", "امتیاز به ما");
-    auto& noAdsWindow = PlaceholderWindow(world, windows, "NoAdsWindow", "حذف تبلیغات");
+    auto& setting = PlaceholderWindow(world, windows, "SettingWindow", Strings::Get("window.setting"));
+    auto& video = PlaceholderWindow(world, windows, "VideoWindow", Strings::Get("window.video"));
+    auto& promotion = PlaceholderWindow(world, windows, "PromotionWindow", Strings::Get("window.promotion"));
+    auto& cast = PlaceholderWindow(world, windows, "CastWindow", Strings::Get("window.cast"));
+    auto& rateUs = PlaceholderWindow(world, windows, "RateUsWindow", Strings::Get("window.rate_us"));
+    auto& noAdsWindow = PlaceholderWindow(world, windows, "NoAdsWindow", Strings::Get("window.no_ads"));
 
     auto& header = BuildHeader(world, canvas);
 

@@ -7,6 +7,7 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIManager.hpp"
 
@@ -27,16 +28,16 @@ void GUIBuyGrid::BuyOnClick() {
     }
     if (!deck) Log::Warning("the extra slot cannot be bought: no DeckManager in the world");
     if (auto* ui = UIManager::Instance()) {
-        ui->CreateDialogBox(DialogType::Question, kNoCoinQuestion, [] {
+        ui->CreateDialogBox(DialogType::Question, Strings::Get("dialog.no_coin_shop"), [] {
             if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
         }, nullptr);
     } else {
-        Log::Debug(std::string("question \"") + kNoCoinQuestion + "\" skipped: no UIManager in the world");
+        Log::Debug("question \"" + Strings::Get("dialog.no_coin_shop") + "\" skipped: no UIManager in the world");
     }
 }
 
 void GUIBuyGrid::WatchVideo_OnClick() {
     // No ad manager in this build: no video is ever ready.
     Log::Debug("video of the zone FreeSlot not shown: no AdManager in the world");
-    UIAlertManager::Show(kNoVideo);
+    UIAlertManager::Show(Strings::Get("alert.no_video"));
 }

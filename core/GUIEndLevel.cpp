@@ -16,6 +16,7 @@
 #include "presentation/SoundManager.hpp"
 #include "progression/GUIProgressBar.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDynamicText.hpp"
@@ -90,7 +91,7 @@ engine::Routine GUIEndLevel::Opening() {
     co_await WaitForSecondsRealtime(0.3);
 
     PlayNumberChange();
-    if (LevelComplete) LevelComplete->Change(level->Name() + kCompleteSuffix, true);
+    if (LevelComplete) LevelComplete->Change(Strings::Format("win.level_complete", {level->Name()}), true);
     co_await WaitForSecondsRealtime(0.3);
 
     if (mStarParent) mStarParent->SetActive(true);
@@ -163,7 +164,7 @@ void GUIEndLevel::ShowButtons(bool asClaim) {
         auto* game = GameManager::Instance();
         const Level* next = game ? game->CurrentLevel() : nullptr;
         const auto* player = Player::Instance();
-        std::string label = kSeeLevels;
+        std::string label = Strings::Get("button.see_levels");
         if (next && next->TypeOfLevel() == LevelType::Normal && !(player && player->IsMaxLevel())) label = next->Name();
         NextLevel->Change(label, false);
     }
@@ -191,7 +192,7 @@ void GUIEndLevel::Next() {
         if (level->LevelNumber == last) {
             if (gui) gui->OpenPanel(Panels::StageMenu, false);
             if (auto* ui = UIManager::Instance()) {
-                ui->CreateDialogBox(DialogType::Dialog, kLastLevelDialog, nullptr, nullptr);
+                ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.last_level"), nullptr, nullptr);
             } else {
                 Log::Warning("last-level notice not shown: no UIManager in the world");
             }

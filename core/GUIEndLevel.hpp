@@ -19,11 +19,6 @@ class UIStar;
 // are cashed into coins once, the chest bar counts, then the way on appears.
 class GUIEndLevel : public UIWindow {
 public:
-    static constexpr const char* kCompleteSuffix = " تمام شد";
-    static constexpr const char* kSeeLevels = "مشاهده مراحل";
-    static constexpr const char* kLastLevelDialog =
-        "شما به آخرین مرحله بازی رسیده اید تا آپدیت بعدی بازی صبور باشد!!!";
-
     // Scene settings.
     UIButton* NextLevelBut = nullptr;
     UIButton* RetryButton = nullptr;

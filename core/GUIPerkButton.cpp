@@ -10,6 +10,7 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 
 using engine::Log;
@@ -50,7 +51,7 @@ void GUIPerkButton::Refresh() {
 void GUIPerkButton::On_Click() {
     if (!mPerk) return;
     if (mPerk->IsLock()) {
-        UIAlertManager::Show(kLocked);
+        UIAlertManager::Show(Strings::Get("alert.not_available"));
         return;
     }
     if (mVideoAvailable) {
@@ -58,7 +59,7 @@ void GUIPerkButton::On_Click() {
         Refresh();
         // No ad manager: no rewarded video is ever ready.
         Log::Debug("video window for a free perk charge not opened: no AdManager in the world");
-        UIAlertManager::Show(kNoAd);
+        UIAlertManager::Show(Strings::Get("alert.no_ad"));
         return;
     }
     if (mPerk->IsUseable()) {
@@ -66,9 +67,9 @@ void GUIPerkButton::On_Click() {
         return;
     }
     if (Type == PerksType::Undo) {
-        UIAlertManager::Show(kHandEmpty);
+        UIAlertManager::Show(Strings::Get("alert.hand_empty"));
     } else if (Type == PerksType::Hint) {
-        UIAlertManager::Show(kHandFull);
+        UIAlertManager::Show(Strings::Get("alert.hand_full"));
     }
 }
 

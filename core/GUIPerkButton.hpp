@@ -15,10 +15,6 @@ class Text;
 // the lock or a running video offer.
 class GUIPerkButton : public UIButton {
 public:
-    static constexpr const char* kLocked = "در دسترس نیست";
-    static constexpr const char* kNoAd = "متاسفانه تبلیغ موجود نیست";
-    static constexpr const char* kHandEmpty = "دست شما خالی است";
-    static constexpr const char* kHandFull = "دست شما جا ندارد";
     static constexpr float kVideoOfferTime = 20.0f;
 
     // Scene settings.

@@ -3,6 +3,7 @@
 #include "engine/Application.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIManager.hpp"
 
 using engine::Log;
@@ -10,10 +11,12 @@ using engine::Log;
 void GameManager::Start() {
     GameStart();
     // Return reminders: 3 days for new quests, 7 days to come back at all.
-    Log::Debug("return reminder \"🧿️ماموریت🧿️\" / \"🏵ماموریت های جدید در انتظار شماست🏵\" in 4320 minutes "
-               "skipped: no NotificationManager in the world");
-    Log::Debug("return reminder \"⚜️Doranik⚜️\" / \"😥چشم Doranik به دره تا یار و یاورش برگرده\" in 10080 minutes "
-               "skipped: no NotificationManager in the world");
+    Log::Debug("return reminder \"" + Strings::Get("notification.quests.title") + "\" / \"" +
+               Strings::Get("notification.quests.text") +
+               "\" in 4320 minutes skipped: no NotificationManager in the world");
+    Log::Debug("return reminder \"" + Strings::Get("notification.return.title") + "\" / \"" +
+               Strings::Get("notification.return.text") +
+               "\" in 10080 minutes skipped: no NotificationManager in the world");
     Log::Debug("standard-banner availability not followed: no AdManager in the world");
 }
 
@@ -41,8 +44,9 @@ void GameManager::Exit() {
     // The question box quits on yes and does nothing on no.
     auto* ui = UIManager::Instance();
     if (!ui) {
-        Log::Debug(std::string("exit question \"") + kExitQuestion + "\" skipped: no UIManager in the world");
+        Log::Debug("exit question \"" + Strings::Get("dialog.exit_question") + "\" skipped: no UIManager in the world");
         return;
     }
-    ui->CreateDialogBox(DialogType::Question, kExitQuestion, [] { engine::Application::Quit(); }, nullptr);
+    ui->CreateDialogBox(
+        DialogType::Question, Strings::Get("dialog.exit_question"), [] { engine::Application::Quit(); }, nullptr);
 }

@@ -12,8 +12,6 @@ public:
     using GameStartedCallBack = std::function<void()>;
     static inline engine::Event<> OnGameStarted;
 
-    static constexpr const char* kExitQuestion = "آیا مایل به خروج از بازی هستید؟";
-
     // Scene settings.
     int StandardBannerStartLevel = 20;
     int InterstialVideoStartLevel = 30;

@@ -1,10 +1,12 @@
 #include "core/HypeType.hpp"
 
-const char* HypeTypeName(HypeType type) {
+#include "ui/Strings.hpp"
+
+const std::string& HypeTypeName(HypeType type) {
     switch (type) {
-        case HypeType::عالی: return "عالی";
-        case HypeType::آفرین: return "آفرین";
-        case HypeType::باریکلا: return "باریکلا";
+        case HypeType::Aali: return Strings::Get("hype.aali");
+        case HypeType::Afarin: return Strings::Get("hype.afarin");
+        case HypeType::Barikala: return Strings::Get("hype.barikala");
     }
-    return "عالی";
+    return Strings::Get("hype.aali");
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include <string>
 
-// The praise words of a won level; each enumerator's name is the word shown.
-enum class HypeType { عالی = 0, آفرین = 1, باریکلا = 2 };
+// The praise words of a won level, named after the word shown ("great",
+// "well done", "bravo").
+enum class HypeType { Aali = 0, Afarin = 1, Barikala = 2 };
 inline constexpr int kHypeTypeCount = 3;
 
-// The enumerator's name, as shown on the praise pop-up; an unknown value reads as the first word.
-const char* HypeTypeName(HypeType type);
+// The word shown on the praise pop-up; an unknown value reads as the first word.
+const std::string& HypeTypeName(HypeType type);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "persistence/Player.hpp"
+#include "ui/Strings.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ int UnlockedLevel() {
 
 }  // namespace
 
-std::string Level::Name() const { return "مرحله " + std::to_string(LevelNumber); }
+std::string Level::Name() const { return Strings::Format("level.name", {std::to_string(LevelNumber)}); }
 
 bool Level::IsLock() const { return UnlockedLevel() < LevelNumber; }
 

@@ -3,6 +3,7 @@
 #include "core/PerkManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "ui/Strings.hpp"
 
 using engine::Log;
 
@@ -31,7 +32,7 @@ void Perk::Use() {
         if (ChargeCount() <= 0) {
             Player* player = Player::Instance();
             if (!player || !player->Pay(Cost())) {
-                Log::Debug(std::string("question \"") + kNoCoinQuestion +
+                Log::Debug("question \"" + Strings::Get("dialog.no_coin_shop") +
                            "\" (yes opens the shop) skipped: no UIManager in the world");
                 return;
             }

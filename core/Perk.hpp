@@ -11,8 +11,6 @@
 // duration and cannot be used again meanwhile.
 class Perk : public engine::Behaviour {
 public:
-    static constexpr const char* kNoCoinQuestion = "سکه شما کافی نیست،آیا مایل هستید از فروشگاه ما دیدن کنید؟";
-
     void SetData(PerkData* data) { mPerkData = data; }
     PerkData* Data() const { return mPerkData; }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 
 using engine::GameObject;
@@ -70,7 +71,7 @@ void UILevelButton::Onclick() {
     if (auto* sound = SoundManager::Instance()) sound->RegularButtonPlay();
     if (!mLevel) return;
     if (mLevel->IsLock()) {
-        UIAlertManager::Show(kLockedAlert);
+        UIAlertManager::Show(Strings::Get("alert.level_locked"));
         return;
     }
     auto* game = GameManager::Instance();

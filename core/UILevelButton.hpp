@@ -15,7 +15,6 @@ class UIStar;
 // The parts are found by name in a copy, so the map can copy its first button.
 class UILevelButton : public engine::Behaviour {
 public:
-    static constexpr const char* kLockedAlert = "این مرحله هنوز باز نشده است";
     // Child names the parts are found under.
     static constexpr const char* kNumber = "Number";
     static constexpr const char* kLock = "Lock";

@@ -8,6 +8,7 @@
 #include "engine/ui/Animator.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 
 using engine::Log;
@@ -27,7 +28,7 @@ void UILossWindow::Replay_Onclick() {
 void UILossWindow::OtherChance_OnClick() {
     // Without an ad manager no rewarded video is ever ready.
     Log::Debug("second-chance video not shown: no AdManager in the world");
-    UIAlertManager::Show(kNoVideo);
+    UIAlertManager::Show(Strings::Get("alert.no_video"));
 }
 
 void UILossWindow::Ok_OnClick() {

@@ -9,9 +9,6 @@ class Animator;
 // The deck is full: replay the level, go home, or win back three slots by video.
 class UILossWindow : public UIWindow {
 public:
-    static constexpr const char* kNoVideo = "ویدیو موجود نیست";
-    static constexpr const char* kVideoNotWatched = "شما تبلیغ را کامل تماشا نکرده پس جایزه ای دریافت نمی کنید";
-
     // Scene setting: replayed on every opening when set.
     engine::ui::Animator* WindowAnimator = nullptr;
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "engine/ui/Components.hpp"
+#include "ui/Strings.hpp"
 
-const char* Loading::Caption(LoadingType type) {
-    return type == LoadingType::Connecting ? kConnectingCaption : kLoadingCaption;
+const std::string& Loading::Caption(LoadingType type) {
+    return Strings::Get(type == LoadingType::Connecting ? "loading.connecting" : "loading.loading");
 }
 
 void Loading::TakeGroup() {

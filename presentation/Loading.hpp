@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
@@ -17,11 +18,8 @@ enum class LoadingType { Loading = 0, Connecting = 1 };
 // It takes every tap while it is wanted, so nothing starts twice underneath.
 class Loading : public engine::Behaviour, public engine::Singleton<Loading> {
 public:
-    // Written with the Arabic yeh, as the game always has.
-    static constexpr const char* kLoadingCaption = "\u0628\u0627\u0631\u06AF\u0630\u0627\u0631\u064A";
-    static constexpr const char* kConnectingCaption =
-        "\u062F\u0631\u064A\u0627\u0641\u062A \u0627\u0637\u0644\u0627\u0639\u0627\u062A";
-    static const char* Caption(LoadingType type);
+    // The captions are written with the Arabic yeh, as the game always has.
+    static const std::string& Caption(LoadingType type);
 
     engine::ui::Text* LoadingText = nullptr;
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIDynamicText.hpp"
 
@@ -109,7 +110,7 @@ engine::Routine GUIProgressBar::Counting() {
     co_await engine::WaitForSeconds(0.2);
     Sound([](SoundManager& s) { s.PlayProgressNumberChange(); });
     const bool gift = IsGiftAvalable();
-    if (ProgressText) ProgressText->Change(gift ? std::string(kGiftText) : Steps(mLast + 1.0f) + "/" + Steps(mMax), true);
+    if (ProgressText) ProgressText->Change(gift ? Strings::Get("chest_bar.gift") : Steps(mLast + 1.0f) + "/" + Steps(mMax), true);
     co_await engine::WaitForSeconds(1.0);
     if (ChestGlow) ChestGlow->SetActive(gift);
     Sound([](SoundManager& s) { s.PlayShowNext(); });

@@ -15,8 +15,6 @@ class ProgressGift;
 // opens right there when the level was the stretch's last.
 class GUIProgressBar : public engine::Behaviour {
 public:
-    static constexpr const char* kGiftText = "جایزه";
-
     // Scene settings.
     engine::ui::Image* Fill = nullptr;
     UIDynamicText* ProgressText = nullptr;

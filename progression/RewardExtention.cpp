@@ -1,23 +1,19 @@
 #include "progression/RewardExtention.hpp"
 
 #include <array>
-#include <map>
+
+#include "ui/Strings.hpp"
 
 namespace {
 
 constexpr std::array<std::string_view, kRewardTypeCount> kEnumNames = {"Coin",  "Shuffle",     "Hint",     "Undo",
                                                                          "NoAds", "WheelTicket", "QuestStar"};
 
-const std::map<RewardType, std::string>& Names() {
-    // Built once, on first use.
-    static const std::map<RewardType, std::string> names = {
-        {RewardType::Coin, "سکه"},           {RewardType::Shuffle, "چینش مجدد"},
-        {RewardType::Hint, "راهنما"},        {RewardType::Undo, "بازگشت"},
-        {RewardType::NoAds, "بدون تبلیغ"},   {RewardType::WheelTicket, "تیکت گردونه"},
-        {RewardType::QuestStar, "ستاره"},
-    };
-    return names;
-}
+// The keys of the names the reward windows show, in the order of the kinds.
+constexpr std::array<std::string_view, kRewardTypeCount> kNameKeys = {
+    Strings::Key("reward.coin"),    Strings::Key("reward.shuffle"),      Strings::Key("reward.hint"),
+    Strings::Key("reward.undo"),    Strings::Key("reward.no_ads"),       Strings::Key("reward.wheel_ticket"),
+    Strings::Key("reward.quest_star")};
 
 }  // namespace
 
@@ -27,8 +23,7 @@ bool RewardExtention::IsKnown(RewardType type) {
 }
 
 std::string RewardExtention::Name(RewardType type) {
-    auto it = Names().find(type);
-    return it == Names().end() ? std::string() : it->second;
+    return IsKnown(type) ? Strings::Get(kNameKeys[static_cast<std::size_t>(type)]) : std::string();
 }
 
 std::string_view RewardExtention::EnumName(RewardType type) {

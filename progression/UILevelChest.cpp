@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "progression/ProgressGift.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIBigReward.hpp"
 
@@ -25,9 +26,9 @@ void UILevelChest::On_Click() {
         return;
     }
     if (!mGift->IsClaimable()) {
-        UIAlertManager::Show(kLockedAlert);
+        UIAlertManager::Show(Strings::Get("alert.not_available"));
     } else if (mGift->Claimed) {
-        UIAlertManager::Show(kClaimedAlert);
+        UIAlertManager::Show(Strings::Get("alert.claimed"));
     } else if (mGift->Claim()) {
         const Reward shown(mGift->Reward.TypeOfGift, mGift->Reward.Amount);
         if (auto* big = UIBigReward::Instance()) {

@@ -7,9 +7,6 @@ class ProgressGift;
 // from there once its level is unlocked.
 class UILevelChest : public engine::Behaviour {
 public:
-    static constexpr const char* kClaimedAlert = "دریافت شده است";
-    static constexpr const char* kLockedAlert = "در دسترس نیست";
-
     // Scene settings.
     engine::GameObject* ClosedChest = nullptr;
     engine::GameObject* OpenedChest = nullptr;

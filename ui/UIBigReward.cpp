@@ -7,6 +7,7 @@
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/Strings.hpp"
 
 using engine::Log;
 using engine::ui::CanvasGroup;
@@ -64,7 +65,7 @@ void UIBigReward::SetRewardInfo(const Reward& reward) {
     if (RewardIcone) RewardIcone->picture = reward.Icon(true);
     if (CoinText) CoinText->text = std::to_string(reward.Amount);
     if (OtherText) {
-        OtherText->text = reward.TypeOfGift == RewardType::NoAds ? std::string(kNoAdsText)
+        OtherText->text = reward.TypeOfGift == RewardType::NoAds ? Strings::Get("reward.no_ads")
                                                                  : std::to_string(reward.Amount) + " " + reward.Name();
         OtherText->gameObject().SetActive(!coin);
     }

@@ -16,7 +16,6 @@ class Text;
 // they were queued, each held a moment or until the player taps.
 class UIBigReward : public engine::Behaviour, public engine::Singleton<UIBigReward> {
 public:
-    static constexpr const char* kNoAdsText = "بدون تبلیغ";
     static constexpr float kHoldTime = 1.5f;
 
     struct RewardShowing {

@@ -12,6 +12,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIManager.hpp"
@@ -35,7 +36,9 @@ void SetShown(engine::GameObject* badge, bool shown) {
 
 }  // namespace
 
-std::string UIMenuPanel::LockedNotice(int level) { return "در مرحله " + std::to_string(level) + " در دسترس است"; }
+std::string UIMenuPanel::LockedNotice(int level) {
+    return Strings::Format("menu.feature_locked", {std::to_string(level)});
+}
 
 bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < kQuestUnlockLevel; }
 bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= kCustomizeUnlockLevel - 1; }
@@ -57,7 +60,10 @@ void UIMenuPanel::Init() {
 }
 
 void UIMenuPanel::RefreshButton() {
-    if (LevelText) LevelText->text = AllLevelsPlayed() ? std::string(kSeeLevels) : "مرحله " + std::to_string(UnlockedLevel());
+    if (LevelText) {
+        LevelText->text = AllLevelsPlayed() ? Strings::Get("button.see_levels")
+                                            : Strings::Format("menu.level", {std::to_string(UnlockedLevel())});
+    }
     // The managers behind the badges do not exist yet: nothing is waiting anywhere.
     Log::Debug("achievement badge stays off: no AchivmentManager in the world");
     SetShown(AchivmentsAlert, false);

@@ -25,12 +25,11 @@ public:
     static constexpr int kDailyWheelUnlockLevel = 21;
     static constexpr int kAchivmentUnlockLevel = 40;
     static constexpr int kDailyChalengeUnlockLevel = 50;
-    static constexpr const char* kSeeLevels = "مشاهده مراحل";
     // Where the button grid sits above the bottom edge, with and without the bottom banner.
     static constexpr float kGridYWithBanner = 132.0f;
     static constexpr float kGridY = 16.0f;
 
-    // "در مرحله N در دسترس است"
+    // The notice of a feature still locked: available at level N.
     static std::string LockedNotice(int level);
 
     UIButton* LevelButton = nullptr;

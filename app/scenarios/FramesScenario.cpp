@@ -1,5 +1,6 @@
 #include "app/scenarios/ScenarioScripts.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIManager.hpp"
 
@@ -18,9 +19,9 @@ Scenario Frames() {
                 GUIManager::Instance()->OpenSetting();
                 co_await engine::WaitForSecondsRealtime(0.4);
                 if (auto* ui = UIManager::Instance()) {
-                    ui->CreateDialogBox(DialogType::Question, "آیا مایل به خروج از بازی هستید؟", nullptr, nullptr);
+                    ui->CreateDialogBox(DialogType::Question, Strings::Get("dialog.exit_question"), nullptr, nullptr);
                 }
-                UIAlertManager::Show("سکه شما کافی نیست");
+                UIAlertManager::Show(Strings::Get("alert.no_coin"));
                 co_await engine::WaitForSecondsRealtime(0.5);
             }};
 }

@@ -181,7 +181,7 @@ void BuildWinWindow(World& world, GameObject& windows) {
     BuiltButton claim = WindowButton(world, frame, "Claim", 1.0f, 0, -390, 620, 170, "ui/button_orange", A::Scale,
                                      call(&GUIEndLevel::Claim_OnClicked));
     GameObject& claimLabel = Centered(world, "Label", *claim.node, 40, -8, 420, 120);
-    ShadowedLabel(world, claimLabel, "دریافت جایزه", 58, kWhite);
+    ShadowedLabel(world, claimLabel, Strings::Get("win.claim"), 58, kWhite);
     Picture(Centered(world, "Chest", *claim.node, -215, -14, 130, 117), "ui/chest_closed").raycastTarget = false;
     BuiltButton retry = WindowButton(world, frame, "Retry", 1.0f, -150, -205, 160, 160, "ui/button_round", A::Scale,
                                      call(&GUIEndLevel::Retry_OnClick));
@@ -208,7 +208,7 @@ void BuildWinWindow(World& world, GameObject& windows) {
 void BuildLossWindow(World& world, GameObject& windows) {
     WindowShell shell = Shell(world, windows, GUIManager::kLossWindow, 900, 1000, 20);
     GameObject& frame = *shell.frame;
-    ShadowedLabel(world, *shell.title, "جا تمام شد!", 62, kWhite);
+    ShadowedLabel(world, *shell.title, Strings::Get("loss.title"), 62, kWhite);
 
     // The full deck, as the player just saw it.
     GameObject& deck = Anchored(world, "Deck", frame, 0.0f, 0, 250, 780, 170);
@@ -218,7 +218,7 @@ void BuildLossWindow(World& world, GameObject& windows) {
         Picture(tile, "ui/tile_body", i >= 4 ? Color{255, 236, 170, 255} : kWhite).raycastTarget = false;
     }
     GameObject& hint = Anchored(world, "Hint", frame, 0.0f, 0, 430, 760, 150);
-    TextOn(hint, "با دیدن یک ویدیو، سه کاشی آخر به صفحه برمی گردند و بازی ادامه پیدا می کند", 44, kInk, false);
+    TextOn(hint, Strings::Get("loss.hint"), 44, kInk, false);
 
     auto slot = std::make_shared<UILossWindow*>(nullptr);
     auto call = [slot](void (UILossWindow::*handler)()) {
@@ -230,16 +230,16 @@ void BuildLossWindow(World& world, GameObject& windows) {
     BuiltButton chance = WindowButton(world, frame, "OtherChance", 1.0f, 0, -330, 640, 170, "ui/button_green", A::Scale,
                                       call(&UILossWindow::OtherChance_OnClick));
     GameObject& chanceLabel = Centered(world, "Label", *chance.node, 40, -8, 460, 120);
-    ShadowedLabel(world, chanceLabel, "فرصت دوباره", 60, kWhite);
+    ShadowedLabel(world, chanceLabel, Strings::Get("loss.second_chance"), 60, kWhite);
     GameObject& play = Centered(world, "Video", *chance.node, -230, -10, 96, 96);
     Picture(play, "ui/button_round").raycastTarget = false;
     Icon(world, play, "ui/icon_video", 56);
     BuiltButton replay = WindowButton(world, frame, "Replay", 1.0f, -165, -130, 300, 130, "ui/button_blue", A::Scale,
                                       call(&UILossWindow::Replay_Onclick));
-    ShadowedLabel(world, Centered(world, "Label", *replay.node, 0, -6, 280, 100), "شروع دوباره", 46, kWhite);
+    ShadowedLabel(world, Centered(world, "Label", *replay.node, 0, -6, 280, 100), Strings::Get("button.replay"), 46, kWhite);
     BuiltButton ok = WindowButton(world, frame, "Ok", 1.0f, 165, -130, 300, 130, "ui/button_red", A::Scale,
                                   call(&UILossWindow::Ok_OnClick));
-    ShadowedLabel(world, Centered(world, "Label", *ok.node, 0, -6, 280, 100), "باشه", 46, kWhite);
+    ShadowedLabel(world, Centered(world, "Label", *ok.node, 0, -6, 280, 100), Strings::Get("loss.ok"), 46, kWhite);
 
     auto& window = shell.root->AddComponentWith<UILossWindow>([&](UILossWindow& w) { w.WindowAnimator = shell.pop; });
     *slot = &window;
@@ -249,7 +249,7 @@ void BuildLossWindow(World& world, GameObject& windows) {
 void BuildPauseWindow(World& world, GameObject& windows) {
     WindowShell shell = Shell(world, windows, GUIManager::kPauseWindow, 880, 900, 20);
     GameObject& frame = *shell.frame;
-    ShadowedLabel(world, *shell.title, "توقف", 64, kWhite);
+    ShadowedLabel(world, *shell.title, Strings::Get("pause.title"), 64, kWhite);
 
     auto slot = std::make_shared<UIPauseWindow*>(nullptr);
     auto call = [slot](void (UIPauseWindow::*handler)()) {
@@ -270,8 +270,8 @@ void BuildPauseWindow(World& world, GameObject& windows) {
     };
     Toggle* toggles[2] = {};
     Image* icons[2] = {};
-    const Switch kSwitches[] = {{"Sound", "صدا", 150, &UIPauseWindow::Sound_OnClick},
-                                {"Music", "موسیقی", -150, &UIPauseWindow::Music_OnClick}};
+    const Switch kSwitches[] = {{"Sound", Strings::Get("pause.sound").c_str(), 150, &UIPauseWindow::Sound_OnClick},
+                                {"Music", Strings::Get("pause.music").c_str(), -150, &UIPauseWindow::Music_OnClick}};
     for (int i = 0; i < 2; ++i) {
         const Switch& s = kSwitches[i];
         GameObject& node = Anchored(world, s.name, frame, 0.0f, s.x, 270, 190, 190);
@@ -290,13 +290,13 @@ void BuildPauseWindow(World& world, GameObject& windows) {
     using A = ButtonAnimationIn;
     BuiltButton back = WindowButton(world, frame, "BackToGame", 1.0f, 0, -330, 640, 170, "ui/button_green", A::Scale,
                                     call(&UIPauseWindow::BackToGame_OnClick));
-    ShadowedLabel(world, Centered(world, "Label", *back.node, 0, -8, 560, 120), "ادامه بازی", 60, kWhite);
+    ShadowedLabel(world, Centered(world, "Label", *back.node, 0, -8, 560, 120), Strings::Get("pause.resume"), 60, kWhite);
     BuiltButton retry = WindowButton(world, frame, "Retry", 1.0f, -165, -130, 300, 130, "ui/button_blue", A::Scale,
                                      call(&UIPauseWindow::Retry_OnClick));
-    ShadowedLabel(world, Centered(world, "Label", *retry.node, 0, -6, 280, 100), "شروع دوباره", 46, kWhite);
+    ShadowedLabel(world, Centered(world, "Label", *retry.node, 0, -6, 280, 100), Strings::Get("button.replay"), 46, kWhite);
     BuiltButton home = WindowButton(world, frame, "Home", 1.0f, 165, -130, 300, 130, "ui/button_orange", A::Scale,
                                     call(&UIPauseWindow::Home_OnClick));
-    ShadowedLabel(world, Centered(world, "Label", *home.node, 0, -6, 280, 100), "خانه", 46, kWhite);
+    ShadowedLabel(world, Centered(world, "Label", *home.node, 0, -6, 280, 100), Strings::Get("pause.home"), 46, kWhite);
 
     auto& window = shell.root->AddComponentWith<UIPauseWindow>([&](UIPauseWindow& w) {
         w.SoundToggle = toggles[0];

@@ -153,7 +153,7 @@ void BuildPerkButton(World& world, GameObject& parent, const char* name, PerksTy
     Picture(video, "ui/button_blue").raycastTarget = false;
     auto& progress = Picture(Centered(world, "Progress", video, 0, 20, 130, 8), "ui/progress_fill");
     progress.raycastTarget = false;
-    TextNode(world, video, "Label", 0, -4, 140, 44, "ویدیو", 30, kWhite, true);
+    TextNode(world, video, "Label", 0, -4, 140, 44, Strings::Get("perk.video"), 30, kWhite, true);
     video.SetActive(false);
 
     GameObject& lock = Stretched(world, "Lock", face);
@@ -232,8 +232,8 @@ UIWindow& BuildBuyGridWindow(World& world, GameObject& windows) {
     Picture(root, "", Color{0, 0, 0, 150});
     GameObject& frame = Centered(world, "Frame", root, 0, 40, 900, 900);
     Picture(frame, "ui/panel_window");
-    TextNode(world, frame, "Title", 0, -320, 700, 110, "خانه اضافه", 64, kInk, true);
-    TextNode(world, frame, "Text", 0, -170, 760, 150, "یک خانه بیشتر در دست، فقط برای همین مرحله", 44, kInk);
+    TextNode(world, frame, "Title", 0, -320, 700, 110, Strings::Get("extra_slot.title"), 64, kInk, true);
+    TextNode(world, frame, "Text", 0, -170, 760, 150, Strings::Get("extra_slot.text"), 44, kInk);
     GameObject& slot = Centered(world, "Slot", frame, 0, 10, 150, 150);
     Picture(slot, "ui/deck_slot").raycastTarget = false;
     Picture(Centered(world, "Padlock", slot, 0, 0, 84, 84), "ui/lock").raycastTarget = false;
@@ -246,7 +246,7 @@ UIWindow& BuildBuyGridWindow(World& world, GameObject& windows) {
     buy.AddComponent<Button>().AddListener([window] { window->BuyOnClick(); });
     GameObject& video = Centered(world, "Video", frame, -180, 230, 320, 130);
     Picture(video, "ui/button_blue");
-    TextNode(world, video, "Label", 0, -4, 280, 90, "تماشای ویدیو", 44, kWhite, true);
+    TextNode(world, video, "Label", 0, -4, 280, 90, Strings::Get("extra_slot.watch_video"), 44, kWhite, true);
     video.AddComponent<Button>().AddListener([window] { window->WatchVideo_OnClick(); });
     GameObject& close = Centered(world, "Close", frame, 390, -400, 112, 112);
     Picture(close, "ui/button_close");

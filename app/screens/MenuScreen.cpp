@@ -66,13 +66,13 @@ UIMenuPanel& BuildMenuPanel(World& world, GameObject& panels) {
     auto& customize = MenuButton(world, root, "Customize", 430, -690, 130, 130, "ui/button_round", "ui/perk_shuffle",
                                  nullptr, 0, A::Scale, slot, &UIMenuPanel::Customize_OnClick);
     LockLayer(world, customize, 130, 130);
-    auto& update = MenuButton(world, root, "Update", -380, -540, 230, 96, "ui/button_orange", nullptr, "به روزرسانی",
+    auto& update = MenuButton(world, root, "Update", -380, -540, 230, 96, "ui/button_orange", nullptr, Strings::Get("menu.update").c_str(),
                               36, A::Scale, slot, &UIMenuPanel::UpdateButton_OnClick);
 
     auto& level = MenuButton(world, root, "Level", 0, 110, 640, 200, "ui/button_green", nullptr, "", 76, A::GetIn, slot,
                              &UIMenuPanel::StartLevel_OnClick);
     Text* levelText = level.gameObject().FindChild("Text")->GetComponent<Text>();
-    auto& levels = MenuButton(world, root, "Levels", 0, 330, 480, 140, "ui/button_blue", nullptr, "نقشه مراحل", 54,
+    auto& levels = MenuButton(world, root, "Levels", 0, 330, 480, 140, "ui/button_blue", nullptr, Strings::Get("menu.levels").c_str(), 54,
                               A::GetIn, slot, &UIMenuPanel::Levels_OnClick);
 
     // The feature buttons, two by two above the bottom edge (higher while a banner shows there).
@@ -94,10 +94,10 @@ UIMenuPanel& BuildMenuPanel(World& world, GameObject& panels) {
         return b;
     };
     // The grid fills left to right; read from the right, the wheel comes first.
-    auto& quests = feature("Quests", "ui/button_green", "ماموریت ها", &UIMenuPanel::Quest_OnClick);
-    auto& wheel = feature("DailyWheel", "ui/button_orange", "گردونه شانس", &UIMenuPanel::DailyWheel_OnClick);
-    auto& achievements = feature("Achivments", "ui/button_blue", "دستاوردها", &UIMenuPanel::Achivment_OnClick);
-    auto& daily = feature("DailyChalenge", "ui/button_red", "چالش روزانه", &UIMenuPanel::DailyChalenge_OnClick);
+    auto& quests = feature("Quests", "ui/button_green", Strings::Get("menu.quests").c_str(), &UIMenuPanel::Quest_OnClick);
+    auto& wheel = feature("DailyWheel", "ui/button_orange", Strings::Get("menu.wheel").c_str(), &UIMenuPanel::DailyWheel_OnClick);
+    auto& achievements = feature("Achivments", "ui/button_blue", Strings::Get("menu.achievements").c_str(), &UIMenuPanel::Achivment_OnClick);
+    auto& daily = feature("DailyChalenge", "ui/button_red", Strings::Get("menu.daily_challenge").c_str(), &UIMenuPanel::DailyChalenge_OnClick);
 
     GameObject& wheelTickets = Badge(world, wheel, "TicketBadge", kW, kH);
     GameObject& wheelVideo = Badge(world, wheel, "VideoBadge", kW, kH);

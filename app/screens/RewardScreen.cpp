@@ -43,7 +43,7 @@ UIBigReward& BuildBigReward(World& world) {
     auto& frameImage = Picture(frame, "ui/panel_window");
     frameImage.raycastTarget = false;
     GameObject& title = Centered(world, "Title", frame, 0, -222, 600, 110);
-    TextOn(title, 72.0f, kInk, true).text = "جایزه";
+    TextOn(title, 72.0f, kInk, true).text = Strings::Get("big_reward.title");
     GameObject& back = Centered(world, "IconBack", frame, 0, -15, 300, 300);
     Picture(back, "ui/button_round").raycastTarget = false;
     GameObject& icon = Centered(world, "Icon", back, 0, -6, 210, 210);

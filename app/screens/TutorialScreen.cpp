@@ -65,15 +65,13 @@ void BuildHowToPlay(World& world, GameObject& parent) {
     GameObject& root = LessonRoot(world, parent, "GamePlayTutorial");
     GameObject& frame = Centered(world, "Frame", root, 0, -40, 960, 1280);
     Picture(frame, "ui/panel_window");
-    Words(world, frame, "Title", "چطور بازی کنیم؟", 0, -520, 800, 110, 68, kInk, true);
+    Words(world, frame, "Title", Strings::Get("tutorial.how_to_play.title").c_str(), 0, -520, 800, 110, 68, kInk, true);
     TapPicture(world, frame);
     Words(world, frame, "Text",
-          "روی کاشی‌های روشن بزن تا به دستت بیایند.\n"
-          "سه کاشی یکسان در دست با هم حذف می‌شوند.\n"
-          "همه را جمع کن، ولی مراقب باش دستت پر نشود!",
+          Strings::Get("tutorial.how_to_play.text").c_str(),
           0, 280, 840, 300, 40, kInk);
     GameObject& skip = Centered(world, "SkipText", root, 0, 680, 960, 100);
-    Label(world, skip, "برای ادامه، روی صفحه بزن", 54, kWhite).style.bold = true;
+    Label(world, skip, Strings::Get("tutorial.tap_to_continue"), 54, kWhite).style.bold = true;
 
     auto& lesson = root.AddComponentWith<TutorialGameplay>([&](TutorialGameplay& t) {
         t.TutorialType = Tutorials::GamePlayTutorial;
@@ -126,12 +124,12 @@ void BuildPerkLesson(World& world, GameObject& parent, const char* name, Tutoria
 TutorialManager& BuildTutorials(World& world, GameObject& canvas) {
     GameObject& layer = Stretched(world, "Tutorials", canvas);
     BuildHowToPlay(world, layer);
-    BuildPerkLesson(world, layer, "HintTutorial", Tutorials::HintTutorial, "راهنما",
-                    "راهنما کاشی‌های جور را خودش به دستت می‌آورد.\nیکی رایگان هدیه گرفتی؛ رویش بزن!");
-    BuildPerkLesson(world, layer, "ShuffleTutorial", Tutorials::ShuffleTutorial, "جابه‌جایی",
-                    "جابه‌جایی کاشی‌های صفحه را از نو می‌چیند.\nیکی رایگان هدیه گرفتی؛ رویش بزن!");
-    BuildPerkLesson(world, layer, "UndoTutorial", Tutorials::UndoTutorial, "برگشت",
-                    "برگشت آخرین کاشی دستت را به صفحه برمی‌گرداند.\nیکی رایگان هدیه گرفتی؛ رویش بزن!");
+    BuildPerkLesson(world, layer, "HintTutorial", Tutorials::HintTutorial, Strings::Get("tutorial.hint.title").c_str(),
+                    Strings::Get("tutorial.hint.text").c_str());
+    BuildPerkLesson(world, layer, "ShuffleTutorial", Tutorials::ShuffleTutorial, Strings::Get("tutorial.shuffle.title").c_str(),
+                    Strings::Get("tutorial.shuffle.text").c_str());
+    BuildPerkLesson(world, layer, "UndoTutorial", Tutorials::UndoTutorial, Strings::Get("tutorial.undo.title").c_str(),
+                    Strings::Get("tutorial.undo.text").c_str());
     return layer.AddComponent<TutorialManager>();
 }
 

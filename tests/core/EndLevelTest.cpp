@@ -26,6 +26,7 @@
 #include "progression/ProgressGift.hpp"
 #include "tests/support/RootFixture.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
@@ -178,7 +179,9 @@ TEST_F(EndLevelTest, TheWinShowsAPraiseWordThatLeavesAfterASecond) {
                 shown.end());
     ASSERT_EQ(shown.size(), 1u);
     const std::string word = shown.front()->HypeText->text;
-    EXPECT_TRUE(word == "عالی" || word == "آفرین" || word == "باریکلا") << word;
+    EXPECT_TRUE(word == Strings::Get("hype.aali") || word == Strings::Get("hype.afarin") ||
+                word == Strings::Get("hype.barikala"))
+        << word;
     Seconds(1.0);
     EXPECT_FALSE(shown.front()->gameObject().activeSelf());
 }
@@ -192,9 +195,9 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
         Panels panel;
     };
     const Case cases[] = {
-        {1, 1, "مرحله 2", "", Panels::Game},
-        {9, 4, "مرحله 9", "", Panels::Game},
-        {Player::kMaxLevel - 1, Player::kMaxLevel - 1, GUIEndLevel::kSeeLevels, GUIEndLevel::kLastLevelDialog,
+        {1, 1, Strings::Format("level.name", {"2"}), "", Panels::Game},
+        {9, 4, Strings::Format("level.name", {"9"}), "", Panels::Game},
+        {Player::kMaxLevel - 1, Player::kMaxLevel - 1, Strings::Get("button.see_levels"), Strings::Get("dialog.last_level"),
          Panels::StageMenu},
     };
     for (const Case& c : cases) {
@@ -264,7 +267,7 @@ TEST_F(EndLevelTest, ADailyLevelHasAShorterWindowWithoutTheChestBarAndLeadsToThe
     }
     ASSERT_TRUE(window.finished());
     EXPECT_FALSE(barSeen);
-    EXPECT_EQ(NextLabel(), GUIEndLevel::kSeeLevels);
+    EXPECT_EQ(NextLabel(), Strings::Get("button.see_levels"));
     window.NextLevel_OnClick();
     Seconds(1.5);
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyChalenges);
@@ -304,7 +307,7 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     engine::ui::FindAllInChildren(*FindPath(root->world(), "Alerts"), alerts);
     ASSERT_FALSE(alerts.empty());
     EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(), [](UIAlert* a) {
-        return a->gameObject().activeSelf() && a->AlertText->text == UILossWindow::kNoVideo;
+        return a->gameObject().activeSelf() && a->AlertText->text == Strings::Get("alert.no_video");
     }));
     EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 7u);
 

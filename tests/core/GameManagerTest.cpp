@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/CoreFixture.hpp"
+#include "ui/Strings.hpp"
 
 using namespace testsupport;
 
@@ -12,10 +13,10 @@ TEST_F(GameManagerTest, TheBackKeyAsksTheExitQuestion) {
     bool down = false;
     game->BackKeyDown = [&] { return down; };
     Step();
-    EXPECT_FALSE(log.Contains(GameManager::kExitQuestion));
+    EXPECT_FALSE(log.Contains(Strings::Get("dialog.exit_question")));
     down = true;
     Step();
-    EXPECT_TRUE(log.Contains(GameManager::kExitQuestion));
+    EXPECT_TRUE(log.Contains(Strings::Get("dialog.exit_question")));
 }
 
 TEST_F(GameManagerTest, GameStartAnnouncesOnceAtTheFirstFrame) {

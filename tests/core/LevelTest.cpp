@@ -2,6 +2,7 @@
 
 #include "core/NormalLevel.hpp"
 #include "tests/support/CoreFixture.hpp"
+#include "ui/Strings.hpp"
 
 using namespace testsupport;
 
@@ -23,7 +24,7 @@ TEST_F(LevelTest, LockedAndPassedAroundTheUnlockedLevel) {
     }
     NormalLevel level;
     level.SetLevelNumber(12);
-    EXPECT_EQ(level.Name(), "مرحله 12");
+    EXPECT_EQ(level.Name(), Strings::Format("level.name", {"12"}));
 }
 
 TEST(LevelRecord, StarsClampAndAreCashedOnce) {

@@ -21,6 +21,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "tests/core/LevelViewFixture.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -93,12 +94,12 @@ TEST_F(PerkButtonTest, OnClickAlertsOrUsesThePerk) {
     // Locked.
     Data(PerksType::Shuffle).UnlockLevel = 99;
     Button(PerksType::Shuffle).On_Click();
-    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{GUIPerkButton::kLocked}));
+    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{Strings::Get("alert.not_available")}));
     EXPECT_FALSE(Button(PerksType::Shuffle).perk()->IsActive());
     StepSeconds(2.2);
     // Undo with an empty hand.
     Button(PerksType::Undo).On_Click();
-    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{GUIPerkButton::kHandEmpty}));
+    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{Strings::Get("alert.hand_empty")}));
     StepSeconds(2.2);
     // Hint with six different pictures in a seven-slot deck.
     std::vector<int> ids = Pictures();
@@ -107,7 +108,7 @@ TEST_F(PerkButtonTest, OnClickAlertsOrUsesThePerk) {
     StepSeconds(0.6);
     Data(PerksType::Hint).SetChargeCount(1);
     Button(PerksType::Hint).On_Click();
-    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{GUIPerkButton::kHandFull}));
+    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{Strings::Get("alert.hand_full")}));
     EXPECT_EQ(Data(PerksType::Hint).ChargeCount(), 1);
     // Usable with a charge: one charge goes, the perk runs and the badge follows.
     Data(PerksType::Undo).SetChargeCount(2);
@@ -213,7 +214,7 @@ TEST_F(PerkButtonTest, TheEighthSlotStaysLockedWithItsPriceUntilBought) {
     StepSeconds(0.3);
     // No video in this build: the alert, and the window stays.
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(root->world(), "GameUI/Windows/BuyGrid/Frame/Video"));
-    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{"ویدیو موجود نیست"}));
+    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{Strings::Get("alert.no_video")}));
     EXPECT_TRUE(window->activeSelf());
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(root->world(), "GameUI/Windows/BuyGrid/Frame/Buy"));
     StepFrames(2);
@@ -233,7 +234,7 @@ TEST_F(PerkButtonTest, TheEighthSlotStaysLockedWithItsPriceUntilBought) {
     bool asked = false;
     for (auto* d : dialogs) {
         asked |= d->gameObject().activeInHierarchy() && d->DialogText &&
-                 d->DialogText->text == "سکه شما کافی نیست،آیا مایل هستید از فروشگاه ما دیدن کنید؟";
+                 d->DialogText->text == Strings::Get("dialog.no_coin_shop");
     }
     EXPECT_TRUE(asked);
     EXPECT_EQ(Player::Instance()->Coin(), 150);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/CoreFixture.hpp"
+#include "ui/Strings.hpp"
 
 using namespace testsupport;
 using State = BlockCell::State;
@@ -165,7 +166,7 @@ TEST_F(PerkTest, PaymentChargesCoinsOrNothing) {
         EXPECT_EQ(player->Coin(), c.coinsAfter) << c.cost << "/" << c.charges << "/" << c.coins;
         bool paid = c.coinsAfter < c.coins;
         EXPECT_EQ(log.Contains("\"Perk_Shuffle_Bought\""), paid);
-        EXPECT_EQ(log.Contains(Perk::kNoCoinQuestion), !c.used);
+        EXPECT_EQ(log.Contains(Strings::Get("dialog.no_coin_shop")), !c.used);
         if (paid) {
             EXPECT_EQ(prefs().GetInt("coin", -1), c.coinsAfter);
         }

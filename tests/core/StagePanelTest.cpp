@@ -15,6 +15,7 @@
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/UILevelChest.hpp"
 #include "tests/support/BootedGame.hpp"
+#include "ui/Strings.hpp"
 
 using engine::ui::EventSystem;
 
@@ -68,7 +69,7 @@ TEST_F(StagePanelTest, ALockedLevelOnlyAlertsAndAnOpenOneStarts) {
     OpenMap(12);
     ASSERT_TRUE(EventSystem::TapPath(game(), kLevels + std::string("14")));
     Seconds(0.3);
-    EXPECT_EQ(Notices(), std::vector<std::string>{"این مرحله هنوز باز نشده است"});
+    EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Get("alert.level_locked")});
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::StageMenu);
     EXPECT_NE(GamePlayManager::Instance()->GameState(), StateOfGame::Game);
 
@@ -172,7 +173,7 @@ TEST_F(StagePanelTest, AChestOnTheMapOpensOnceItsLevelIsReached) {
     ASSERT_NE(map.ChestView(0), nullptr);
     const std::string chest = "GameUI/Panels/StageMenu/Map/Content/Chest1";
     ASSERT_TRUE(EventSystem::TapPath(game(), chest));
-    EXPECT_EQ(Notices(), std::vector<std::string>{"در دسترس نیست"});
+    EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Get("alert.not_available")});
     EXPECT_FALSE(first.Claimed);
 
     Seconds(2.5);

@@ -11,6 +11,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "tests/support/WorldFixture.hpp"
+#include "ui/Strings.hpp"
 
 using namespace engine;
 using namespace engine::ui;
@@ -84,7 +85,9 @@ TEST_F(DemoScreenshotTest, TheDemoScreenRendersHeadlessAndIsNotBlank) {
     EXPECT_GT(target->DistinctColours(), 20);
     // The three texts reach the drawer as written.
     std::set<std::string> asked(texts.asked.begin(), texts.asked.end());
-    for (const char* t : {kDemoTitle, kDemoQuestion, kDemoBanner}) EXPECT_TRUE(asked.count(t)) << t;
+    for (const char* key : {"demo.title", "dialog.exit_question", "demo.banner"}) {
+        EXPECT_TRUE(asked.count(Strings::Get(key))) << key;
+    }
 
     // A tile's placeholder shows its tint: the corner of the 9 x 9 sheet that
     // the 8 x 8 sheet above leaves uncovered.

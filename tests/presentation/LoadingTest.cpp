@@ -8,6 +8,7 @@
 #include "presentation/Loading.hpp"
 #include "presentation/Scenes.hpp"
 #include "tests/support/WorldFixture.hpp"
+#include "ui/Strings.hpp"
 
 using engine::ui::Text;
 
@@ -38,10 +39,10 @@ protected:
 };
 
 TEST_F(LoadingTest, CaptionsFollowTheTypeInArabicYeh) {
-    for (auto [type, caption] : {std::pair{LoadingType::Loading, "بارگذاري"},
-                                 std::pair{LoadingType::Connecting, "دريافت اطلاعات"}}) {
+    for (auto [type, key] : {std::pair{LoadingType::Loading, "loading.loading"},
+                             std::pair{LoadingType::Connecting, "loading.connecting"}}) {
         loading->Show(type, nullptr);
-        EXPECT_EQ(loading->LoadingText->text, caption);
+        EXPECT_EQ(loading->LoadingText->text, Strings::Get(key));
         EXPECT_NE(loading->LoadingText->text.find("\u064A"), std::string::npos);
         loading->DoNotShow();
         AlphasUntilDone();

@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "tests/progression/RewardFixture.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 
 using namespace testsupport;
@@ -52,7 +53,7 @@ TEST_F(BigRewardTest, QueuedRewardsShowOneAfterAnother) {
     big->ShowReward(Reward(RewardType::NoAds, 0), [this] { calls.push_back("no ads"); });
     big->ShowReward(Reward(RewardType::Coin, 250), [this] { calls.push_back("coins"); });
     EXPECT_TRUE(Visible());
-    EXPECT_EQ(Other(), UIBigReward::kNoAdsText);
+    EXPECT_EQ(Other(), Strings::Get("reward.no_ads"));
     EXPECT_TRUE(big->OtherText->gameObject().activeSelf());
     EXPECT_FALSE(big->CoinLayout->activeSelf());
     EXPECT_EQ(big->QueuedCount(), 1u);
@@ -62,7 +63,7 @@ TEST_F(BigRewardTest, QueuedRewardsShowOneAfterAnother) {
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
     StepSeconds(1.4);  // still holding
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(Other(), UIBigReward::kNoAdsText);
+    EXPECT_EQ(Other(), Strings::Get("reward.no_ads"));
     StepSeconds(0.5);  // held 1.5 s and faded out: the coins follow
     EXPECT_EQ(calls, std::vector<std::string>{"no ads"});
     EXPECT_TRUE(Visible());
@@ -81,7 +82,7 @@ TEST_F(BigRewardTest, QueuedRewardsShowOneAfterAnother) {
 
 TEST_F(BigRewardTest, ATapEndsTheHoldAndTheFadeOutStillRuns) {
     big->ShowReward(Reward(RewardType::Hint, 3), [this] { calls.push_back("hint"); });
-    EXPECT_EQ(Other(), "3 راهنما");
+    EXPECT_EQ(Other(), "3 " + Strings::Get("reward.hint"));
     StepSeconds(0.6);
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(world(), "BigReward/Reward"));
     Step();
@@ -101,7 +102,7 @@ TEST_F(BigRewardTest, ACallbackThatQueuesTheNextKeepsItOnScreen) {
     StepSeconds(2.3);
     ASSERT_EQ(calls, std::vector<std::string>{"first"});
     EXPECT_TRUE(Visible());
-    EXPECT_EQ(Other(), "2 بازگشت");
+    EXPECT_EQ(Other(), "2 " + Strings::Get("reward.undo"));
     StepSeconds(2.5);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
     EXPECT_FALSE(Visible());

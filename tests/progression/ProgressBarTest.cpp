@@ -10,6 +10,7 @@
 #include "progression/GUIProgressBar.hpp"
 #include "progression/UILevelChest.hpp"
 #include "tests/progression/RewardFixture.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIDynamicText.hpp"
 
@@ -77,7 +78,7 @@ TEST_F(ProgressBarTest, TheChestLevelOffersOnlyTheClaimThenOpens) {
     bar->Count();
     StepSeconds(3.0);
     EXPECT_FLOAT_EQ(Fill(), 1.0f);
-    EXPECT_EQ(Count(), GUIProgressBar::kGiftText);
+    EXPECT_EQ(Count(), Strings::Get("chest_bar.gift"));
     EXPECT_TRUE(bar->IsGiftAvalable());
     EXPECT_TRUE(Shown(bar->ChestGlow));
     ASSERT_EQ(buttons, std::vector<bool>{true});
@@ -140,7 +141,7 @@ TEST_F(ProgressBarTest, TheMapChestOpensOnceItsLevelIsUnlocked) {
     player->ChangeUnlockLevel(14);
     log.Clear();
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(world(), "Map/Chest15"));
-    EXPECT_TRUE(log.Contains(UILevelChest::kLockedAlert));
+    EXPECT_TRUE(log.Contains(Strings::Get("alert.not_available")));
     EXPECT_EQ(player->Coin(), 0);
 
     // Levels 1..14 passed: open from the map although 15 is not completed.
@@ -154,7 +155,7 @@ TEST_F(ProgressBarTest, TheMapChestOpensOnceItsLevelIsUnlocked) {
     log.Clear();
     StepSeconds(3.0);
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(world(), "Map/Chest15"));
-    EXPECT_TRUE(log.Contains(UILevelChest::kClaimedAlert));
+    EXPECT_TRUE(log.Contains(Strings::Get("alert.claimed")));
     EXPECT_EQ(player->Coin(), 100);
     chest.DontShow();
     EXPECT_FALSE(chest.gameObject().activeSelf());

@@ -5,6 +5,7 @@
 #include "progression/Reward.hpp"
 #include "progression/RewardExtention.hpp"
 #include "tests/progression/RewardFixture.hpp"
+#include "ui/Strings.hpp"
 
 using namespace testsupport;
 
@@ -63,9 +64,10 @@ TEST_F(RewardClaim, OwnersStillToComeAreNamedInTheLog) {
 }
 
 TEST_F(RewardClaim, NamesAndIcons) {
-    const char* names[] = {"سکه", "چینش مجدد", "راهنما", "بازگشت", "بدون تبلیغ", "تیکت گردونه", "ستاره"};
+    const char* keys[] = {"reward.coin",   "reward.shuffle",     "reward.hint",      "reward.undo",
+                          "reward.no_ads", "reward.wheel_ticket", "reward.quest_star"};
     for (int i = 0; i < kRewardTypeCount; ++i) {
-        EXPECT_EQ(Reward(static_cast<RewardType>(i), 1).Name(), names[i]) << i;
+        EXPECT_EQ(Reward(static_cast<RewardType>(i), 1).Name(), Strings::Get(keys[i])) << i;
         EXPECT_EQ(RewardExtention::Parse(RewardExtention::EnumName(static_cast<RewardType>(i))),
                   static_cast<RewardType>(i));
     }

@@ -11,6 +11,7 @@
 #include "persistence/Player.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIHeader.hpp"
 #include "ui/UIManager.hpp"
@@ -127,7 +128,7 @@ TEST_F(ExitQuestionTest, YesQuitsAndNoOnlyCloses) {
         ASSERT_EQ(boxes.size(), 1u) << "the box is reused";
         UIDialogBox* box = boxes.front();
         ASSERT_TRUE(box->IsOpen());
-        EXPECT_EQ(box->DialogText->text, GameManager::kExitQuestion);
+        EXPECT_EQ(box->DialogText->text, Strings::Get("dialog.exit_question"));
         EXPECT_TRUE(box->NoButton->activeSelf());
         if (yes) {
             box->Ok_OnClick();

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "persistence/Player.hpp"
 #include "tests/support/BootedGame.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIMenuPanel.hpp"
 
@@ -57,8 +58,8 @@ TEST_F(MenuPanelTest, EachFeatureStaysBehindItsLockUntilItsLevelAndThenOpens) {
             ASSERT_TRUE(Tap(gate.button));
             Seconds(0.3);
             if (locked) {
-                EXPECT_EQ(Notices(), std::vector<std::string>{"در مرحله " + std::to_string(gate.namedLevel) +
-                                                               " در دسترس است"});
+                EXPECT_EQ(Notices(), std::vector<std::string>{
+                                     Strings::Format("menu.feature_locked", {std::to_string(gate.namedLevel)})});
                 EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
                 if (gate.window) {
                     EXPECT_FALSE(Node(gate.window)->activeSelf());
@@ -76,10 +77,10 @@ TEST_F(MenuPanelTest, EachFeatureStaysBehindItsLockUntilItsLevelAndThenOpens) {
 
 TEST_F(MenuPanelTest, LevelButtonNamesTheNextLevelAndStartsIt) {
     Boot(23);
-    EXPECT_EQ(Menu().LevelText->text, "مرحله 23");
+    EXPECT_EQ(Menu().LevelText->text, Strings::Format("menu.level", {"23"}));
     // A level won while the menu is away still reaches the label.
     Player::Instance()->ChangeUnlockLevel(24);
-    EXPECT_EQ(Menu().LevelText->text, "مرحله 24");
+    EXPECT_EQ(Menu().LevelText->text, Strings::Format("menu.level", {"24"}));
     ASSERT_TRUE(Tap("Level"));
     Seconds(0.5);
     ASSERT_NE(GameManager::Instance()->CurrentLevel(), nullptr);
@@ -90,10 +91,10 @@ TEST_F(MenuPanelTest, LevelButtonNamesTheNextLevelAndStartsIt) {
 
 TEST_F(MenuPanelTest, AfterTheLastLevelTheLevelButtonLeadsToTheMap) {
     Boot(Player::kMaxLevel);
-    EXPECT_EQ(Menu().LevelText->text, "مرحله 2120") << "the last level is still to play";
+    EXPECT_EQ(Menu().LevelText->text, Strings::Format("menu.level", {"2120"})) << "the last level is still to play";
     // Winning the last level unlocks one past it.
     Player::Instance()->ChangeUnlockLevel(Player::kMaxLevel + 1);
-    EXPECT_EQ(Menu().LevelText->text, UIMenuPanel::kSeeLevels);
+    EXPECT_EQ(Menu().LevelText->text, Strings::Get("button.see_levels"));
     ASSERT_TRUE(Tap("Level"));
     Seconds(0.5);
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::StageMenu);
