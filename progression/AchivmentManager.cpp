@@ -17,6 +17,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "store/ShopManager.hpp"
 
 using engine::Log;
 
@@ -100,6 +101,14 @@ void AchivmentManager::Start() {
         // Chests opened elsewhere (the daily reward, the shop's gift) were
         // counted one by one; the chest count must not take them back.
         if (Achivment* a = Last(AchivmnetAndQuestType::OpenChest)) a->Change(std::max(a->Number(), ClaimedChests()));
+    }));
+    mSubscriptions.push_back(ShopManager::OnFreeGiftClaimed.Subscribe([this](const Reward& gift) {
+        AddToAchivment(AchivmnetAndQuestType::OpenChest, 1);
+        if (gift.TypeOfGift == RewardType::Coin) AddToAchivment(AchivmnetAndQuestType::GoShopping, gift.Amount);
+    }));
+    mSubscriptions.push_back(ShopManager::OnIAPClaimed.Subscribe([this](IAP& iap) {
+        const int coins = iap.GetReward(RewardType::Coin).Amount;
+        if (coins > 0) AddToAchivment(AchivmnetAndQuestType::GoShopping, coins);
     }));
 }
 

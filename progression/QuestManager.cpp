@@ -19,6 +19,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "store/ShopManager.hpp"
 
 using engine::Log;
 
@@ -84,6 +85,13 @@ void QuestManager::OnGameStarted() {
             [this](StateOfGame current, StateOfGame last) { CountLevelEnd(current, last); }));
         mSubscriptions.push_back(ProgressGiftManager::OnGiftClaimed.Subscribe(
             [this](ProgressGift&) { SetQuestDatail(AchivmnetAndQuestType::OpenChest, 1); }));
+        mSubscriptions.push_back(ShopManager::OnFreeGiftClaimed.Subscribe([this](const Reward& gift) {
+            SetQuestDatail(AchivmnetAndQuestType::OpenChest, 1);
+            if (gift.TypeOfGift == RewardType::Coin) SetQuestDatail(AchivmnetAndQuestType::GoShopping, gift.Amount);
+        }));
+        mSubscriptions.push_back(ShopManager::OnIAPClaimed.Subscribe([this](IAP& iap) {
+            SetQuestDatail(AchivmnetAndQuestType::GoShopping, iap.GetReward(RewardType::Coin).Amount);
+        }));
     }
     StartUp();
 }

@@ -11,6 +11,7 @@
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/QuestManager.hpp"
+#include "store/ShopManager.hpp"
 #include "tests/support/RootFixture.hpp"
 #include "ui/Strings.hpp"
 
@@ -140,6 +141,18 @@ TEST_F(QuestTest, EachRealActionCountsOnceInQuestsAndAchievements) {
          [] { PerkManager::OnPerkActived.Invoke(PerkManager::Instance()->GetPerkWithType(PerksType::Hint)); },
          {{T::HintUse, 1}, {T::PerkUse, 1}, {T::UndoUse, 0}},
          {{T::HintUse, 1}, {T::PerkUse, 1}, {T::UndoUse, 0}}},
+        {"a purchase of 500 coins",
+         [] {
+             IAP pack;
+             pack.CoinAmount = 500;
+             pack.SetBasicData();
+             ShopManager::OnIAPClaimed.Invoke(pack);
+         },
+         {{T::GoShopping, 500}},
+         {{T::GoShopping, 500}}},
+        {"the shop's free gift of 20 coins", [] { ShopManager::OnFreeGiftClaimed.Invoke(Reward(RewardType::Coin, 20)); },
+         {{T::GoShopping, 20}, {T::OpenChest, 1}},
+         {{T::GoShopping, 20}, {T::OpenChest, 1}}},
         {"an Undo",
          [] { PerkManager::OnPerkActived.Invoke(PerkManager::Instance()->GetPerkWithType(PerksType::Undo)); },
          {{T::UndoUse, 1}, {T::PerkUse, 1}, {T::HintUse, 0}},
