@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Deal.hpp"
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -40,7 +42,7 @@ void GamePlayManager::Start() {
 
 void GamePlayManager::Update() {
     if (mGameState == StateOfGame::Game) {
-        RemainingBar = std::clamp(RemainingBar - 0.01f * engine::Time::DeltaTime(), 0.0f, 1.0f);
+        RemainingBar = std::clamp(RemainingBar - GameRules::kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }
 
@@ -65,7 +67,7 @@ void GamePlayManager::Complete() {
         Log::Error("a level completed without a level being played; no stars or unlock recorded");
         return;
     }
-    level->SetStarCount(static_cast<int>(RemainingBar * 4.0f));
+    level->SetStarCount(GameRules::StarsForBar(RemainingBar));
     if (level->TypeOfLevel() == LevelType::Daily) {
         Log::Debug("daily level completion skipped: no daily challenge in the world");
     } else if (level->TypeOfLevel() == LevelType::Normal) {
@@ -93,7 +95,7 @@ void GamePlayManager::ChangeBlockState(const std::shared_ptr<BlockCell>& block, 
 }
 
 void GamePlayManager::ChangeBlocksState(BlockList blocks, State state) {
-    if (state == State::Solved) RemainingBar = std::clamp(RemainingBar + 0.05f, 0.0f, 1.0f);
+    if (state == State::Solved) RemainingBar = std::clamp(RemainingBar + GameRules::kBarGainPerMatch, 0.0f, 1.0f);
     for (const auto& block : blocks) {
         if (!block) continue;
         block->ChangeState(state);
@@ -156,19 +158,7 @@ void GamePlayManager::CheckForLoss() {
 
 int GamePlayManager::DeckSlotNumber() {
     if (const auto* deck = DeckManager::Instance()) return deck->GetDeckSlotNumber();
-    return DeckData::kBaseDeckSlotNumber;
-}
-
-std::vector<int> GamePlayManager::BuildIdPool(int cellCount, int typeNumber) {
-    const int triples = std::max(cellCount, 0) / 3;
-    std::vector<int> pool;
-    pool.reserve(static_cast<std::size_t>(triples) * 3);
-    // i is never negative, so i % typeNumber is not either: a negative count
-    // acts as its magnitude.
-    for (int copy = 0; copy < 3; ++copy) {
-        for (int i = 0; i < triples; ++i) pool.push_back(typeNumber == 0 ? i : i % typeNumber);
-    }
-    return pool;
+    return GameRules::kBaseDeckSlotNumber;
 }
 
 void GamePlayManager::ArrangePuzzleBlock() {
@@ -190,7 +180,17 @@ void GamePlayManager::ArrangePuzzleBlock() {
         return;
     }
 
-    std::vector<int> pool = BuildIdPool(static_cast<int>(CurrentLevel->Cells.size()), CurrentLevel->TypeNumber);
+    // A few deals in a hundred cannot be won however well one plays: unless
+    // the player turned it off, deal again until perfect play wins.
+    std::vector<int> ids;
+    if (DataStore::Load(kWinnableDealsKey, true)) {
+        WinnableDeal dealt = DealWinnable(*CurrentLevel, engine::Random::Shared());
+        ids = std::move(dealt.Ids);
+        LastDealCount = dealt.Deals;
+    } else {
+        ids = DealLayout(*CurrentLevel, engine::Random::Shared());
+        LastDealCount = 1;
+    }
     GetBlocks(State::InPuzzle).reserve(CurrentLevel->Cells.size());
     // Each placed tile re-evaluates its neighbourhood on the part of the board
     // dealt so far, and the full pass below gives every tile its final value.
@@ -198,12 +198,10 @@ void GamePlayManager::ArrangePuzzleBlock() {
     // only a listener of OnBlockStateChanged can reach a tile during the deal:
     // without one, the in-between evaluations (most of a deal's cost) are skipped.
     mUnobservedDeal = !OnBlockStateChanged.HasHandlers();
-    for (const CellData& cell : CurrentLevel->Cells) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const CellData& cell = CurrentLevel->Cells[i];
         auto tile = std::make_shared<BlockCell>();
-        int k = engine::Random::Range(0, static_cast<int>(pool.size()));
-        int id = pool[static_cast<std::size_t>(k)];
-        pool.erase(pool.begin() + k);
-        tile->SetData(cell.SheetNumber, id, cell.Pos);
+        tile->SetData(cell.SheetNumber, ids[i], cell.Pos);
         ChangeBlockState(tile, State::InPuzzle);
     }
     mUnobservedDeal = false;

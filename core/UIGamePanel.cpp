@@ -7,6 +7,7 @@
 #include "core/GUIPuzzleSheet.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/Perk.hpp"
 #include "core/PerkManager.hpp"
 #include "core/TutorialManager.hpp"
@@ -31,8 +32,12 @@ using State = BlockCell::State;
 void UIGamePanel::Awake() {
     engine::ui::FindAllInChildren(gameObject(), mPerks);
     for (GUIPerkButton* button : mPerks) button->Initialze();
-    mGameState = GamePlayManager::OnGameStateChanged.Subscribe(
-        [this](StateOfGame current, StateOfGame) { OnGameStateChanged(current); });
+    // The board shows the state that holds when the event arrives: after a
+    // change made inside another handler, the argument may be an outer, stale one.
+    mGameState = GamePlayManager::OnGameStateChanged.Subscribe([this](StateOfGame current, StateOfGame) {
+        const auto* play = GamePlayManager::Instance();
+        OnGameStateChanged(play ? play->GameState() : current);
+    });
     Log::Debug("native banners and board backgrounds not listened for: no AdManager or CustomizeManager in the world");
 }
 
@@ -101,7 +106,7 @@ void UIGamePanel::MakeAPuzzle() {
     // A board a shuffle left without even-sheet tiles keeps its place.
     if (!anyEven) return;
     auto* manager = GameManager::Instance();
-    const int c = ((manager ? manager->ColoumNumber : 9) + 1) / 2;
+    const int c = ((manager ? manager->ColoumNumber : GameRules::kColoumNumber) + 1) / 2;
     const float cell = static_cast<float>(kCellSize);
     mBoardOffset = {(static_cast<float>(c) - (minCol + maxCol) / 2.0f) * cell,
                     ((minRow + maxRow) / 2.0f - static_cast<float>(c)) * cell};

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "core/StrictJson.hpp"
+#include "engine/ContentFile.hpp"
 
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
@@ -175,8 +176,10 @@ AchivmentManager::Parsed AchivmentManager::Parse(std::string_view json) {
         parsed.error = why;
         return parsed;
     };
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded()) return fail("not valid JSON");
+    std::string jsonError;
+    const auto parsedDoc = ParseStrictJson(json, jsonError);
+    if (!parsedDoc) return fail(jsonError);
+    const nlohmann::json& doc = *parsedDoc;
     if (!doc.is_object() || doc.size() != 1 || !doc.contains("achievements") || !doc["achievements"].is_array()) {
         return fail("expected an object with only an \"achievements\" list");
     }
@@ -222,13 +225,12 @@ AchivmentManager::Parsed AchivmentManager::Parse(std::string_view json) {
 }
 
 std::vector<Achivment> AchivmentManager::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("achievement list " + path.string() + " cannot be read; the game runs without achievements");
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
+        Log::Error(std::string("achievement list refused: ") + file.error + "; the game runs without achievements");
         return {};
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parsed parsed = Parse(text);
+    Parsed parsed = Parse(file.text);
     if (!parsed.ok()) {
         Log::Error("achievement list " + path.string() + " refused: " + parsed.error +
                    "; the game runs without achievements");

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GameRules.hpp"
 #include "core/StateOfGame.hpp"
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
@@ -21,7 +22,7 @@ public:
     static inline engine::Event<Achivment&> OnAchimentAvailable;
     static inline engine::Event<Achivment&, AchivmentPhase&> OnAchivementClaimed;
 
-    static constexpr int UnLockLevel = 40;
+    static constexpr int UnLockLevel = GameRules::kAchivmentUnlockLevel;
 
     // Scene setting: the list; not resized once the game runs.
     std::vector<Achivment> Achivments;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "core/StrictJson.hpp"
+#include "engine/ContentFile.hpp"
 
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
@@ -26,10 +27,6 @@ using engine::Log;
 namespace {
 
 constexpr std::int64_t kDay = 86400;
-// Features open at these levels; their quests are not drawn before.
-constexpr int kCustomisationUnlockLevel = 16;
-constexpr int kWheelUnlockLevel = 21;
-constexpr int kDailyChallengeUnlockLevel = 50;
 constexpr int kLargestGoal = 100000;
 constexpr std::size_t kLargestCatalogue = 1000;
 constexpr const char* kClaimedPhaseKey = "QuestClaimedPhase";
@@ -145,9 +142,9 @@ std::vector<Quest*> QuestManager::DrawQuests() {
     std::array<std::vector<Quest*>, 3> pools;
     for (Quest& quest : AvailableQuests) {
         const auto t = quest.TypeOfQuest;
-        if (t == AchivmnetAndQuestType::PassDailyLevel && unlocked < kDailyChallengeUnlockLevel) continue;
-        if (t == AchivmnetAndQuestType::GetDailyWheel && unlocked < kWheelUnlockLevel) continue;
-        if (t == AchivmnetAndQuestType::UnlockBackground && unlocked < kCustomisationUnlockLevel) continue;
+        if (t == AchivmnetAndQuestType::PassDailyLevel && unlocked < GameRules::kDailyChalengeUnlockLevel) continue;
+        if (t == AchivmnetAndQuestType::GetDailyWheel && unlocked < GameRules::kDailyWheelUnlockLevel) continue;
+        if (t == AchivmnetAndQuestType::UnlockBackground && unlocked < GameRules::kCustomizeUnlockLevel) continue;
         if ((t == AchivmnetAndQuestType::PerkUse || t == AchivmnetAndQuestType::HintUse) && hintLocked) continue;
         if (t == AchivmnetAndQuestType::UndoUse && undoLocked) continue;
         if (t == AchivmnetAndQuestType::ShuffleUse && shuffleLocked) continue;
@@ -248,8 +245,10 @@ QuestManager::Parsed QuestManager::Parse(std::string_view json) {
         parsed.error = why;
         return parsed;
     };
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded()) return fail("not valid JSON");
+    std::string jsonError;
+    const auto parsedDoc = ParseStrictJson(json, jsonError);
+    if (!parsedDoc) return fail(jsonError);
+    const nlohmann::json& doc = *parsedDoc;
     if (!doc.is_object() || doc.size() != 1 || !doc.contains("quests") || !doc["quests"].is_array()) {
         return fail("expected an object with only a \"quests\" list");
     }
@@ -303,13 +302,12 @@ QuestManager::Parsed QuestManager::Parse(std::string_view json) {
 }
 
 std::vector<Quest> QuestManager::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("quest catalogue " + path.string() + " cannot be read; the game runs without quests");
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
+        Log::Error(std::string("quest catalogue refused: ") + file.error + "; the game runs without quests");
         return {};
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parsed parsed = Parse(text);
+    Parsed parsed = Parse(file.text);
     if (!parsed.ok()) {
         Log::Error("quest catalogue " + path.string() + " refused: " + parsed.error +
                    "; the game runs without quests");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GameRules.hpp"
 #include "core/StateOfGame.hpp"
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
@@ -26,7 +27,7 @@ public:
     static inline engine::Event<Quest&> OnQuestFinished;
     static inline engine::Event<QuestSequence&> OnQuestSequenceFinished;
 
-    static constexpr int UnlockLevel = 10;
+    static constexpr int UnlockLevel = GameRules::kQuestUnlockLevel;
     static constexpr int kQuestCount = 5;
 
     // Scene setting: the catalogue. Not resized once the game runs (sequences point into it).

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameRules.hpp"
 #include "tools/levels/Board.hpp"
 #include "tools/levels/Dealer.hpp"
 #include "tools/levels/Measure.hpp"
@@ -13,7 +14,7 @@ namespace levels {
 // Bumped whenever the same seed would give other layouts.
 inline constexpr int kGeneratorVersion = 3;
 inline constexpr std::uint64_t kDefaultSeed = 14031401;
-inline constexpr int kMainLevels = 2120;
+inline constexpr int kMainLevels = GameRules::kMaxLevel;
 inline constexpr int kDailyLevels = 366;
 inline constexpr int kFirstStretch = 15;
 inline constexpr int kStretch = 20;
@@ -71,7 +72,7 @@ Layout BuildLayout(const Plan& plan, std::uint64_t seed, ShapeParams* used = nul
 
 // Generates, measures and adjusts one level until it meets its target or the
 // attempts run out (then the closest attempt is kept).
-Generated GenerateLevel(Dealer& dealer, std::uint64_t seed, const Plan& plan, const GenerateOptions& options);
+Generated GenerateLevel(std::uint64_t seed, const Plan& plan, const GenerateOptions& options);
 
 // Whether a measurement meets a target.
 bool Meets(const Measurement& m, const Target& t);
