@@ -28,6 +28,7 @@
 #include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
+#include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
@@ -46,6 +47,13 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         mContentError = result.error;
         mLevels.clear();
         engine::Log::Error("level catalogue refused: " + result.error);
+        return false;
+    }
+    // Every on-screen text comes from the table: a game without it would show keys.
+    std::string stringsError;
+    if (!Strings::LoadFile(contentDir / "strings" / "fa.json", &stringsError)) {
+        mContentError = stringsError;
+        mLevels.clear();
         return false;
     }
     mContentError.clear();
