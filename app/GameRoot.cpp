@@ -28,6 +28,7 @@
 #include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -56,6 +57,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         mLevels.clear();
         return false;
     }
+    // Screens are checked as they are first built; a refused one is replaced by a stand-in.
+    ScreenLibrary::Install(ScreenLibrary::FromDirectory(contentDir / "screens"));
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
