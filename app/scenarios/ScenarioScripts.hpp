@@ -28,6 +28,11 @@ Scenario LevelStack();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
 
+// A later launch at level 45: the day's quests, one done and one half way.
+Scenario Quests();
+// The same launch, on to the achievements.
+Scenario Achievements();
+
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
 // For scripts that play level 1 from a fresh start: waits for the how-to-play

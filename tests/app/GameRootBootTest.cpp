@@ -24,7 +24,9 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "tests/support/RecordingAudio.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -72,7 +74,8 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(DataStore),      typeid(Player),          typeid(SoundManager),        typeid(MusicManager),
         typeid(Setting),        typeid(ResolutionManager), typeid(LevelManager),      typeid(DeckData),
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
-        typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(GameManager),     typeid(GamePlayManager),
+        typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(QuestManager),    typeid(AchivmentManager),
+        typeid(GameManager),    typeid(GamePlayManager),
         typeid(BlockSignData),  typeid(ProgressGiftManager),
     };
     const auto& live = root.world().behaviours();
@@ -87,8 +90,8 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         ASSERT_NE(node.Client(), nullptr) << node.Name();
         nodes.push_back(node.Name());
     }
-    const std::vector<std::string> clients = {"Player", "LevelManager", "PerkManager", "TutorialSaveManager",
-                                              "ProgressGiftManager"};
+    const std::vector<std::string> clients = {"Player",       "LevelManager",     "PerkManager", "TutorialSaveManager",
+                                              "QuestManager", "AchivmentManager", "ProgressGiftManager"};
     EXPECT_EQ(nodes, clients);
 }
 

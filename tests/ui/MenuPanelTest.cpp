@@ -137,10 +137,8 @@ TEST_F(MenuPanelTest, AClaimableQuestOrAchievementLightsItsBadgeWhenTheMenuOpens
     // Reaching level 45 passed the first goal of the level achievement.
     EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
     EXPECT_FALSE(menu.DailyQuestAvailable->activeSelf());
-    for (Achivment& a : AchivmentManager::Instance()->Achivments) {
-        while (a.Claim()) {
-        }
-    }
+    // As if every goal reached were claimed already.
+    for (Achivment& a : AchivmentManager::Instance()->Achivments) a.Change(0);
     reopenMenu();
     EXPECT_FALSE(menu.AchivmentsAlert->activeSelf());
 
