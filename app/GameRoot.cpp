@@ -25,8 +25,10 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
@@ -134,6 +136,20 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
          }},
         {"TutorialSaveManager", true,
          [](GameRoot&, engine::GameObject& object) { object.AddComponent<TutorialSaveManager>(); }},
+        // Quests and achievements count from the game-start event on, so they start before GameManager.
+        // A catalogue that cannot be read leaves the game without them, never without a start.
+        {"QuestManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<QuestManager>([&](QuestManager& quests) {
+                 quests.AvailableQuests = QuestManager::LoadFile(root.mContentDir / "quests.json");
+             });
+         }},
+        {"AchivmentManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<AchivmentManager>([&](AchivmentManager& achivments) {
+                 achivments.Achivments = AchivmentManager::LoadFile(root.mContentDir / "achievements.json");
+             });
+         }},
         {"GameManager", false,
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<GameManager>([](GameManager& game) {

@@ -24,6 +24,8 @@
 #include "core/UILossWindow.hpp"
 #include "core/UIPauseWindow.hpp"
 #include "core/UIStagePanel.hpp"
+#include "progression/UIAchivmentWindow.hpp"
+#include "progression/UIQuestWindow.hpp"
 #include "core/UIStar.hpp"
 #include "presentation/BackGround.hpp"
 #include "presentation/FxManager.hpp"
@@ -89,6 +91,8 @@ constexpr Entry kBehaviours[] = {
     {"TutorialGameplay", &Attach<TutorialGameplay>},
     {"TutorialManager", &Attach<TutorialManager>},
     {"TutorialPerk", &Attach<TutorialPerk>},
+    {"UIAchivmentCard", &Attach<UIAchivmentCard>},
+    {"UIAchivmentWindow", &Attach<UIAchivmentWindow>},
     {"UIAlert", &Attach<UIAlert>},
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
@@ -117,6 +121,8 @@ constexpr Entry kBehaviours[] = {
     {"UIPauseWindow", &Attach<UIPauseWindow>},
     {"UIPlaceholderPanel", &Attach<UIPlaceholderPanel>},
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
+    {"UIQuestLine", &Attach<UIQuestLine>},
+    {"UIQuestWindow", &Attach<UIQuestWindow>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
     {"UITabButton", &Attach<UITabButton>},

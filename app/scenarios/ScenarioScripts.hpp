@@ -38,6 +38,10 @@ Scenario Transfer();
 Scenario TransferType();
 // The debug panel open over the menu.
 Scenario Debug();
+// A later launch at level 45: the day's quests, one done and one half way.
+Scenario Quests();
+// The same launch, on to the achievements.
+Scenario Achievements();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);

@@ -24,8 +24,10 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "tests/support/RecordingAudio.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -73,7 +75,8 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(DataStore),      typeid(Player),          typeid(SoundManager),        typeid(MusicManager),
         typeid(Setting),        typeid(ResolutionManager), typeid(LevelManager),      typeid(DeckData),
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
-        typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(GameManager),     typeid(GamePlayManager),
+        typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(QuestManager),    typeid(AchivmentManager),
+        typeid(GameManager),    typeid(GamePlayManager),
         typeid(BlockSignData),  typeid(ProgressGiftManager), typeid(CustomizeManager),
     };
     const auto& live = root.world().behaviours();
@@ -88,8 +91,9 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         ASSERT_NE(node.Client(), nullptr) << node.Name();
         nodes.push_back(node.Name());
     }
-    const std::vector<std::string> clients = {"Player", "LevelManager", "PerkManager", "TutorialSaveManager",
-                                              "ProgressGiftManager", "CustomizeManager"};
+    const std::vector<std::string> clients = {"Player",       "LevelManager",     "PerkManager", "TutorialSaveManager",
+                                              "QuestManager", "AchivmentManager", "ProgressGiftManager",
+                                              "CustomizeManager"};
     EXPECT_EQ(nodes, clients);
 }
 
