@@ -164,12 +164,21 @@ void GUIEndLevel::ShowButtons(bool asClaim) {
     if (!asClaim && NextLevel) {
         auto* game = GameManager::Instance();
         const Level* next = game ? game->CurrentLevel() : nullptr;
-        const auto* player = Player::Instance();
         std::string label = Strings::Get("button.see_levels");
-        if (next && next->TypeOfLevel() == LevelType::Normal && !(player && player->IsMaxLevel())) label = next->Name();
+        if (next && next->TypeOfLevel() == LevelType::Normal && !PlayedTheLastLevel()) label = next->Name();
         NextLevel->Change(label, false);
     }
     mFinished = true;
+}
+
+bool GUIEndLevel::PlayedTheLastLevel() const {
+    // The level just won decides, not the one that became current: winning the
+    // last but one makes the last one current, and it is still to be played.
+    const auto* play = GamePlayManager::Instance();
+    const Level* played = play ? play->CurrentLevel : nullptr;
+    if (!played || played->TypeOfLevel() != LevelType::Normal) return false;
+    const auto* player = Player::Instance();
+    return played->LevelNumber >= (player ? player->MaxLevel() : GameRules::kMaxLevel);
 }
 
 void GUIEndLevel::NextLevel_OnClick() {
@@ -188,9 +197,7 @@ void GUIEndLevel::Next() {
     } else if (level->TypeOfLevel() == LevelType::Daily) {
         if (gui) gui->OpenPanel(Panels::DailyChalenges, false);
     } else {
-        const auto* player = Player::Instance();
-        const int last = player ? player->MaxLevel() : GameRules::kMaxLevel;
-        if (level->LevelNumber == last) {
+        if (PlayedTheLastLevel()) {
             if (gui) gui->OpenPanel(Panels::StageMenu, false);
             if (auto* ui = UIManager::Instance()) {
                 ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.last_level"), nullptr, nullptr);
@@ -221,6 +228,10 @@ void GUIEndLevel::Home_OnClick() {
     if (auto* gui = GUIManager::Instance()) gui->OpenPanel(Panels::Menu, false);
     Close();
     SkipContentOrAds();
+}
+
+void GUIEndLevel::Back() {
+    if (HomeButton && HomeButton->gameObject().activeSelf()) Home_OnClick();
 }
 
 void GUIEndLevel::Claim_OnClicked() {

@@ -40,6 +40,8 @@ public:
     void Home_OnClick();
     void Claim_OnClicked();
     void ShowButtons(bool asClaim);
+    // The back key goes home once the way on is shown; before that it waits.
+    void Back() override;
 
     const std::vector<UIStar*>& stars() const { return mStars; }
     // Set once the routine has shown the final buttons (for scripts and tests).
@@ -51,6 +53,7 @@ protected:
 private:
     void Init();
     void HideAll();
+    bool PlayedTheLastLevel() const;
     void CashStar(Level& level, int star);
     engine::Vector2 StarPosition(int index) const;
 

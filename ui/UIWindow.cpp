@@ -25,6 +25,8 @@ void UIWindow::Close() {
     PlayWindowSound();
 }
 
+void UIWindow::Back() { Close(); }
+
 engine::Routine UIWindow::Opening() { co_return; }
 
 void UIWindow::OnDestroy() {

@@ -19,6 +19,9 @@ public:
     // the latest one for its screen to read while it opens.
     void Open(std::any argument = {});
     void Close();
+    // What the back key does while this is the top-most window: by default it
+    // closes, as the window's own close button would.
+    virtual void Back();
     bool IsOpen() const { return attached() && gameObject().activeSelf(); }
     template <typename T>
     const T* Argument() const {

@@ -67,6 +67,7 @@ protected:
     void Frame(double dt = 1.0 / 60.0) {
         clock.Advance(dt);
         elapsed += dt;
+        EventSystem::ProcessFrameInput(root->world());
         root->world().Step();
     }
     void Seconds(double s) {
@@ -198,7 +199,10 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
     const Case cases[] = {
         {1, 1, Strings::Format("level.name", {"2"}), "", Panels::Game},
         {9, 4, Strings::Format("level.name", {"9"}), "", Panels::Game},
-        {GameRules::kMaxLevel - 1, GameRules::kMaxLevel - 1, Strings::Get("button.see_levels"), Strings::Get("dialog.last_level"),
+        // The last but one leads on to the last; only the last itself has nowhere to go.
+        {GameRules::kMaxLevel - 1, GameRules::kMaxLevel - 1, Strings::Format("level.name", {std::to_string(GameRules::kMaxLevel)}),
+         "", Panels::Game},
+        {GameRules::kMaxLevel, GameRules::kMaxLevel, Strings::Get("button.see_levels"), Strings::Get("dialog.last_level"),
          Panels::StageMenu},
     };
     for (const Case& c : cases) {
@@ -322,6 +326,35 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
 
     // A late video after the player moved on changes nothing.
     loss.LastChance();
+    EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 4u);
+}
+
+TEST_F(EndLevelTest, TheHeaderTakesNoTapWhileTheLossWindowIsOpen) {
+    Boot(30);
+    Start(30);
+    FillTheDeck(*play);
+    ASSERT_EQ(play->GameState(), StateOfGame::Loss);
+    for (int i = 0; i < 60 * 3 && !Shown("LossWindow"); ++i) Frame();
+    ASSERT_TRUE(Shown("LossWindow"));
+
+    // Pause, then go on: a lost level must not come back into play with its full deck.
+    EventSystem::TapPath(root->world(), "GameUI/Header/Pause");
+    Frame();
+    EXPECT_EQ(play->GameState(), StateOfGame::Loss);
+    EXPECT_FALSE(Shown("PauseWindow"));
+    EventSystem::TapPath(root->world(), std::string(kWindows) + "PauseWindow/Frame/BackToGame");
+    EXPECT_EQ(play->GameState(), StateOfGame::Loss);
+    for (const char* button : {"Market", "NoAds"}) {
+        EventSystem::TapPath(root->world(), std::string("GameUI/Header/") + button);
+    }
+    Frame();
+    EXPECT_FALSE(Shown("ShopWindow"));
+    EXPECT_FALSE(Shown("NoAdsWindow"));
+    EXPECT_TRUE(Shown("LossWindow"));
+
+    // The second chance is still there to take.
+    FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>()->LastChance();
+    EXPECT_EQ(play->GameState(), StateOfGame::Game);
     EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 4u);
 }
 
