@@ -114,12 +114,11 @@ engine::Routine GUIEndLevel::Opening() {
         }
     }
 
-    // A star is marked cashed only when its coins go out, so a window closed
-    // during the wait leaves it to be paid on the next completion.
-    for (int a = 1; a <= earned; ++a) {
-        if (a <= level->ClaimedStarNumber()) continue;
+    // The completion paid the new stars already; their coins fly in here.
+    const GamePlayManager::CashedStars cashed = play->LastCashedStars();
+    for (int a = cashed.first; a <= cashed.last; ++a) {
         co_await WaitForSecondsRealtime(0.5);
-        CashStar(*level, a);
+        ShowCashedStar(*level, a);
     }
 
     if (isMain && ProgressBar) {
@@ -138,18 +137,11 @@ engine::Vector2 GUIEndLevel::StarPosition(int index) const {
     return OnEffectLayer(gameObject());
 }
 
-void GUIEndLevel::CashStar(Level& level, int star) {
-    if (!level.ConvertStarToCoin(star)) return;
-    const int amount = level.GetStarCoinAmount(star);
-    const engine::Vector2 at = StarPosition(star - 1);
+void GUIEndLevel::ShowCashedStar(const Level& level, int star) {
     auto* fx = FxManager::Instance();
-    if (fx && fx->GenerateStarCoin(amount, at)) return;
-    // The star is cashed already: without the effect the coins are paid here.
-    Log::Warning("star-coin effect missing; paying the star's coins at once");
-    if (auto* player = Player::Instance()) {
-        player->AddCoinWithDrop(amount, {at.x + engine::ui::kReferenceWidth * 0.5f,
-                                         at.y + engine::ui::kReferenceHeight * 0.5f, 0.0f});
-    }
+    if (fx && fx->GenerateStarCoin(level.GetStarCoinAmount(star), StarPosition(star - 1))) return;
+    Log::Warning("star-coin effect missing; the header shows the star's coins at once");
+    if (auto* gui = GUIManager::Instance()) gui->UpdateCoin(true);
 }
 
 void GUIEndLevel::ShowButtons(bool asClaim) {

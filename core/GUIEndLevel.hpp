@@ -17,8 +17,8 @@ class UIButton;
 class UIDynamicText;
 class UIStar;
 
-// The win window: the stars of the level fill one by one, newly earned stars
-// are cashed into coins once, the chest bar counts, then the way on appears.
+// The win window: the stars of the level fill one by one, the coins the
+// completion paid for new stars fly in, the chest bar counts, then the way on appears.
 class GUIEndLevel : public UIWindow {
 public:
     void Bind(ScreenNodes& nodes);
@@ -54,7 +54,7 @@ private:
     void Init();
     void HideAll();
     bool PlayedTheLastLevel() const;
-    void CashStar(Level& level, int star);
+    void ShowCashedStar(const Level& level, int star);
     engine::Vector2 StarPosition(int index) const;
 
     bool mButtonClicked = false;

@@ -68,6 +68,7 @@ void GamePlayManager::Complete() {
         return;
     }
     level->SetStarCount(GameRules::StarsForBar(RemainingBar));
+    CashNewStars(*level);
     if (level->TypeOfLevel() == LevelType::Daily) {
         Log::Debug("daily level completion skipped: no daily challenge in the world");
     } else if (level->TypeOfLevel() == LevelType::Normal) {
@@ -87,6 +88,20 @@ void GamePlayManager::Complete() {
         store->SaveDatas();
     } else {
         Log::Debug("save after completion skipped: no DataStore in the world");
+    }
+}
+
+void GamePlayManager::CashNewStars(Level& level) {
+    // Paid here, before the save below, so a game killed during the win window
+    // keeps the coins with the stars they were paid for.
+    mCashed = {level.ClaimedStarNumber() + 1, level.StarNumber()};
+    int coins = 0;
+    for (int star = mCashed.first; star <= mCashed.last; ++star) coins += level.GetStarCoinAmount(star);
+    if (mCashed.first > mCashed.last || !level.ConvertStarToCoin(mCashed.last)) return;
+    if (auto* player = Player::Instance()) {
+        player->Credit(coins);
+    } else {
+        Log::Warning("star coins of " + std::to_string(coins) + " not paid: no Player in the world");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/GameRoot.hpp"
@@ -17,6 +18,7 @@
 #include "core/UILossWindow.hpp"
 #include "core/UIPauseWindow.hpp"
 #include "core/UIStar.hpp"
+#include "engine/MemoryPreferenceStore.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -29,6 +31,7 @@
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/UICounter.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
 
@@ -44,11 +47,12 @@ constexpr const char* kWindows = "GameUI/Windows/";
 class EndLevelTest : public testsupport::RootTest {
 protected:
     void Boot(int unlocked = 1) {
-        prefs().SetInt("play", 4);
-        prefs().SetInt("unlock", unlocked);
+        // Through the installed store: a test may install its own.
+        engine::PlayerPrefs::SetInt("play", 4);
+        engine::PlayerPrefs::SetInt("unlock", unlocked);
         // These play the board themselves: a lesson would lie over it.
         for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
-            prefs().SetInt(lesson, 1);
+            engine::PlayerPrefs::SetInt(lesson, 1);
         }
         StartRoot();
         for (int i = 0; i < 900 && !(UIManager::Instance() && UIManager::Instance()->loadingDone()); ++i) Frame();
@@ -392,27 +396,44 @@ TEST_F(EndLevelTest, PauseHomeResumesBeforeTheMenuOpensAndTheSwitchesChangeTheSe
     ASSERT_EQ(events, (std::vector<std::string>{"state Game", "panel Menu"}));
 }
 
-TEST_F(EndLevelTest, AStarCoinEffectCutShortStillPaysItsCoinsOnce) {
-    Boot(1);
+// Only what was committed outlives a kill: the store a killed game leaves behind.
+class CommittedStore : public engine::MemoryPreferenceStore {
+public:
+    std::map<std::string, int> committed;
+
+protected:
+    bool Commit(const std::vector<engine::PrefChange>& changes) override {
+        for (const auto& change : changes) {
+            if (change.value && std::holds_alternative<int>(*change.value)) {
+                committed[change.key] = std::get<int>(*change.value);
+            } else {
+                committed.erase(change.key);
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(EndLevelTest, NewStarsArePaidInTheSaveThatRecordsThemAndTheFlyInsOnlyShowThem) {
+    auto owned = std::make_unique<CommittedStore>();
+    CommittedStore& store = *owned;
+    engine::PlayerPrefs::Install(std::move(owned));
+    Boot(7);
     Player& player = *Player::Instance();
     const int before = player.Coin();
-    StarCoin* coin = FxManager::Instance()->GenerateStarCoin(5, {0, 0});
-    ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(coin->amount(), 5);
-    coin->gameObject().SetActive(false);
-    EXPECT_EQ(player.Coin() - before, 5);
-    Seconds(1.5);
-    EXPECT_EQ(player.Coin() - before, 5);
-
-    // One left to play pays at its claim moment, before it is gone.
-    StarCoin* second = FxManager::Instance()->GenerateStarCoin(5, {0, 0});
-    Seconds(0.3);
-    EXPECT_EQ(player.Coin() - before, 5);
-    Seconds(0.3);
-    EXPECT_EQ(player.Coin() - before, 10);
-    EXPECT_TRUE(second->gameObject().activeSelf());
+    Win(7, 2);
+    // Killed a second after the last tap: the win window is still filling its stars.
     Seconds(1.0);
-    EXPECT_EQ(player.Coin() - before, 10);
+    EXPECT_EQ(store.committed["StarOfLevel6"], 2);
+    EXPECT_EQ(store.committed["ClaimedStarOfLevel6"], 2);
+    EXPECT_EQ(store.committed["coin"], before + 10);
+
+    // Left to run, the fly-ins pay nothing more, and the header ends on the total.
+    WaitForButtons();
+    Seconds(2.0);
+    EXPECT_EQ(player.Coin(), before + 10);
+    auto* counter = FindPath(root->world(), "GameUI/Header/Coins")->GetComponent<UICounter>();
+    EXPECT_EQ(counter->currentNumber(), before + 10);
 }
 
 }  // namespace
