@@ -15,6 +15,7 @@
 #include "engine/World.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
+#include "ui/UIWindow.hpp"
 
 using engine::Log;
 using State = BlockCell::State;
@@ -41,7 +42,8 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::Update() {
-    if (mGameState == StateOfGame::Game) {
+    // The bar drains only while the player can play: not under a lesson, a window or a dialog.
+    if (mGameState == StateOfGame::Game && !UIWindow::AnyOpenIn(world())) {
         RemainingBar = std::clamp(RemainingBar - GameRules::kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }

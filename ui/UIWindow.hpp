@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <string>
+#include <vector>
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
@@ -23,6 +24,9 @@ public:
     // closes, as the window's own close button would.
     virtual void Back();
     bool IsOpen() const { return attached() && gameObject().activeSelf(); }
+    // Whether a window (a lesson, a dialog, any window) is open in world: then
+    // it covers the level and the player cannot play.
+    static bool AnyOpenIn(const engine::World& world);
     template <typename T>
     const T* Argument() const {
         return std::any_cast<T>(&mArgument);
@@ -31,6 +35,9 @@ public:
 protected:
     virtual engine::Routine Opening();
     virtual engine::Routine Closing();
+    // Counted while on screen.
+    void OnEnable() override;
+    void OnDisable() override;
     // Leaves GUIManager's registry.
     void OnDestroy() override;
 
