@@ -222,6 +222,29 @@ void GUIEndLevel::Home_OnClick() {
     SkipContentOrAds();
 }
 
+void GUIEndLevel::Skip() {
+    if (mFinished || !IsOpen()) return;
+    auto* play = GamePlayManager::Instance();
+    const Level* level = play ? play->CurrentLevel : nullptr;
+    if (!level) return;
+    // The opening's own routine goes; its end state comes at once. The coins
+    // were paid at the completion: the header shows them now.
+    StopAllRoutines();
+    if (LevelComplete) LevelComplete->Change(Strings::Format("win.level_complete", {level->Name()}), false);
+    if (mStarParent) mStarParent->SetActive(true);
+    const int earned = level->StarNumber();
+    for (int i = 0; i < earned && i < static_cast<int>(mStars.size()); ++i) {
+        mStars[static_cast<std::size_t>(i)]->Show(true, false);
+    }
+    if (auto* gui = GUIManager::Instance()) gui->UpdateCoin(false);
+    if (level->TypeOfLevel() == LevelType::Normal && ProgressBar) {
+        ProgressBar->Show();
+        ProgressBar->Finish();
+    } else {
+        ShowButtons(false);
+    }
+}
+
 void GUIEndLevel::Back() {
     if (HomeButton && HomeButton->gameObject().activeSelf()) Home_OnClick();
 }
@@ -250,6 +273,8 @@ void GUIEndLevel::Bind(ScreenNodes& nodes) {
     for (UIStar* star : mStars) {
         if (star->FillStar) ScreenNodes::Animate(*star->FillStar, choreography::StarFill());
     }
+    // A tap anywhere but on a button hurries the opening to its end.
+    nodes.OnClick("", [this] { Skip(); });
     nodes.OnClick("Frame/Next", [this] { NextLevel_OnClick(); });
     nodes.OnClick("Frame/Claim", [this] { Claim_OnClicked(); });
     nodes.OnClick("Frame/Retry", [this] { Retry_OnClick(); });

@@ -40,6 +40,8 @@ public:
     void Home_OnClick();
     void Claim_OnClicked();
     void ShowButtons(bool asClaim);
+    // The opening's end state at once (stars filled, coins shown, buttons up).
+    void Skip();
     // The back key goes home once the way on is shown; before that it waits.
     void Back() override;
 

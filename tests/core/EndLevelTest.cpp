@@ -164,6 +164,39 @@ TEST_F(EndLevelTest, StarsFillHalfASecondApartAndNewStarsArePaidOnceAcrossReplay
     EXPECT_EQ(player.Coin() - start, 15);
 }
 
+TEST_F(EndLevelTest, ATapHurriesTheWinToItsEndAndPaysWhatTheWholeShowWould) {
+    struct Case {
+        int level;
+        int stars;
+        int paid;
+        bool claim;  // the level closes a chest's stretch: only the claim is offered
+    };
+    for (const Case& c : {Case{7, 3, 15, false}, Case{15, 2, 10, true}}) {
+        SCOPED_TRACE(c.level);
+        Boot(c.level);
+        const int before = Player::Instance()->Coin();
+        Win(c.level, c.stars);
+        GUIEndLevel& window = EndLevel();
+        for (int i = 0; i < 60 * 3 && !window.IsOpen(); ++i) Frame();
+        ASSERT_TRUE(window.IsOpen());
+        Seconds(0.4);
+        ASSERT_FALSE(window.finished());
+        ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "EndLevel/Frame"));
+        Frame();
+        EXPECT_TRUE(window.finished()) << "a tap skips to the buttons";
+        for (int s = 0; s < 3; ++s) EXPECT_EQ(window.stars()[static_cast<std::size_t>(s)]->filled(), s < c.stars) << s;
+        EXPECT_EQ(Shown("EndLevel/Frame/Claim"), c.claim);
+        EXPECT_EQ(Shown("EndLevel/Frame/Next"), !c.claim);
+        EXPECT_EQ(Player::Instance()->Coin() - before, c.paid);
+        auto* counter = FindPath(root->world(), "GameUI/Header/Coins")->GetComponent<UICounter>();
+        EXPECT_EQ(counter->currentNumber(), before + c.paid);
+        // Nothing of the skipped show pays again later.
+        Seconds(4.0);
+        EXPECT_EQ(Player::Instance()->Coin() - before, c.paid);
+        root.reset();
+    }
+}
+
 TEST_F(EndLevelTest, ZeroStarsFillNothingAndPayNothing) {
     Boot(3);
     const int before = Player::Instance()->Coin();
