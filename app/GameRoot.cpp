@@ -18,6 +18,7 @@
 #include "core/PerkShuffle.hpp"
 #include "core/PerkUndo.hpp"
 #include "core/TutorialSaveManager.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -156,6 +157,7 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  game.StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
                  game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
                  game.ColoumNumber = GameRules::kColoumNumber;
+                 game.BackKeyDown = [] { return engine::Input::GetKeyDown(engine::KeyCode::Escape); };
              });
          }},
         {"GamePlayManager", false,

@@ -15,6 +15,7 @@
 #include "engine/World.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
+#include "ui/UIWindow.hpp"
 
 using engine::Log;
 using State = BlockCell::State;
@@ -41,7 +42,8 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::Update() {
-    if (mGameState == StateOfGame::Game) {
+    // The bar drains only while the player can play: not under a lesson, a window or a dialog.
+    if (mGameState == StateOfGame::Game && !UIWindow::AnyOpenIn(world())) {
         RemainingBar = std::clamp(RemainingBar - GameRules::kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }
@@ -68,6 +70,7 @@ void GamePlayManager::Complete() {
         return;
     }
     level->SetStarCount(GameRules::StarsForBar(RemainingBar));
+    CashNewStars(*level);
     if (level->TypeOfLevel() == LevelType::Daily) {
         Log::Debug("daily level completion skipped: no daily challenge in the world");
     } else if (level->TypeOfLevel() == LevelType::Normal) {
@@ -87,6 +90,20 @@ void GamePlayManager::Complete() {
         store->SaveDatas();
     } else {
         Log::Debug("save after completion skipped: no DataStore in the world");
+    }
+}
+
+void GamePlayManager::CashNewStars(Level& level) {
+    // Paid here, before the save below, so a game killed during the win window
+    // keeps the coins with the stars they were paid for.
+    mCashed = {level.ClaimedStarNumber() + 1, level.StarNumber()};
+    int coins = 0;
+    for (int star = mCashed.first; star <= mCashed.last; ++star) coins += level.GetStarCoinAmount(star);
+    if (mCashed.first > mCashed.last || !level.ConvertStarToCoin(mCashed.last)) return;
+    if (auto* player = Player::Instance()) {
+        player->Credit(coins);
+    } else {
+        Log::Warning("star coins of " + std::to_string(coins) + " not paid: no Player in the world");
     }
 }
 

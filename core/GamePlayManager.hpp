@@ -33,6 +33,14 @@ public:
     float BarDrainRate() const { return mGameState == StateOfGame::Game ? GameRules::kBarDrainPerSecond : 0.0f; }
     // Deals the last level start made to find a winnable one (1: the first was, or the check is off).
     int LastDealCount = 0;
+    // The stars the last completion cashed into coins, first..last (none when
+    // first > last): paid and saved with the stars at completion, so the win
+    // window's fly-ins only show them arriving.
+    struct CashedStars {
+        int first = 1;
+        int last = 0;
+    };
+    CashedStars LastCashedStars() const { return mCashed; }
 
     // Saved-data switch: 0 turns off re-dealing until a deal can be won; missing or 1 keeps it on.
     static constexpr const char* kWinnableDealsKey = "WinnableDeals";
@@ -70,6 +78,7 @@ protected:
 private:
     void Initialize();
     void Complete();
+    void CashNewStars(Level& level);
     void ArrangePuzzleBlock();
     void CheckToEnablePuzzle(const BlockList& blocks);
     // The cover rule for each tile, in order, against the board as it is now.
@@ -87,4 +96,5 @@ private:
     // Set while a deal nobody listens to places its tiles (see ArrangePuzzleBlock).
     bool mUnobservedDeal = false;
     bool mWithoutGameManager = false;
+    CashedStars mCashed;
 };

@@ -20,6 +20,8 @@ public:
     void FinishTutorial();
     // Run when the lesson is shown.
     virtual void Active() = 0;
+    // A lesson is not closed by the back key unless it says so.
+    void Back() override {}
 
 protected:
     // Fades in on real time, as the lesson may open over a paused game.

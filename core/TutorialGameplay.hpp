@@ -18,6 +18,7 @@ public:
     void Active() override;
     // The lesson's close control.
     void Skip_OnClick();
+    void Back() override { Skip_OnClick(); }
 
 private:
     engine::Routine Revealing();

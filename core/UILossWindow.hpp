@@ -20,6 +20,8 @@ public:
     void Ok_OnClick();
     // What a watched video pays for: the three newest deck tiles go back to the board.
     void LastChance();
+    // The back key gives the level up, as the home button does.
+    void Back() override { Ok_OnClick(); }
 
 protected:
     engine::Routine Opening() override;

@@ -27,6 +27,7 @@ public:
     void Retry_OnClick();
     void Sound_OnClick();
     void Music_OnClick();
+    void Back() override { BackToGame_OnClick(); }
 
 protected:
     engine::Routine Opening() override;

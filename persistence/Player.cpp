@@ -43,6 +43,10 @@ void Player::AddCoin(int coin, bool isDroped) {
     if (coin > 0) ChangeCoin(std::min(SaturatingAdd(Coin(), coin), StoredValueRules::kMaxCoin), isDroped);
 }
 
+void Player::Credit(int coin) {
+    if (coin > 0) ChangeCoin(SaturatingAdd(Coin(), coin), true);
+}
+
 bool Player::Pay(int amount) {
     if (Coin() < amount) return false;
     ChangeCoin(SaturatingAdd(Coin(), -amount), false);

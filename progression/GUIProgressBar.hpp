@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
@@ -34,12 +35,16 @@ public:
 
     void Show();
     void Count();
+    // The count's end state at once: the bar filled, its text, the buttons asked for.
+    void Finish();
     void CLaim();
 
 private:
     engine::Routine Counting();
     engine::Routine Claiming();
     void AskForButtons(bool asClaim);
+    std::string CountedText() const;
+    void Counted();
     void SetLockRotation(float degrees);
 
     float mMax = 0.0f;

@@ -104,6 +104,33 @@ bool GUIManager::Open(std::string_view id, std::any argument) {
     return true;
 }
 
+UIWindow* GUIManager::TopWindow() const {
+    UIWindow* top = nullptr;
+    engine::ui::VisitInDrawOrder(world(), [&top](engine::GameObject& node) {
+        if (auto* window = node.GetComponent<UIWindow>(); window && window->IsOpen()) top = window;
+        return true;
+    });
+    return top;
+}
+
+bool GUIManager::Back() {
+    // A panel on its way in or out takes no step until it has arrived.
+    if (LockOverlayShown()) return true;
+    if (UIWindow* window = TopWindow()) {
+        window->Back();
+        return true;
+    }
+    switch (mCurrentPanel) {
+        case Panels::Menu: return false;
+        case Panels::Game: {
+            auto* play = GamePlayManager::Instance();
+            if (play && play->GameState() == StateOfGame::Game && Header) Header->PauseLevel_OnClick();
+            return true;
+        }
+        default: OpenPanel(Panels::Menu, false); return true;
+    }
+}
+
 void GUIManager::OpenBuyCustom(Custom* custom) {
     if (!custom) {
         Log::Warning("BuyCustome not opened: no item to buy");

@@ -86,6 +86,13 @@ public:
     // (at least until the next frame, so a window closing this frame is gone first).
     void OpenVideoWindow(Reward reward, float delayTime);
 
+    // The back key, one step a press: the top-most open window has its say, else a
+    // panel other than the menu goes back (the level pauses); false when nothing
+    // is left to step back from (the menu, bare), where the game asks to quit.
+    bool Back();
+    // The open window drawn above all others; null when none is open.
+    UIWindow* TopWindow() const;
+
     Panels CurrentPanel() const { return mCurrentPanel; }
     void OpenPanel(Panels panel, bool instalyCloseOther);
     void SetActiveLockOverlay(bool active);

@@ -54,6 +54,14 @@ void UIDialogBox::No_OnClick() {
     Close();
 }
 
+void UIDialogBox::Back() {
+    if (NoButton && NoButton->activeSelf()) {
+        No_OnClick();
+    } else {
+        Ok_OnClick();
+    }
+}
+
 UIDialogBox* UIDialogBoxManager::NextDialog() {
     for (auto* box : mDialogBoxes) {
         if (!box->IsOpen()) return box;

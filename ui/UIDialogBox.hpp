@@ -25,6 +25,8 @@ public:
               std::function<void()> noAction);
     void Ok_OnClick();
     void No_OnClick();
+    // The back key answers no to a question and acknowledges a message.
+    void Back() override;
 
     std::unique_ptr<engine::Component> Clone() const override;
 

@@ -9,6 +9,7 @@
 #include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UITimer.hpp"
+#include "ui/UIWindow.hpp"
 #include "ui/ScreenNodes.hpp"
 
 using engine::Log;
@@ -78,8 +79,23 @@ void UIHeader::Customize_OnClick() {
     if (auto* gui = GUIManager::Instance()) gui->OpenCustomizeWindow();
 }
 
+bool UIHeader::LevelEndShown() {
+    auto* gui = GUIManager::Instance();
+    if (!gui) return false;
+    for (const char* id : {"EndLevel", "LossWindow"}) {
+        if (UIWindow* window = gui->Window(id); window && window->IsOpen()) return true;
+    }
+    const auto* play = GamePlayManager::Instance();
+    if (!play || gui->CurrentPanel() != Panels::Game) return false;
+    return play->GameState() == StateOfGame::Complete || play->GameState() == StateOfGame::Loss;
+}
+
 void UIHeader::PauseLevel_OnClick() {
-    if (auto* play = GamePlayManager::Instance()) play->ChangeGameState(StateOfGame::Pause);
+    // Only a level in play pauses: pausing a lost or won level and going on would
+    // put its last position back into play.
+    auto* play = GamePlayManager::Instance();
+    if (!play || play->GameState() != StateOfGame::Game) return;
+    play->ChangeGameState(StateOfGame::Pause);
     if (auto* gui = GUIManager::Instance()) gui->OpenPAuseWindow();
 }
 
@@ -98,13 +114,18 @@ void UIHeader::Bind(ScreenNodes& nodes) {
     CustomizeButton = nodes.Get<UIButton>("Customize");
     MarketAlert = nodes.Node("Market/Badge");
     mShopTimer = nodes.Get<UITimer>("Market/ShopTimer");
-    nodes.OnClick("Back", [this] { Back_OnClick(); });
-    nodes.OnClick("Exit", [this] { Exit_OnClick(); });
-    nodes.OnClick("Pause", [this] { PauseLevel_OnClick(); });
-    nodes.OnClick("Setting", [this] { Setting_OClick(); });
-    nodes.OnClick("Customize", [this] { Customize_OnClick(); });
-    nodes.OnClick("NoAds", [this] { NoAds_OnClick(); });
-    nodes.OnClick("Market", [this] { Market_OnClick(); });
+    auto unlessLevelEnd = [](void (UIHeader::*click)(), UIHeader* header) {
+        return [click, header] {
+            if (!LevelEndShown()) (header->*click)();
+        };
+    };
+    nodes.OnClick("Back", unlessLevelEnd(&UIHeader::Back_OnClick, this));
+    nodes.OnClick("Exit", unlessLevelEnd(&UIHeader::Exit_OnClick, this));
+    nodes.OnClick("Pause", unlessLevelEnd(&UIHeader::PauseLevel_OnClick, this));
+    nodes.OnClick("Setting", unlessLevelEnd(&UIHeader::Setting_OClick, this));
+    nodes.OnClick("Customize", unlessLevelEnd(&UIHeader::Customize_OnClick, this));
+    nodes.OnClick("NoAds", unlessLevelEnd(&UIHeader::NoAds_OnClick, this));
+    nodes.OnClick("Market", unlessLevelEnd(&UIHeader::Market_OnClick, this));
 }
 
 void UIHeader::NoAds_OnClick() {

@@ -35,6 +35,10 @@ public:
     void Exit_OnClick();
     void NoAds_OnClick();
 
+    // While a level's end is on screen (its beat, the win or the loss window) the
+    // header's buttons do nothing: the end window decides what comes next.
+    static bool LevelEndShown();
+
 protected:
     void Awake() override;
 

@@ -8,6 +8,12 @@
 #include "ui/ScreenNodes.hpp"
 
 namespace {
+// The windows on screen, of every world; few at a time.
+std::vector<const UIWindow*>& Shown() {
+    static std::vector<const UIWindow*> shown;
+    return shown;
+}
+
 void PlayWindowSound() {
     if (auto* sound = SoundManager::Instance()) sound->PlayWindow();
 }
@@ -25,9 +31,23 @@ void UIWindow::Close() {
     PlayWindowSound();
 }
 
+void UIWindow::Back() { Close(); }
+
 engine::Routine UIWindow::Opening() { co_return; }
 
+void UIWindow::OnEnable() { Shown().push_back(this); }
+
+void UIWindow::OnDisable() { std::erase(Shown(), this); }
+
+bool UIWindow::AnyOpenIn(const engine::World& world) {
+    for (const UIWindow* window : Shown()) {
+        if (&window->world() == &world) return true;
+    }
+    return false;
+}
+
 void UIWindow::OnDestroy() {
+    std::erase(Shown(), this);
     if (auto* gui = GUIManager::Instance()) gui->Forget(*this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <string>
+#include <vector>
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
@@ -19,7 +20,13 @@ public:
     // the latest one for its screen to read while it opens.
     void Open(std::any argument = {});
     void Close();
+    // What the back key does while this is the top-most window: by default it
+    // closes, as the window's own close button would.
+    virtual void Back();
     bool IsOpen() const { return attached() && gameObject().activeSelf(); }
+    // Whether a window (a lesson, a dialog, any window) is open in world: then
+    // it covers the level and the player cannot play.
+    static bool AnyOpenIn(const engine::World& world);
     template <typename T>
     const T* Argument() const {
         return std::any_cast<T>(&mArgument);
@@ -28,6 +35,9 @@ public:
 protected:
     virtual engine::Routine Opening();
     virtual engine::Routine Closing();
+    // Counted while on screen.
+    void OnEnable() override;
+    void OnDisable() override;
     // Leaves GUIManager's registry.
     void OnDestroy() override;
 

@@ -99,8 +99,9 @@ TEST_F(DebugPanelTest, EachCommandChangesWhatItSaysAndNothingElse) {
     const Saved won = Changed(before, Snapshot());
     EXPECT_EQ(won.at("unlock"), engine::PrefValue{2});
     EXPECT_EQ(won.count("StarOfLevel0"), 1u);
+    // The new stars are paid in the same save: their coins and the mark that they were cashed.
     for (const auto& [key, value] : won) {
-        EXPECT_TRUE(key == "unlock" || key == "StarOfLevel0") << key;
+        EXPECT_TRUE(key == "unlock" || key == "StarOfLevel0" || key == "ClaimedStarOfLevel0" || key == "coin") << key;
     }
 
     ToMenu();
