@@ -17,7 +17,9 @@
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "store/ShopManager.hpp"
 
 using engine::Log;
@@ -103,6 +105,11 @@ void AchivmentManager::Start() {
         // counted one by one; the chest count must not take them back.
         if (Achivment* a = Last(AchivmnetAndQuestType::OpenChest)) a->Change(std::max(a->Number(), ClaimedChests()));
     }));
+    mSubscriptions.push_back(CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool) {
+        if (custom.TypeOfCustome() == Custom::CustomeType::BoardBackground) {
+            ChangeAchvmentAmount(AchivmnetAndQuestType::UnlockBackground, OwnedBoardBackgrounds());
+        }
+    }));
     mSubscriptions.push_back(ShopManager::OnFreeGiftClaimed.Subscribe([this](const Reward& gift) {
         AddToAchivment(AchivmnetAndQuestType::OpenChest, 1);
         if (gift.TypeOfGift == RewardType::Coin) AddToAchivment(AchivmnetAndQuestType::GoShopping, gift.Amount);
@@ -142,6 +149,7 @@ void AchivmentManager::RecountAtStart() {
         ChangeAchvmentAmount(AchivmnetAndQuestType::PassLevel, player->UnlockedLevel());
     }
     RecountStars();
+    ChangeAchvmentAmount(AchivmnetAndQuestType::UnlockBackground, OwnedBoardBackgrounds());
 }
 
 void AchivmentManager::RecountAfterLevel(StateOfGame current) {

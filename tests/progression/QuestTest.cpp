@@ -10,6 +10,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/QuestManager.hpp"
 #include "store/ShopManager.hpp"
 #include "tests/support/RootFixture.hpp"
@@ -153,6 +154,15 @@ TEST_F(QuestTest, EachRealActionCountsOnceInQuestsAndAchievements) {
         {"the shop's free gift of 20 coins", [] { ShopManager::OnFreeGiftClaimed.Invoke(Reward(RewardType::Coin, 20)); },
          {{T::GoShopping, 20}, {T::OpenChest, 1}},
          {{T::GoShopping, 20}, {T::OpenChest, 1}}},
+        {"a second board bought",
+         [&] {
+             player.AddCoin(100000, false);
+             auto boards = CustomizeManager::Instance()->GetCustomesWithType(Custom::CustomeType::BoardBackground);
+             ASSERT_GE(boards.size(), 2u);
+             ASSERT_TRUE(boards[1]->Buy());
+         },
+         {{T::UnlockBackground, 2}},
+         {{T::UnlockBackground, 1}}},
         {"an Undo",
          [] { PerkManager::OnPerkActived.Invoke(PerkManager::Instance()->GetPerkWithType(PerksType::Undo)); },
          {{T::UndoUse, 1}, {T::PerkUse, 1}, {T::HintUse, 0}},
