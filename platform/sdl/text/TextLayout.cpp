@@ -9,6 +9,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Utf8.hpp"
+#include "platform/sdl/text/NumberMarks.hpp"
 
 namespace platform::sdl::text {
 namespace {
@@ -36,10 +37,6 @@ bool IsArabicScript(char32_t c) {
 bool IsBreakSpace(char32_t c) { return c == U' ' || c == 0x200B || c == 0x3000; }
 
 constexpr char32_t kZeroWidthNonJoiner = 0x200C;
-
-bool IsDigit(char32_t c) {
-    return (c >= U'0' && c <= U'9') || (c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669);
-}
 
 // Characters that go with the cluster after them (prepended concatenation marks).
 bool IsPrepend(char32_t c) { return (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x070F || c == 0x08E2; }
@@ -69,47 +66,6 @@ void UseDecimalMark(std::u32string& text) {
     }
 }
 
-bool IsNumberType(FriBidiCharType t) { return t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_AN; }
-
-// The bidi rules make the digits after a Farsi word Arabic numbers (W2) before
-// a percent or a minus sign could join them (W4, W5): the sign would then
-// stand on the number's left after a word and on its right before one, and a
-// count-down's minute mark would swap its parts. So the marks are made part
-// of their number first: a minus or plus right before a digit (not between
-// two), a percent, per-mille, prime or other terminator touching a number,
-// and an apostrophe or double quote right after a digit that closes no
-// quotation (the minute and second marks of a count-down).
-void BindMarksToNumbers(const std::u32string& text, std::vector<FriBidiCharType>& types) {
-    const std::size_t n = text.size();
-    std::vector<bool> number(n);
-    for (std::size_t i = 0; i < n; ++i) number[i] = IsNumberType(types[i]);
-    int quotes[2] = {0, 0};  // of ' and " that were quotation marks
-    for (std::size_t i = 0; i < n; ++i) {
-        if (text[i] != U'\'' && text[i] != U'"') continue;
-        int& count = quotes[text[i] == U'"' ? 1 : 0];
-        if (i > 0 && IsDigit(text[i - 1]) && count % 2 == 0) types[i] = FRIBIDI_TYPE_ET;
-        else ++count;
-    }
-    for (std::size_t i = 0; i < n;) {
-        if (types[i] != FRIBIDI_TYPE_ET) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < n && types[j] == FRIBIDI_TYPE_ET) ++j;
-        if ((i > 0 && number[i - 1]) || (j < n && number[j])) {
-            for (std::size_t k = i; k < j; ++k) {
-                types[k] = FRIBIDI_TYPE_EN;
-                number[k] = true;
-            }
-        }
-        i = j;
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const bool sign = text[i] == U'-' || text[i] == U'+' || text[i] == 0x2212;
-        if (sign && number[i + 1] && !(i > 0 && number[i - 1])) types[i] = FRIBIDI_TYPE_EN;
-    }
-}
 
 // Whether c continues the cluster that prev began (marks, joiners, selectors,
 // emoji modifiers and sequences, flag pairs).
