@@ -26,6 +26,7 @@
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -54,6 +55,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         mLevels.clear();
         return false;
     }
+    // Screens are checked as they are first built; a refused one is replaced by a stand-in.
+    ScreenLibrary::Install(ScreenLibrary::FromDirectory(contentDir / "screens"));
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
