@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GamePaths.hpp"
 #include "app/Scenarios.hpp"
 #include "engine/Random.hpp"
 #include "engine/ui/Components.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "tests/support/RootFixture.hpp"
@@ -38,11 +40,11 @@ double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min
 // The lowest contrast a text may have against what lies under it.
 constexpr double kLeast = 4.5;
 
-struct Frame {
+struct Picture {
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;  // ARGB
-    static Frame Of(const SDL_Surface* s) {
-        Frame f;
+    static Picture Of(const SDL_Surface* s) {
+        Picture f;
         f.w = s->w;
         f.h = s->h;
         f.pixels.resize(static_cast<std::size_t>(f.w) * f.h);
@@ -101,11 +103,17 @@ public:
         mTarget.reset();
     }
 
+    Picture Render(engine::World& world) {
+        if (!mTarget) return {};
+        mTarget->Render(world);
+        return Picture::Of(mTarget->surface());
+    }
+
     std::vector<Reading> Measure(engine::World& world) {
         std::vector<Reading> readings;
         if (!mTarget) return readings;
         mTarget->Render(world);
-        const Frame shown = Frame::Of(mTarget->surface());
+        const Picture shown = Picture::Of(mTarget->surface());
         for (auto& object : world.objects()) {
             if (object->destroyed() || !object->activeInHierarchy()) continue;
             Text* text = object->GetComponent<Text>();
@@ -118,13 +126,13 @@ public:
     }
 
 private:
-    std::optional<Reading> MeasureOne(engine::World& world, Text& text, const Frame& shown, float alpha) {
+    std::optional<Reading> MeasureOne(engine::World& world, Text& text, const Picture& shown, float alpha) {
         const engine::Color own = text.style.color;
         const bool light = Luminance(own.r, own.g, own.b) > 0.3;
         const engine::Color probe = light ? engine::Color{0, 0, 0, own.a} : engine::Color{255, 255, 255, own.a};
         text.style.color = probe;
         mTarget->Render(world);
-        const Frame other = Frame::Of(mTarget->surface());
+        const Picture other = Picture::Of(mTarget->surface());
         text.style.color = own;
 
         const int expected = static_cast<int>(
@@ -241,13 +249,52 @@ TEST_F(TextContrastTest, EveryTextOnEveryScreenReadsAgainstWhatLiesUnderIt) {
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         ASSERT_TRUE(Reach(screen)) << "the scripted start did not finish";
+        bool lockedNumberShown = false;
         for (const Reading& r : meter.Measure(game())) {
             ++measured;
-            std::printf("%-14s %6.2f  %s  \"%s\"\n", screen.name, r.contrast, r.path.c_str(), r.text.c_str());
             EXPECT_GE(r.contrast, kLeast) << r.path << " \"" << r.text << "\"";
+            lockedNumberShown = lockedNumberShown || r.path.ends_with("/Level24/Number");
+        }
+        // The map at level 23: the locked levels after it say which they are.
+        if (std::string_view(screen.name) == "map") {
+            EXPECT_TRUE(lockedNumberShown) << "level 24's number is hidden";
         }
     }
     EXPECT_GT(measured, 60);
+}
+
+// A notice over a window: the words sit on an opaque plate, so the buttons
+// beneath never show through them. Its inside looks the same with everything
+// under it taken away.
+TEST_F(TextContrastTest, ANoticeHidesWhatLiesBeneathIt) {
+    ASSERT_TRUE(Reach({"frames", "frames"}));
+    GameObject* notice = engine::ui::FindPath(game(), "Alerts/Alert(Clone)");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->activeInHierarchy());
+    auto* rect = notice->GetComponent<engine::ui::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    ContrastMeter meter;
+    const Picture over = meter.Render(game());
+    // Beneath it: a question box over the settings window over the menu.
+    ASSERT_NE(engine::ui::FindPath(game(), "UIManager/Dialogs/DialogBox(Clone)"), nullptr);
+    for (auto& object : game().objects()) {
+        if (object->GetComponent<engine::ui::Canvas>() && object.get() != notice->parent() && !object->parent()) {
+            object->SetActive(false);
+        }
+    }
+    const Picture alone = meter.Render(game());
+    // The plate's inside, clear of its rounded corners.
+    const engine::ui::Rect box = rect->WorldRect();
+    const int inset = 48;
+    int seen = 0, differ = 0;
+    for (int y = static_cast<int>(box.y) + inset / 2; y < static_cast<int>(box.y + box.height) - inset / 2; ++y) {
+        for (int x = static_cast<int>(box.x) + inset; x < static_cast<int>(box.x + box.width) - inset; ++x) {
+            ++seen;
+            differ += Difference(over.at(x, y), alone.at(x, y)) > 6;
+        }
+    }
+    ASSERT_GT(seen, 20000);
+    EXPECT_EQ(differ, 0) << differ << " of " << seen << " pixels inside the notice show what lies beneath it";
 }
 
 }  // namespace
