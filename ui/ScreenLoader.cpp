@@ -170,19 +170,26 @@ class Members {
 public:
     Members(const json& object, std::string where, std::string& error)
         : mObject(object), mWhere(std::move(where)), mError(error) {}
+    // A node, at path of the tree, written in file (and changed by over, when an instance did).
+    Members(const json& object, const std::string& file, const std::string& over, const std::string& path,
+            std::string& error)
+        : mObject(object), mFile(&file), mOver(&over), mPath(&path), mError(error) {}
+    // A member object of parent's; its place is told only when a fault needs it.
+    Members(const json& object, const Members& parent, std::string_view member)
+        : mObject(object), mParent(&parent), mMember(member), mError(parent.mError) {}
 
     bool ok() const { return mError.empty(); }
     bool Fail(const std::string& what) {
-        if (mError.empty()) mError = mWhere + ": " + what;
+        if (mError.empty()) mError = where() + ": " + what;
         return false;
     }
     const json* Take(std::string_view key) {
-        auto found = mObject.find(std::string(key));
+        auto found = mObject.find(key);
         if (found == mObject.end()) return nullptr;
-        mTaken.insert(std::string(key));
+        mTaken.push_back(key);
         return &*found;
     }
-    bool Has(std::string_view key) const { return mObject.contains(std::string(key)); }
+    bool Has(std::string_view key) const { return mObject.contains(key); }
 
     bool Bool(std::string_view key, bool& out) {
         const json* v = Take(key);
@@ -270,7 +277,7 @@ public:
         const json* v = Take(key);
         if (!v) return false;
         if (!v->is_object()) return Fail(Quoted(key) + " must be an object {\"left\", \"top\", \"right\", \"bottom\"}");
-        Members sides(*v, mWhere + ", " + std::string(key), mError);
+        Members sides(*v, *this, key);
         sides.Number("left", out.left);
         sides.Number("top", out.top);
         sides.Number("right", out.right);
@@ -281,11 +288,17 @@ public:
     bool Finish() {
         if (!ok()) return false;
         for (auto it = mObject.begin(); it != mObject.end(); ++it) {
-            if (!mTaken.count(it.key())) return Fail("unknown member " + Quoted(it.key()));
+            if (std::find(mTaken.begin(), mTaken.end(), it.key()) == mTaken.end()) {
+                return Fail("unknown member " + Quoted(it.key()));
+            }
         }
         return true;
     }
-    const std::string& where() const { return mWhere; }
+    std::string where() const {
+        if (mParent) return mParent->where() + ", " + std::string(mMember);
+        if (mFile) return *mFile + (mOver->empty() ? "" : " as " + *mOver + " sets it") + ": node " + Quoted(*mPath);
+        return mWhere;
+    }
     std::string& error() { return mError; }
 
 private:
@@ -297,8 +310,13 @@ private:
     }
     const json& mObject;
     std::string mWhere;
+    const Members* mParent = nullptr;
+    std::string_view mMember;
+    const std::string* mFile = nullptr;
+    const std::string* mOver = nullptr;
+    const std::string* mPath = nullptr;
     std::string& mError;
-    std::set<std::string> mTaken;
+    std::vector<std::string_view> mTaken;
 };
 
 // Members a node may have besides its parts (the parts are read one by one below).
@@ -321,6 +339,9 @@ struct ScreenLibrary::Impl {
         std::string error;
         // The parts refused inside it, each standing in alone.
         std::vector<std::string> standIns;
+        // When it is refused: what can be read of what it meant to be (its name,
+        // the window or panel it registers), for the stand-in.
+        json standIn;
     };
     std::map<std::string, Checked> checked;
     // Where the description being checked keeps its refused parts.
@@ -585,13 +606,11 @@ bool ScreenLibrary::Impl::ExpandNode(json node, const std::string& file, json& o
             error = file + ", node " + Quoted(node.value("name", "?")) + ": \"children\" must be a list of nodes";
             return false;
         }
-        json expandedChildren = json::array();
-        for (const auto& child : children) {
+        for (auto& child : children) {
             json expanded;
-            if (!ExpandNode(child, file, expanded, error, stack)) return false;
-            expandedChildren.push_back(std::move(expanded));
+            if (!ExpandNode(std::move(child), file, expanded, error, stack)) return false;
+            child = std::move(expanded);
         }
-        children = std::move(expandedChildren);
     }
     node["$file"] = file;
     out = std::move(node);
@@ -606,7 +625,7 @@ bool ReadPart(Members& m, const char* key, Read read) {
     const json* v = m.Take(key);
     if (!v) return true;
     if (!v->is_object()) return m.Fail(Quoted(key) + " must be an object ({} for the defaults)");
-    Members part(*v, m.where() + ", " + key, m.error());
+    Members part(*v, m, key);
     read(part);
     return part.Finish();
 }
@@ -662,7 +681,7 @@ bool ReadImage(Members& m, const ScreenLibrary::PictureCheck& pictureExists, std
                 i.Fail("\"border\" must be an object {\"left\", \"top\", \"right\", \"bottom\"}");
                 return;
             }
-            Members sides(*b, i.where() + ", border", i.error());
+            Members sides(*b, i, "border");
             sides.Number("left", settings.border.left, 0, 4096);
             sides.Number("top", settings.border.top, 0, 4096);
             sides.Number("right", settings.border.right, 0, 4096);
@@ -840,7 +859,7 @@ bool ScreenLibrary::Impl::Check(const json& node, const std::string& parentPath,
         out.panel = node.value("panel", "");
         return true;
     }
-    Members m(node, out.file + (over.empty() ? "" : " as " + over + " sets it") + ": node " + Quoted(out.path), error);
+    Members m(node, out.file, over, out.path, error);
     m.Take("$file");
     m.Take("$over");
     m.Take("$instance");
@@ -969,6 +988,17 @@ std::shared_ptr<const ScreenNode> ScreenLibrary::Description(const std::string& 
             if (mImpl->Check(expanded, "", *node, checked.error)) checked.node = std::move(node);
         }
         mImpl->standIns = nullptr;
+        if (!checked.node) {
+            const auto raw = mImpl->raws.find(name);
+            json root = raw != mImpl->raws.end() && raw->second.document.is_object()
+                            ? raw->second.document.value("root", json::object())
+                            : json::object();
+            if (!root.is_object()) root = json::object();
+            if (!root.contains("name")) root["name"] = name;
+            checked.standIn = StandIn(root, FileOf(name));
+        }
+        // The files were needed only to expand this one; what is built is kept checked.
+        mImpl->raws.clear();
         found = mImpl->checked.emplace(name, std::move(checked)).first;
     }
     if (!found->second.node && error) *error = found->second.error;
@@ -1142,14 +1172,7 @@ ScreenBuild ScreenLibrary::Build(World& world, const std::string& name, GameObje
         result.refused = true;
         result.problems.push_back(error);
         Log::Error("screen " + name + " refused, a stand-in takes its place: " + error);
-        // As much of what it meant to be as can be read: its name, and the window or panel it registers.
-        const auto raw = mImpl->raws.find(name);
-        json root = raw != mImpl->raws.end() && raw->second.document.is_object()
-                        ? raw->second.document.value("root", json::object())
-                        : json::object();
-        if (!root.is_object()) root = json::object();
-        if (!root.contains("name")) root["name"] = name;
-        const json standIn = StandIn(root, FileOf(name));
+        const json& standIn = mImpl->checked[name].standIn;
         result.root = &BuildStandIn(world, standIn["name"].get<std::string>(), standIn.value("window", ""),
                                     standIn.value("panel", ""), standIn.value("active", true), parent);
         return result;
