@@ -148,12 +148,25 @@ SDL_Surface* OutlineText(SDL_Surface* letters, int width, engine::Color color) {
     }
     std::vector<float> ring(static_cast<std::size_t>(out->w) * out->h, 0.0f);
     if (SDL_MUSTLOCK(letters)) SDL_LockSurface(letters);
+    auto alphaAt = [&](int x, int y) -> std::uint32_t {
+        if (x < 0 || y < 0 || x >= letters->w || y >= letters->h) return 0;
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(letters->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * letters->pitch)[x] >> 24;
+    };
     for (int y = 0; y < letters->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(letters->pixels) +
-                                                                 static_cast<std::ptrdiff_t>(y) * letters->pitch);
         for (int x = 0; x < letters->w; ++x) {
-            const float a = static_cast<float>(row[x] >> 24) / 255.0f;
-            if (a <= 0.0f) continue;
+            const std::uint32_t coverage = alphaAt(x, y);
+            if (coverage == 0) continue;
+            // Inside a stroke (all eight neighbours solid) a pixel spreads nothing
+            // its neighbour towards any point outside does not spread further.
+            if (coverage == 255) {
+                bool inside = true;
+                for (int dy = -1; dy <= 1 && inside; ++dy) {
+                    for (int dx = -1; dx <= 1 && inside; ++dx) inside = alphaAt(x + dx, y + dy) == 255;
+                }
+                if (inside) continue;
+            }
+            const float a = static_cast<float>(coverage) / 255.0f;
             for (const Offset& o : disc) {
                 float& v = ring[static_cast<std::size_t>(y + pad + o.dy) * out->w + (x + pad + o.dx)];
                 v = std::max(v, a * o.weight);
