@@ -16,11 +16,8 @@ using engine::ui::FindPath;
 
 namespace {
 
-// The game reads from the right: every row that fills one by one starts at
-// its right end, every bar fills from its right end, so a one-star result
-// lights the same (rightmost) star on the win window, on the map and on the
-// star bar, and the deck takes its first tile at the right.
-class ReadingDirectionTest : public testsupport::WorldTest {
+// The screens as the game builds them, one thing shown one way everywhere.
+class ConsistentScreensTest : public testsupport::WorldTest {
 protected:
     void SetUp() override {
         for (const char* name : {"GameUI", "LoginUI"}) {
@@ -51,16 +48,20 @@ protected:
     }
 };
 
-TEST_F(ReadingDirectionTest, RowsFillFromTheRightAndBarsFromTheirRightEnd) {
+// The game reads from the right: every row that fills one by one starts at
+// its right end, every bar fills from its right end, so a one-star result
+// lights the same (rightmost) star on the win window, on the map and on the
+// star bar, and the deck takes its first tile at the right.
+TEST_F(ConsistentScreensTest, RowsFillFromTheRightAndBarsFromTheirRightEnd) {
     const struct {
         const char* path;
         std::size_t count;
-        std::vector<float> (ReadingDirectionTest::*order)(const std::string&);
+        std::vector<float> (ConsistentScreensTest::*order)(const std::string&);
     } rows[] = {
-        {"GameUI/Windows/EndLevel/Frame/Stars", 3, &ReadingDirectionTest::InFillOrder<UIStar>},
-        {"GameUI/Panels/StageMenu/Map/Content/LevelButton/Stars", 3, &ReadingDirectionTest::InFillOrder<UIStar>},
-        {"GameUI/Panels/Game/TimeBar", 3, &ReadingDirectionTest::InFillOrder<UIStar>},
-        {"GameUI/Panels/Game/Deck", 8, &ReadingDirectionTest::InFillOrder<GUIDeckSlot>},
+        {"GameUI/Windows/EndLevel/Frame/Stars", 3, &ConsistentScreensTest::InFillOrder<UIStar>},
+        {"GameUI/Panels/StageMenu/Map/Content/LevelButton/Stars", 3, &ConsistentScreensTest::InFillOrder<UIStar>},
+        {"GameUI/Panels/Game/TimeBar", 3, &ConsistentScreensTest::InFillOrder<UIStar>},
+        {"GameUI/Panels/Game/Deck", 8, &ConsistentScreensTest::InFillOrder<GUIDeckSlot>},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
@@ -81,6 +82,21 @@ TEST_F(ReadingDirectionTest, RowsFillFromTheRightAndBarsFromTheirRightEnd) {
     GameObject* bar = FindPath(world(), "GameUI/Windows/EndLevel/Frame/ProgressBar/Bar");
     ASSERT_TRUE(chest && bar);
     EXPECT_LT(CentreX(*chest), CentreX(*bar));
+}
+
+// One way home: the loss window's button that leads to the menu looks and
+// reads as the pause window's does.
+TEST_F(ConsistentScreensTest, TheLossWindowsHomeButtonIsThePauseWindows) {
+    const std::pair<const char*, const char*> homes = {"GameUI/Windows/LossWindow/Frame/Ok", "GameUI/Windows/PauseWindow/Frame/Home"};
+    engine::ui::Image* loss = ImageAt(homes.first);
+    engine::ui::Image* pause = ImageAt(homes.second);
+    ASSERT_TRUE(loss && pause);
+    EXPECT_EQ(loss->picture, pause->picture);
+    GameObject* lossLabel = FindPath(world(), std::string(homes.first) + "/Label/Text");
+    GameObject* pauseLabel = FindPath(world(), std::string(homes.second) + "/Label/Text");
+    ASSERT_TRUE(lossLabel && pauseLabel);
+    EXPECT_EQ(lossLabel->GetComponent<engine::ui::Text>()->text, pauseLabel->GetComponent<engine::ui::Text>()->text);
+    EXPECT_FALSE(pauseLabel->GetComponent<engine::ui::Text>()->text.empty());
 }
 
 }  // namespace
