@@ -61,8 +61,9 @@ struct Picture {
 double LuminanceOf(std::uint32_t p) { return Luminance((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
 int Difference(std::uint32_t a, std::uint32_t b) {
-    return std::abs(int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF)) + std::abs(int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF)) +
-           std::abs(int(a & 0xFF) - int(b & 0xFF));
+    auto channel = [](std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+    return std::abs(channel(a, 16) - channel(b, 16)) + std::abs(channel(a, 8) - channel(b, 8)) +
+           std::abs(channel(a, 0) - channel(b, 0));
 }
 
 std::string PathOf(const GameObject& node) {
@@ -158,7 +159,9 @@ private:
         std::vector<double> letters;
         for (int y = minY; y <= maxY; ++y) {
             for (int x = minX; x <= maxX; ++x) {
-                if (diff[static_cast<std::size_t>(y) * shown.w + x] * 10 >= most * 9) letters.push_back(LuminanceOf(shown.at(x, y)));
+                if (diff[static_cast<std::size_t>(y) * shown.w + x] * 10 >= most * 9) {
+                    letters.push_back(LuminanceOf(shown.at(x, y)));
+                }
             }
         }
         if (letters.size() < 20) return std::nullopt;

@@ -230,7 +230,9 @@ TEST_F(SdlTextDrawerTest, AnOutlineRingsTheLettersWithoutMovingThem) {
     SDL_FillRect(block, nullptr, 0xFFFFFFFF);
     SDL_Surface* framed = platform::sdl::text::OutlineText(block, 2, {0, 0, 255, 255});
     ASSERT_EQ(framed->w, 10);
-    auto at = [&](int x, int y) { return static_cast<const std::uint32_t*>(framed->pixels)[y * framed->pitch / 4 + x]; };
+    auto at = [&](int x, int y) {
+        return static_cast<const std::uint32_t*>(framed->pixels)[y * framed->pitch / 4 + x];
+    };
     EXPECT_EQ(at(5, 5), 0xFFFFFFFFu);  // a letter pixel
     EXPECT_EQ(at(1, 5), 0xFF0000FFu);  // two to its left: the ring, opaque
     EXPECT_EQ(at(0, 0) >> 24, 0u);     // a corner beyond the disc

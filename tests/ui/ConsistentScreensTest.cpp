@@ -67,7 +67,9 @@ TEST_F(ConsistentScreensTest, RowsFillFromTheRightAndBarsFromTheirRightEnd) {
         SCOPED_TRACE(row.path);
         const std::vector<float> xs = (this->*row.order)(row.path);
         ASSERT_EQ(xs.size(), row.count);
-        for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_LT(xs[i], xs[i - 1]) << "piece " << i << " is right of " << i - 1;
+        for (std::size_t i = 1; i < xs.size(); ++i) {
+            EXPECT_LT(xs[i], xs[i - 1]) << "piece " << i << " is right of " << i - 1;
+        }
     }
     for (const char* fill : {"GameUI/Panels/Game/TimeBar/Fill", "GameUI/Windows/EndLevel/Frame/ProgressBar/Bar/Fill",
                              "UIManager/Login/LoadingBar/Fill"}) {
@@ -87,7 +89,8 @@ TEST_F(ConsistentScreensTest, RowsFillFromTheRightAndBarsFromTheirRightEnd) {
 // One way home: the loss window's button that leads to the menu looks and
 // reads as the pause window's does.
 TEST_F(ConsistentScreensTest, TheLossWindowsHomeButtonIsThePauseWindows) {
-    const std::pair<const char*, const char*> homes = {"GameUI/Windows/LossWindow/Frame/Ok", "GameUI/Windows/PauseWindow/Frame/Home"};
+    const std::pair<const char*, const char*> homes = {"GameUI/Windows/LossWindow/Frame/Ok",
+                                                       "GameUI/Windows/PauseWindow/Frame/Home"};
     engine::ui::Image* loss = ImageAt(homes.first);
     engine::ui::Image* pause = ImageAt(homes.second);
     ASSERT_TRUE(loss && pause);

@@ -142,7 +142,8 @@ SDL_Surface* OutlineText(SDL_Surface* letters, int width, engine::Color color) {
     std::vector<Offset> disc;
     for (int dy = -pad; dy <= pad; ++dy) {
         for (int dx = -pad; dx <= pad; ++dx) {
-            const float weight = std::clamp(static_cast<float>(width) + 1.0f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
+            const float distance = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
+            const float weight = std::clamp(static_cast<float>(width) + 1.0f - distance, 0.0f, 1.0f);
             if (weight > 0.0f) disc.push_back({dx, dy, weight});
         }
     }

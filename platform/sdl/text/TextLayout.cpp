@@ -66,12 +66,12 @@ void UseDecimalMark(std::u32string& text) {
     }
 }
 
-
 // Whether c continues the cluster that prev began (marks, joiners, selectors,
 // emoji modifiers and sequences, flag pairs).
 bool ExtendsCluster(char32_t prev, char32_t c, bool afterJoiner, int regionalCount) {
     if (afterJoiner || IsPrepend(prev)) return true;
-    if (c == 0x200D || c == kZeroWidthNonJoiner || (c >= 0xFE00 && c <= 0xFE0F) || IsEmojiModifier(c) || (c >= 0xE0020 && c <= 0xE007F))
+    if (c == 0x200D || c == kZeroWidthNonJoiner || (c >= 0xFE00 && c <= 0xFE0F) || IsEmojiModifier(c) ||
+        (c >= 0xE0020 && c <= 0xE007F))
         return true;
     if (IsRegionalIndicator(c) && IsRegionalIndicator(prev) && regionalCount % 2 == 1) return true;
     return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
