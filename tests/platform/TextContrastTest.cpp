@@ -230,23 +230,12 @@ protected:
     }
 };
 
-// Every text of every screen a scripted start reaches, at least 4.5:1 against
-// what lies right around its letters.
+// Every text of every screen a scripted start reaches (each of them, so a new
+// screen with its scripted start is guarded too), at least 4.5:1 against what
+// lies right around its letters.
 TEST_F(TextContrastTest, EveryTextOnEveryScreenReadsAgainstWhatLiesUnderIt) {
-    const Screen screens[] = {
-        {"startup", nullptr, 12 * 60, 45},
-        {"menu", "menu"},
-        {"menu at night", "menu", 21 * 60 + 30},
-        {"map", "map"},
-        {"level", "level", 12 * 60, 0, 7u},
-        {"level-stack", "level-stack", 12 * 60, 0, 7u},
-        {"tutorial", "tutorial"},
-        {"win", "win"},
-        {"loss", "loss", 12 * 60, 0, 7u},
-        {"pause", "pause"},
-        {"bigreward", "bigreward"},
-        {"frames", "frames"},
-    };
+    std::vector<Screen> screens = {{"startup", nullptr, 12 * 60, 45}, {"menu at night", "menu", 21 * 60 + 30}};
+    for (const Scenario& scenario : Scenarios()) screens.push_back({scenario.name.c_str(), scenario.name.c_str()});
     ContrastMeter meter;
     int measured = 0;
     for (const Screen& screen : screens) {
@@ -263,7 +252,7 @@ TEST_F(TextContrastTest, EveryTextOnEveryScreenReadsAgainstWhatLiesUnderIt) {
             EXPECT_TRUE(lockedNumberShown) << "level 24's number is hidden";
         }
     }
-    EXPECT_GT(measured, 60);
+    EXPECT_GT(measured, 100);
 }
 
 // A notice over a window: the words sit on an opaque plate, so the buttons

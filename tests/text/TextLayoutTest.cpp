@@ -241,6 +241,19 @@ TEST_F(TextOrderTest, ALongWordIsCutAfterAZeroWidthNonJoiner) {
     EXPECT_EQ(cut.lines.front().end, second);
     EXPECT_EQ(rejoined, text);
 
+    // A code of groups parts after its hyphens.
+    const std::string code = "Q4AY-Q4AY-Q4AY-Q4AY-Q4AY-Q4AY";
+    auto latin = Style();
+    latin.rightToLeft = false;
+    const int twoGroups = layouter().Layout("Q4AY-Q4AY-", latin, 0).width;
+    // Room for two groups and half of the next one.
+    TextLayout groups = layouter().Layout(code, latin, twoGroups + layouter().Layout("Q4", latin, 0).width);
+    ASSERT_EQ(groups.lines.size(), 3u);
+    for (std::size_t i = 0; i + 1 < groups.lines.size(); ++i) {
+        EXPECT_EQ(groups.text[groups.lines[i].end - 1], U'-') << "line " << i;
+        EXPECT_EQ(groups.lines[i].end - groups.lines[i].begin, 10u) << "line " << i;
+    }
+
     // Without a non-joiner, the cut falls between clusters: a letter keeps its marks.
     const std::string marked = "مُحَمَّدٌمُحَمَّدٌمُحَمَّدٌمُحَمَّدٌ";
     TextLayout byClusters = layouter().Layout(marked, Style(), 90);

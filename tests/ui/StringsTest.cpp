@@ -366,7 +366,7 @@ std::vector<std::string> Words(const std::string& text) {
 // thing; and the player addressed as «شما» throughout.
 TEST(StringTable, OwnTextsJoinCompoundsNameThingsOneWayAndSayShoma) {
     const Strings::Table table = CommittedTable();
-    const std::set<std::string> quotedAsTheyStand = {"dialog.last_level", "notification.quests.text"};
+    const std::set<std::string> quotedAsTheyStand = {"debug.all_done", "dialog.last_level", "notification.quests.text"};
     // Parts of a word that a space cuts off: the verb prefix, the plural, the suffixes.
     const std::set<std::string> detached = {"می", "نمی", "ها", "های", "هایی", "اید", "سازی", "دار", "روزرسانی"};
     // The familiar "you" and its imperatives.

@@ -38,6 +38,10 @@ bool IsBreakSpace(char32_t c) { return c == U' ' || c == 0x200B || c == 0x3000; 
 
 constexpr char32_t kZeroWidthNonJoiner = 0x200C;
 
+// Where a word already parts: after a zero-width non-joiner (its two sides do
+// not join anyway) or a hyphen (the groups of a code).
+bool PartsAfter(char32_t c) { return c == kZeroWidthNonJoiner || c == U'-' || c == 0x2010; }
+
 // Characters that go with the cluster after them (prepended concatenation marks).
 bool IsPrepend(char32_t c) { return (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x070F || c == 0x08E2; }
 
@@ -296,8 +300,8 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
         auto fits = [&](std::size_t a, std::size_t b) { return buildLine(a, b).width <= maxWidthPx; };
 
         // Line breaking in logical order: greedy over words; a word longer
-        // than the width is cut between clusters, after its last non-joiner
-        // that fits where it has one (its parts do not join across it anyway).
+        // than the width is cut between clusters, after its last non-joiner or
+        // hyphen that fits where it has one.
         std::vector<std::pair<std::size_t, std::size_t>> lineRanges;
         const std::size_t len = par.text.size();
         if (!wrap || len == 0 || fits(0, len)) {
@@ -325,7 +329,7 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
                         while (fitted > pieceStart && !fits(pieceStart, *c)) {
                             std::size_t cut = fitted;
                             for (std::size_t b = fitted; b > pieceStart; --b) {
-                                if (par.text[b - 1] == kZeroWidthNonJoiner &&
+                                if (PartsAfter(par.text[b - 1]) &&
                                     std::binary_search(par.clusterStarts.begin(), par.clusterStarts.end(), b)) {
                                     cut = b;
                                     break;
