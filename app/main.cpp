@@ -15,6 +15,7 @@
 #include "app/bot/BotRun.hpp"
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Http.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
 #include "engine/Random.hpp"
@@ -22,7 +23,9 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "platform/curl/CurlHttpClient.hpp"
 #include "platform/headless/Headless.hpp"
+#include "platform/sdl/UrlOpenerSdl.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/SdlAudio.hpp"
 #include "platform/sdl/SdlWindow.hpp"
@@ -66,6 +69,8 @@ void InstallPreferenceStore(const std::filesystem::path& dataDir) {
 
 // A broken layout would be dealt as a broken level; start-up stops instead.
 bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
+    root.SetAds({options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir, options.adSettings,
+                 options.serverUrl, options.editor});
     std::filesystem::path contentDir =
         options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
     if (root.LoadContent(contentDir)) return true;
@@ -251,6 +256,9 @@ int main(int argc, char** argv) {
         engine::Random::SeedFromEntropy();
     }
     InstallPreferenceStore(dataDir);
+    // Downloads run on a worker; addresses open through the platform, never a shell.
+    engine::Http::Install(std::make_shared<platform::CurlHttpClient>());
+    platform::sdl::InstallUrlOpener();
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
     std::filesystem::path assetDir = options.assetDir.empty() ? std::filesystem::path(DORANIK_ASSET_DIR) : options.assetDir;
     if (!std::filesystem::is_directory(assetDir)) {
