@@ -4,6 +4,12 @@
 #include "app/GamePaths.hpp"
 #include "app/GameScreens.hpp"
 
+#include "ads/AdManager.hpp"
+#include "ads/AdManagerExtentions.hpp"
+#include "ads/AdiveryControler.hpp"
+#include "ads/BrimoxAdsControler.hpp"
+#include "ads/DummyControler.hpp"
+#include "ads/TapsellPlusControler.hpp"
 #include "core/BlockSignData.hpp"
 #include "core/DeckData.hpp"
 #include "core/DeckManager.hpp"
@@ -26,12 +32,23 @@
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "platform/sdk/Vendors.hpp"
+#include "platform/sim/SimAdClients.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
 
-GameRoot::~GameRoot() = default;
+GameRoot::~GameRoot() {
+    mWorld.reset();
+    // The adapters of the next root must not find this root's networks.
+    if (mTapsellPlus && sdk::Vendors::TapsellPlus() == mTapsellPlus.get()) sdk::Vendors::Reset();
+}
+
+std::string GameRoot::ServerUrl() const {
+    if (!mAds.serverUrl.empty()) return mAds.serverUrl;
+    return "file://" + std::filesystem::absolute(mContentDir / "server").lexically_normal().string() + "/";
+}
 
 std::filesystem::path GameRoot::DefaultContentDirectory() { return GamePaths::Current().content; }
 
@@ -54,6 +71,11 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         mLevels.clear();
         return false;
     }
+    // Without its settings the ad networks stay off; house ads still serve.
+    std::string adsError;
+    if (!AdManagerExtentions::LoadFile(contentDir / "ads.json", &adsError)) {
+        engine::Log::Error("ad settings refused, the ad networks stay off: " + adsError);
+    }
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
@@ -64,6 +86,13 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
 }
 
 void GameRoot::Boot() {
+    sim::AdSimSettings settings;
+    if (!mAds.dataDir.empty()) settings = sim::AdSimSettings::FromFile(mAds.dataDir / sim::AdSimSettings::kFileName);
+    std::string why;
+    if (!settings.Apply(mAds.simSettings, &why)) engine::Log::Error("simulated ad settings ignored: " + why);
+    mTapsellPlus = std::make_shared<sim::SimTapsellPlus>(settings, mAds.dataDir);
+    mAdivery = std::make_shared<sim::SimAdivery>(settings, mAds.dataDir);
+    sdk::Vendors::InstallAds(mTapsellPlus, mAdivery);
     // Registered in the order of Scenes: Login 0, Game 1.
     int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});
     mWorld->RegisterScene({kGameScene, {}, [](engine::World& w) { BuildGameScreens(w); }});
@@ -151,6 +180,22 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
              object.AddComponentWith<ProgressGiftManager>([&](ProgressGiftManager& gifts) {
                  gifts.UseDefaultPictures();
                  gifts.GiftsOfStage = ProgressGiftManager::LoadFile(root.mContentDir / "progress_gifts.json");
+             });
+         }},
+        // The ad sources sit below the manager in scene order (the priority order is a
+        // setting); the manager keeps those of this platform and initialises them at its first frame.
+        {"AdManager", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             engine::World& world = object.world();
+             world.CreateObject("TapsellPlus", &object).AddComponent<TapsellPlusControler>();
+             world.CreateObject("Adivery", &object).AddComponent<AdiveryControler>();
+             world.CreateObject("Brimox", &object).AddComponentWith<BrimoxAdsControler>([&](BrimoxAdsControler& house) {
+                 house.ServerBaseURL = root.ServerUrl();
+                 house.PackageId = doranik::app_info::kPackageId;
+             });
+             world.CreateObject("Dummy", &object).AddComponent<DummyControler>();
+             object.AddComponentWith<AdManager>([&](AdManager& ads) {
+                 ads.RunningPlatform = root.mAds.editor ? AdPlatform::Editor : AdPlatform::AndroidOnly;
              });
          }},
     };

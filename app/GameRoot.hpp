@@ -9,6 +9,11 @@
 #include "core/PerkData.hpp"
 #include "engine/World.hpp"
 
+namespace sim {
+class SimTapsellPlus;
+class SimAdivery;
+}  // namespace sim
+
 class DataStore;
 class NormalLevel;
 class Player;
@@ -49,6 +54,19 @@ public:
     const std::string& contentError() const { return mContentError; }
     std::size_t levelCount() const { return mLevels.size(); }
 
+    // How ads are served this run; set before Boot.
+    struct AdsOptions {
+        std::filesystem::path dataDir;  // empty: the simulated networks keep no ledger
+        std::string simSettings;        // key=value pairs over the data directory's file
+        std::string serverUrl;          // empty: file:// of content/server/
+        bool editor = false;            // a development run: the stand-in adapter serves
+    };
+    void SetAds(AdsOptions options) { mAds = std::move(options); }
+    // The simulated networks this root installed (created by Boot).
+    sim::SimTapsellPlus* tapsellPlus() const { return mTapsellPlus.get(); }
+    sim::SimAdivery* adivery() const { return mAdivery.get(); }
+    std::string ServerUrl() const;
+
     // Registers the scenes and opens the start-up scene.
     void Boot();
 
@@ -58,6 +76,10 @@ private:
     void BuildLogin(engine::World& world);
 
     engine::AudioMixer mSfxMixer{"SFX", engine::AudioChannel::Effects};
+    AdsOptions mAds;
+    // Declared before the world: answers the world still holds point at them.
+    std::shared_ptr<sim::SimTapsellPlus> mTapsellPlus;
+    std::shared_ptr<sim::SimAdivery> mAdivery;
     engine::AudioMixer mMusicMixer{"Music", engine::AudioChannel::Music};
     std::unique_ptr<engine::World> mWorld;
     DataStore* mDataStore = nullptr;

@@ -1,6 +1,8 @@
 #include "app/LaunchOptions.hpp"
 
 #include "app/Scenarios.hpp"
+#include "engine/Http.hpp"
+#include "platform/sim/SimAdSettings.hpp"
 
 #include <charconv>
 #include <cstdlib>
@@ -36,6 +38,13 @@ std::string LaunchUsage() {
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
+           "  --server URL      the maker's server for house ads (https://, http:// or file://;\n"
+           "                    default: the server tree shipped in the content, content/server/)\n"
+           "  --ads LIST        how the simulated ad networks behave, key=value pairs joined by commas,\n"
+           "                    e.g. --ads fill=0.7,delay=1.5,fail=0.1 (also read from ads-sim.txt in\n"
+           "                    the data directory; the flag wins). Keys (default):\n"
+           "                    " + std::string(sim::AdSimSettings::kHelp) + "\n"
+           "  --editor          a development run: the stand-in ad adapter grants every video at once\n"
            "  --verbose         print debug log lines too\n"
            "  --help            show this text\n"
            "scenarios:\n";
@@ -135,6 +144,26 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.botLevels = levels;
+        } else if (arg == "--ads") {
+            const std::string* v = value("--ads");
+            if (!v) return parsed;
+            sim::AdSimSettings check;
+            std::string why;
+            if (!check.Apply(*v, &why)) {
+                parsed.error = "--ads: " + why;
+                return parsed;
+            }
+            o.adSettings = *v;
+        } else if (arg == "--server") {
+            const std::string* v = value("--server");
+            if (!v) return parsed;
+            if (!engine::Http::IsFetchableAddress(*v)) {
+                parsed.error = "--server needs an https://, http:// or file:// address, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.serverUrl = v->back() == '/' ? *v : *v + "/";
+        } else if (arg == "--editor") {
+            o.editor = true;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--until-game") {

@@ -20,6 +20,9 @@ struct LaunchOptions {
     bool untilGame = false;            // headless: stop once the play scene has run a frame
     int botLevels = 0;                 // > 0: a bot plays this many levels through the interface, then exits
     bool window = false;               // a window asked for explicitly (a bot run is headless otherwise)
+    std::string adSettings;            // --ads: the simulated ad networks' settings, over the data directory's file
+    std::string serverUrl;             // empty: the server tree in the content (file://)
+    bool editor = false;               // a development run: the stand-in ad adapter serves
     bool verbose = false;
     bool showHelp = false;
 };

@@ -17,6 +17,7 @@
 #include "app/bot/BotRun.hpp"
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Http.hpp"
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
 #include "engine/Random.hpp"
@@ -24,7 +25,9 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "platform/curl/CurlHttpClient.hpp"
 #include "platform/headless/Headless.hpp"
+#include "platform/sdl/UrlOpenerSdl.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/SdlAudio.hpp"
 #include "platform/sdl/SdlWindow.hpp"
@@ -68,6 +71,8 @@ void InstallPreferenceStore(const std::filesystem::path& dataDir) {
 
 // A broken layout would be dealt as a broken level; start-up stops instead.
 bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
+    root.SetAds({options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir, options.adSettings,
+                 options.serverUrl, options.editor});
     std::filesystem::path contentDir =
         options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
     if (root.LoadContent(contentDir)) return true;
@@ -257,6 +262,9 @@ int Run(int argc, char** argv) {
         engine::Random::SeedFromEntropy();
     }
     InstallPreferenceStore(dataDir);
+    // Downloads run on a worker; addresses open through the platform, never a shell.
+    engine::Http::Install(std::make_shared<platform::CurlHttpClient>());
+    platform::sdl::InstallUrlOpener();
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
     // Content, pictures and the font lie where the game is installed (or built).
     const GamePaths& paths = GamePaths::Current();

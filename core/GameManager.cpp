@@ -1,5 +1,7 @@
 #include "core/GameManager.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include "engine/Application.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
@@ -17,7 +19,8 @@ void GameManager::Start() {
     Log::Debug("return reminder \"" + Strings::Get("notification.return.title") + "\" / \"" +
                Strings::Get("notification.return.text") +
                "\" in 10080 minutes skipped: no NotificationManager in the world");
-    Log::Debug("standard-banner availability not followed: no AdManager in the world");
+    mStandardBanner = AdManager::OnStandardBannerAvailable.Subscribe(
+        [this](const StandardBannerInfo&, bool available) { mIsStandardAdsAvailable = available; });
 }
 
 void GameManager::Update() {

@@ -38,4 +38,5 @@ protected:
 private:
     Level* mCurrentLevel = nullptr;
     bool mIsStandardAdsAvailable = false;
+    engine::Subscription mStandardBanner;
 };

@@ -1,5 +1,7 @@
 #include "core/GamePlayManager.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -41,7 +43,8 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::Update() {
-    if (mGameState == StateOfGame::Game) {
+    // A full-screen ad covers the level: its seconds are not the player's.
+    if (mGameState == StateOfGame::Game && !AdManager::IsVideoPlaying()) {
         RemainingBar = std::clamp(RemainingBar - GameRules::kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }

@@ -35,6 +35,7 @@ World::World(IClockSource& clock, IWallClock& wallClock) : mClock(&clock), mWall
 
 World::~World() {
     MakeCurrent();
+    mMainThread->Clear();
     mDeferRemovals = true;
     for (auto& object : mObjects) {
         if (!object->mParent) Destroy(*object);
@@ -108,6 +109,7 @@ void World::Step() {
     mLastClock = now;
 
     RunStarts();
+    mMainThread->Run(mTime.unscaledTime());
     // Objects are only removed at the end of the frame, so these pointers stay valid;
     // behaviours added meanwhile have not started and are skipped.
     const std::size_t count = mBehaviours.size();

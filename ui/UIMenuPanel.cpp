@@ -1,5 +1,7 @@
 #include "ui/UIMenuPanel.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 
 #include "core/GameManager.hpp"
@@ -81,9 +83,10 @@ void UIMenuPanel::CheckStandardBanner() {
     const bool possible = game && game->IsStantdardAdsPossible();
     const bool showing = game && game->IsStandardAdsAvailable();
     if (possible && !showing) {
-        Log::Debug("bottom house-ad banner not asked for: no AdManager in the world");
+        AdManager::ShowStandardBanner(StandardBannerInfo(AdZoneType::StandardBanner, AdProviders::Brimox,
+                                                         BannerType::BANNER_320x50, BannerPosition::Down));
     } else if (!possible && showing) {
-        Log::Debug("bottom banner not hidden: no AdManager in the world");
+        AdManager::HideStandardBanner(AdZoneType::StandardBanner);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Log.hpp"
+#include "engine/Pictures.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -86,9 +87,17 @@ SDL_Texture* UiRenderer::Picture(const std::string& name) {
     auto it = mPictures.find(name);
     if (it != mPictures.end()) return it->second;
     SDL_Texture* texture = nullptr;
-    std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
-    if (!path.empty()) {
-        if (SDL_Surface* surface = IMG_Load(path.string().c_str())) {
+    // Downloaded pictures live in memory; their bytes were checked when they arrived.
+    const auto downloaded = engine::DownloadedPicture::BytesOf(name);
+    std::filesystem::path path = downloaded ? std::filesystem::path() : AssetFile(mAssetDir, name, ".png");
+    SDL_Surface* loaded = nullptr;
+    if (downloaded) {
+        loaded = IMG_Load_RW(SDL_RWFromConstMem(downloaded->data(), static_cast<int>(downloaded->size())), 1);
+    } else if (!path.empty()) {
+        loaded = IMG_Load(path.string().c_str());
+    }
+    {
+        if (SDL_Surface* surface = loaded) {
             texture = SDL_CreateTextureFromSurface(mRenderer, surface);
             SDL_Surface* kept = mSoftware && texture ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
             if (kept) mPictureSurfaces.emplace(name, kept);

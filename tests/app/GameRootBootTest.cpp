@@ -4,6 +4,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "ads/AdManager.hpp"
+#include "ads/AdiveryControler.hpp"
+#include "ads/BrimoxAdsControler.hpp"
+#include "ads/DummyControler.hpp"
+#include "ads/TapsellPlusControler.hpp"
 #include "app/GameRoot.hpp"
 #include "core/BlockSignData.hpp"
 #include "core/DeckData.hpp"
@@ -73,7 +78,8 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(Setting),        typeid(ResolutionManager), typeid(LevelManager),      typeid(DeckData),
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
         typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(GameManager),     typeid(GamePlayManager),
-        typeid(BlockSignData),  typeid(ProgressGiftManager),
+        typeid(BlockSignData),  typeid(ProgressGiftManager), typeid(TapsellPlusControler), typeid(AdiveryControler),
+        typeid(BrimoxAdsControler), typeid(DummyControler), typeid(AdManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());

@@ -1,0 +1,19 @@
+#pragma once
+#include <memory>
+
+namespace sdk {
+
+class ITapsellPlus;
+class IAdivery;
+
+// The vendor clients of this build, installed by the composition root before
+// the adapters wake; an adapter whose client is missing stays unready.
+class Vendors {
+public:
+    static void InstallAds(std::shared_ptr<ITapsellPlus> tapsellPlus, std::shared_ptr<IAdivery> adivery);
+    static void Reset();
+    static ITapsellPlus* TapsellPlus();
+    static IAdivery* Adivery();
+};
+
+}  // namespace sdk
