@@ -8,6 +8,7 @@
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelCatalogue.hpp"
 #include "core/LevelManager.hpp"
 #include "core/PerkDataFile.hpp"
@@ -36,8 +37,8 @@ std::filesystem::path GameRoot::DefaultContentDirectory() { return DORANIK_CONTE
 
 bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     LevelCatalogue::Rules rules;
-    rules.ColoumNumber = kColoumNumber;
-    rules.FaceCount = kTileFaceCount;
+    rules.ColoumNumber = GameRules::kColoumNumber;
+    rules.FaceCount = GameRules::kTileFacesPerSet;
     auto result = LevelCatalogue::LoadFile(contentDir / "levels" / "main.json", rules);
     if (!result.ok()) {
         mContentError = result.error;
@@ -49,7 +50,7 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
     // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
-    mPerkData = PerkDataFile::Load(contentDir / "perks.json", Player::kMaxLevel);
+    mPerkData = PerkDataFile::Load(contentDir / "perks.json", GameRules::kMaxLevel);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -102,8 +103,8 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
         {"DeckManager", false,
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<DeckData>([](DeckData& deck) {
-                 deck.BaseDeckSlotNumber = DeckData::kBaseDeckSlotNumber;
-                 deck.LastDeckCost = DeckData::kLastDeckCost;
+                 deck.BaseDeckSlotNumber = GameRules::kBaseDeckSlotNumber;
+                 deck.LastDeckCost = GameRules::kLastDeckCost;
              });
              object.AddComponent<DeckManager>();
          }},
@@ -136,9 +137,9 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
         {"GameManager", false,
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<GameManager>([](GameManager& game) {
-                 game.StandardBannerStartLevel = 20;
-                 game.InterstialVideoStartLevel = 30;
-                 game.ColoumNumber = kColoumNumber;
+                 game.StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
+                 game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
+                 game.ColoumNumber = GameRules::kColoumNumber;
              });
          }},
         {"GamePlayManager", false,
@@ -147,7 +148,7 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
                  signs.SignsPack = BlockSignData::MakeFaceSets(
-                     {std::begin(kTileFaceSets), std::end(kTileFaceSets)}, kTileFacesPerSet);
+                     {std::begin(kTileFaceSets), std::end(kTileFaceSets)}, GameRules::kTileFacesPerSet);
              });
          }},
         // A chest file that cannot be read leaves the game without chests, never without a start.

@@ -22,13 +22,8 @@ public:
     static constexpr const char* kLoginScene = "Login";
     static constexpr const char* kGameScene = "Game";
     static constexpr float kSaveAfterTime = 20.0f;
-    // Columns of an even sheet; odd sheets have one less.
-    static constexpr int kColoumNumber = 9;
-    // The generated tile-face sets (faces/<set>/NN), each of kTileFacesPerSet faces.
+    // The generated tile-face sets (faces/<set>/NN), each of GameRules::kTileFacesPerSet faces.
     static constexpr const char* kTileFaceSets[] = {"fruits", "animals", "sweets", "objects", "shapes"};
-    static constexpr int kTileFacesPerSet = 24;
-    // Faces of the smallest set: the most tile types a level may deal.
-    static constexpr int kTileFaceCount = kTileFacesPerSet;
 
     static std::filesystem::path DefaultContentDirectory();
 
