@@ -20,6 +20,8 @@ struct LaunchOptions {
     bool untilGame = false;            // headless: stop once the play scene has run a frame
     int botLevels = 0;                 // > 0: a bot plays this many levels through the interface, then exits
     bool window = false;               // a window asked for explicitly (a bot run is headless otherwise)
+    std::string market;                // empty: the build's market; else "bazaar" or "myket"
+    std::string marketFaults;          // the simulated market's fault plan, or "@FILE" naming a file holding it
     bool verbose = false;
     bool showHelp = false;
 };

@@ -298,6 +298,13 @@ TEST(StringTable, EveryKeyUsedHasATextAndEveryTextIsUsed) {
             for (const auto& text : farsi) ADD_FAILURE() << text << ": a screen names its texts by key";
         }
     }
+    // The shop's catalogue names its products' titles by key.
+    const auto shop = nlohmann::json::parse(ReadAll(kSource / "content" / "shop.json"), nullptr, false);
+    ASSERT_FALSE(shop.is_discarded()) << "content/shop.json is not valid JSON";
+    for (const char* single : {"noAds", "test"}) used.insert(shop[single]["title"].get<std::string>());
+    for (const char* list : {"products", "offers"}) {
+        for (const auto& product : shop[list]) used.insert(product["title"].get<std::string>());
+    }
     for (const auto& [key, text] : table) {
         EXPECT_TRUE(used.count(key)) << "\"" << key << "\" (" << text << ") is used nowhere; a key picked at run "
                                      << "time is written where it is picked as Strings::Key(\"" << key << "\")";
