@@ -1,6 +1,7 @@
 #include "app/GameRoot.hpp"
 
 #include "AppInfo.hpp"
+#include "app/GamePaths.hpp"
 #include "app/GameScreens.hpp"
 
 #include "core/BlockSignData.hpp"
@@ -43,12 +44,13 @@ GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
 
 GameRoot::~GameRoot() = default;
 
-std::filesystem::path GameRoot::DefaultContentDirectory() { return DORANIK_CONTENT_DIR; }
+std::filesystem::path GameRoot::DefaultContentDirectory() { return GamePaths::Current().content; }
 
 bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     LevelCatalogue::Rules rules;
     rules.ColoumNumber = GameRules::kColoumNumber;
     rules.FaceCount = GameRules::kTileFacesPerSet;
+    rules.MaxLevels = GameRules::kMaxLevel;
     auto result = LevelCatalogue::LoadFile(contentDir / "levels" / "main.json", rules);
     if (!result.ok()) {
         mContentError = result.error;
@@ -56,11 +58,19 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         engine::Log::Error("level catalogue refused: " + result.error);
         return false;
     }
+    // Every on-screen text comes from the table: a game without it would show keys.
+    std::string stringsError;
+    if (!Strings::LoadFile(contentDir / "strings" / "fa.json", &stringsError)) {
+        mContentError = stringsError;
+        mLevels.clear();
+        return false;
+    }
     // The shop sells what the markets have registered: a catalogue that does not read stops start-up too.
     ShopCatalogue shop;
     if (std::string error = ShopCatalogue::LoadFile(contentDir / "shop.json", &shop); !error.empty()) {
         mContentError = "shop catalogue refused: " + error;
         engine::Log::Error(mContentError);
+        mLevels.clear();
         return false;
     }
     mShop = std::move(shop);
@@ -152,23 +162,6 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  achivments.Achivments = AchivmentManager::LoadFile(root.mContentDir / "achievements.json");
              });
          }},
-        {"GameManager", false,
-         [](GameRoot&, engine::GameObject& object) {
-             object.AddComponentWith<GameManager>([](GameManager& game) {
-                 game.StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
-                 game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
-                 game.ColoumNumber = GameRules::kColoumNumber;
-             });
-         }},
-        {"GamePlayManager", false,
-         [](GameRoot&, engine::GameObject& object) { object.AddComponent<GamePlayManager>(); }},
-        {"BlockSignData", false,
-         [](GameRoot&, engine::GameObject& object) {
-             object.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
-                 signs.SignsPack = BlockSignData::MakeFaceSets(
-                     {std::begin(kTileFaceSets), std::end(kTileFaceSets)}, GameRules::kTileFacesPerSet);
-             });
-         }},
         // The markets' billing services, before the adapters that connect to them.
         {"SimulatedMarkets", false, [](GameRoot& root, engine::GameObject& object) { root.AddSimulatedMarkets(object); }},
         {"MarketManager", false,
@@ -205,9 +198,27 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  }
              });
          }},
-        // Reads the shop's offers as it loads, so it comes after the shop.
+        // Reads the shop's offers as it loads, so it comes after the shop; it answers the
+        // game-start event, so it starts before GameManager.
         {"SpecialOfferManager", true,
          [](GameRoot&, engine::GameObject& object) { object.AddComponent<SpecialOfferManager>(); }},
+        {"GameManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<GameManager>([](GameManager& game) {
+                 game.StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
+                 game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
+                 game.ColoumNumber = GameRules::kColoumNumber;
+             });
+         }},
+        {"GamePlayManager", false,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<GamePlayManager>(); }},
+        {"BlockSignData", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
+                 signs.SignsPack = BlockSignData::MakeFaceSets(
+                     {std::begin(kTileFaceSets), std::end(kTileFaceSets)}, GameRules::kTileFacesPerSet);
+             });
+         }},
         // A chest file that cannot be read leaves the game without chests, never without a start.
         {"ProgressGiftManager", true,
          [](GameRoot& root, engine::GameObject& object) {
@@ -240,7 +251,7 @@ void GameRoot::AddSimulatedMarkets(engine::GameObject& object) {
         for (const auto& o : mShop.Offers) add(*o, false);
         return list;
     };
-    auto configure = [&](sim::SimMarket& market, const char* file, const char* priceWord) {
+    auto configure = [&](sim::SimMarket& market, const char* file, std::string_view priceWord) {
         if (!settings.booksDirectory.empty()) market.BooksFile = settings.booksDirectory / file;
         market.Faults = settings.faults;
         market.AnswerDelay = settings.answerDelay;
@@ -249,10 +260,10 @@ void GameRoot::AddSimulatedMarkets(engine::GameObject& object) {
         market.PriceWord = Strings::Get(priceWord);
     };
     auto& bazaar = world.CreateObject("Bazaar", &object).AddComponentWith<sim::SimBazaarBilling>(
-        [&](sim::SimBazaarBilling& m) { configure(m, "market-bazaar.db", "market.rial"); });
+        [&](sim::SimBazaarBilling& m) { configure(m, "market-bazaar.db", Strings::Key("market.rial")); });
     bazaar.Register(registrations(false));
     auto& myket = world.CreateObject("Myket", &object).AddComponentWith<sim::SimMyketBilling>(
-        [&](sim::SimMyketBilling& m) { configure(m, "market-myket.db", "market.toman"); });
+        [&](sim::SimMyketBilling& m) { configure(m, "market-myket.db", Strings::Key("market.toman")); });
     myket.Register(registrations(true));
 }
 

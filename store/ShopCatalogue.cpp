@@ -1,12 +1,12 @@
 #include "store/ShopCatalogue.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "core/StrictJson.hpp"
+#include "engine/ContentFile.hpp"
 #include "ui/Strings.hpp"
 
 namespace {
@@ -78,8 +78,11 @@ std::string ReadProduct(const json& node, const std::string& where, bool offer, 
 }  // namespace
 
 std::string ShopCatalogue::Parse(std::string_view text, ShopCatalogue* out) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return "not a JSON object";
+    std::string jsonError;
+    const auto parsedDoc = ParseStrictJson(text, jsonError);
+    if (!parsedDoc) return jsonError;
+    const json& doc = *parsedDoc;
+    if (!doc.is_object()) return "not a JSON object";
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "noAds" && k != "test" && k != "products" && k != "offers") return "unknown field \"" + k + "\"";
@@ -135,13 +138,8 @@ std::string ShopCatalogue::Parse(std::string_view text, ShopCatalogue* out) {
 }
 
 std::string ShopCatalogue::LoadFile(const std::filesystem::path& path, ShopCatalogue* out) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return path.string() + ": cannot be read";
-    if (size > 1024 * 1024) return path.string() + ": too large for a catalogue";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string error = Parse(text.str(), out);
+    const engine::ContentFile file = engine::ReadContentFile(path, 1u << 20);
+    if (!file.ok()) return file.error;
+    const std::string error = Parse(file.text, out);
     return error.empty() ? "" : path.string() + ": " + error;
 }

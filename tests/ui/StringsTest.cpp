@@ -422,8 +422,8 @@ TEST_F(StringFileTest, ARefusedFileSaysWhyAndLeavesTheTableAsItWas) {
     fs::create_directories(dir / "folder.json");
     const std::pair<fs::path, const char*> cases[] = {
         {dir / "missing.json", "no such file"},
-        {dir / "folder.json", "not a regular file"},
-        {big, "more than the"},
+        {dir / "folder.json", "is a directory, not a file"},
+        {big, "bytes, above the 4 MB"},
         {Write("twice.json", R"({"dialog.ok": "a", "dialog.ok": "b"})"), "\"dialog.ok\" appears twice"},
     };
     for (const auto& [path, fault] : cases) {
@@ -455,7 +455,13 @@ TEST_F(StringFileTest, TheContentIsRefusedWithTheTablesFault) {
     EXPECT_FALSE(root.LoadContent(dir));
     EXPECT_NE(root.contentError().find("\"loss.title\" holds a number"), std::string::npos) << root.contentError();
 
-    Write("strings/fa.json", R"({"loss.title": "x"})");
+    // The shop's catalogue names its titles from the table, so the good table holds them.
+    fs::copy_file(kSource / "content" / "shop.json", dir / "shop.json", fs::copy_options::overwrite_existing);
+    Strings::Table good = CommittedTable();
+    good["loss.title"] = "x";
+    nlohmann::json table = nlohmann::json::object();
+    for (const auto& [key, text] : good) table[key] = text;
+    Write("strings/fa.json", table.dump());
     EXPECT_TRUE(root.LoadContent(dir)) << root.contentError();
     EXPECT_EQ(Strings::Get("loss.title"), "x");
 }
