@@ -28,6 +28,8 @@ Text& SheetText(World& world, GameObject& parent, const char* name, float y, flo
 
 sim::SheetPresenter PaymentSheetPresenter(World& world) {
     return [&world](const sim::SheetRequest& request, std::function<void(bool paid)> answer) {
+        // The last sheet was only hidden: its button was still running its tap.
+        if (GameObject* last = FindPath(world, kPaymentSheet)) world.Destroy(*last);
         GameObject& canvas = CreateCanvas(world, kPaymentSheet, 200);
         world.DontDestroyOnLoad(canvas);
         // The dimmer takes every tap: the game waits while the market has the screen.
@@ -47,10 +49,10 @@ sim::SheetPresenter PaymentSheetPresenter(World& world) {
         SheetText(world, sheet, "Product", -170, 110, request.title, 60, kInk, false);
         SheetText(world, sheet, "Price", -50, 100, request.priceText, 64, Color{40, 120, 40, 255}, true);
         auto decided = std::make_shared<bool>(false);
-        auto choose = [&world, &canvas, answer, decided](bool paid) {
+        auto choose = [&canvas, answer, decided](bool paid) {
             if (*decided) return;
             *decided = true;
-            world.Destroy(canvas);
+            canvas.SetActive(false);
             answer(paid);
         };
         GameObject& pay = Centered(world, "Pay", sheet, 210, 140, 380, 150);
