@@ -25,15 +25,27 @@
 #include "core/PerkUndo.hpp"
 #include "core/TutorialSaveManager.hpp"
 #include "engine/Log.hpp"
+#include "engine/UrlOpener.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "platform/sdk/Vendors.hpp"
 #include "platform/sim/SimAdClients.hpp"
+#include "progression/QuestManager.hpp"
+#include "app/screens/PaymentSheet.hpp"
+#include "platform/sim/SimBazaarBilling.hpp"
+#include "platform/sim/SimMyketBilling.hpp"
+#include "store/CafeBazarIAP.hpp"
+#include "store/IAPManager.hpp"
+#include "store/MarketManager.hpp"
+#include "store/MyketIAP.hpp"
+#include "store/ShopManager.hpp"
+#include "store/SpecialOfferManager.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -76,6 +88,15 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     if (!AdManagerExtentions::LoadFile(contentDir / "ads.json", &adsError)) {
         engine::Log::Error("ad settings refused, the ad networks stay off: " + adsError);
     }
+    // The shop sells what the markets have registered: a catalogue that does not read stops start-up too.
+    ShopCatalogue shop;
+    if (std::string error = ShopCatalogue::LoadFile(contentDir / "shop.json", &shop); !error.empty()) {
+        mContentError = "shop catalogue refused: " + error;
+        engine::Log::Error(mContentError);
+        mLevels.clear();
+        return false;
+    }
+    mShop = std::move(shop);
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
@@ -86,6 +107,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
 }
 
 void GameRoot::Boot() {
+    // Market pages go through the one checked opener like every other address.
+    MarketManager::OpenAddress = [](const std::string& address) { return engine::UrlOpener::Open(address); };
     sim::AdSimSettings settings;
     if (!mAds.dataDir.empty()) settings = sim::AdSimSettings::FromFile(mAds.dataDir / sim::AdSimSettings::kFileName);
     std::string why;
@@ -157,6 +180,60 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
          }},
         {"TutorialSaveManager", true,
          [](GameRoot&, engine::GameObject& object) { object.AddComponent<TutorialSaveManager>(); }},
+        // Quests and achievements count from the game-start event on, so they start before GameManager.
+        // A catalogue that cannot be read leaves the game without them, never without a start.
+        {"QuestManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<QuestManager>([&](QuestManager& quests) {
+                 quests.AvailableQuests = QuestManager::LoadFile(root.mContentDir / "quests.json");
+             });
+         }},
+        {"AchivmentManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<AchivmentManager>([&](AchivmentManager& achivments) {
+                 achivments.Achivments = AchivmentManager::LoadFile(root.mContentDir / "achievements.json");
+             });
+         }},
+        // The markets' billing services, before the adapters that connect to them.
+        {"SimulatedMarkets", false, [](GameRoot& root, engine::GameObject& object) { root.AddSimulatedMarkets(object); }},
+        {"MarketManager", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<MarketManager>([&](MarketManager& markets) {
+                 markets.CurrentMarket = root.mMarketSettings.market.value_or(MarketManager::BuildMarket());
+                 markets.PackageId = doranik::app_info::kPackageId;
+             });
+         }},
+        // The adapters live below the purchase manager, which picks the build's market among them.
+        {"IAPManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponent<IAPManager>();
+             engine::World& world = object.world();
+             auto* bazaar = world.FindObjectOfType<sim::SimBazaarBilling>(true);
+             auto* myket = world.FindObjectOfType<sim::SimMyketBilling>(true);
+             world.CreateObject("CafeBazaar", &object).AddComponentWith<CafeBazarIAP>([&](CafeBazarIAP& a) {
+                 a.MarketType = Markets::CafeBazaar;
+                 a.Client = bazaar;
+             });
+             world.CreateObject("Myket", &object).AddComponentWith<MyketIAP>([&](MyketIAP& a) {
+                 a.MarketType = Markets::Myket;
+                 a.Billing = myket;
+             });
+         }},
+        {"ShopManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<ShopManager>([&](ShopManager& shop) {
+                 shop.NoAds = root.mShop.NoAds;
+                 shop.TestIap = root.mShop.TestIap;
+                 for (const auto& p : root.mShop.Products) shop.InAppPurcheses.push_back(std::make_shared<IAP>(*p));
+                 for (const auto& o : root.mShop.Offers) {
+                     shop.SpecialOffersIAPs.push_back(std::make_shared<SpeciallOfferIAP>(*o));
+                 }
+             });
+         }},
+        // Reads the shop's offers as it loads, so it comes after the shop; it answers the
+        // game-start event, so it starts before GameManager.
+        {"SpecialOfferManager", true,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<SpecialOfferManager>(); }},
         {"GameManager", false,
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<GameManager>([](GameManager& game) {
@@ -200,6 +277,42 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
          }},
     };
     return kRows;
+}
+
+void GameRoot::AddSimulatedMarkets(engine::GameObject& object) {
+    engine::World& world = object.world();
+    const MarketSettings& settings = mMarketSettings;
+    // The developer's registration of the catalogue with each market: the market's
+    // title names the coins, as the market's listing does.
+    auto registrations = [&](bool persianDigits) {
+        std::vector<sim::SimMarket::Registration> list;
+        auto add = [&](const IAP& iap, bool subscription) {
+            const std::string coins = std::to_string(iap.GetReward(RewardType::Coin).Amount);
+            const std::string title = iap.IsNoAds ? Strings::Get("market.title_no_ads")
+                                                  : Strings::Format("market.title_coins",
+                                                                    {persianDigits ? sim::SimMarket::PersianDigits(coins) : coins});
+            list.push_back({iap.Key, title, Strings::Get(iap.Title), iap.Cost, subscription});
+        };
+        add(mShop.TestIap, false);
+        add(mShop.NoAds, true);
+        for (const auto& p : mShop.Products) add(*p, false);
+        for (const auto& o : mShop.Offers) add(*o, false);
+        return list;
+    };
+    auto configure = [&](sim::SimMarket& market, const char* file, std::string_view priceWord) {
+        if (!settings.booksDirectory.empty()) market.BooksFile = settings.booksDirectory / file;
+        market.Faults = settings.faults;
+        market.AnswerDelay = settings.answerDelay;
+        market.SheetAutoAnswer = settings.autoAnswer;
+        if (settings.drawSheet) market.Presenter = screens::PaymentSheetPresenter(world);
+        market.PriceWord = Strings::Get(priceWord);
+    };
+    auto& bazaar = world.CreateObject("Bazaar", &object).AddComponentWith<sim::SimBazaarBilling>(
+        [&](sim::SimBazaarBilling& m) { configure(m, "market-bazaar.db", Strings::Key("market.rial")); });
+    bazaar.Register(registrations(false));
+    auto& myket = world.CreateObject("Myket", &object).AddComponentWith<sim::SimMyketBilling>(
+        [&](sim::SimMyketBilling& m) { configure(m, "market-myket.db", Strings::Key("market.toman")); });
+    myket.Register(registrations(true));
 }
 
 void GameRoot::BuildLogin(engine::World& world) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "engine/Audio.hpp"
 #include "core/PerkData.hpp"
 #include "engine/World.hpp"
+#include "platform/sim/FaultPlan.hpp"
+#include "platform/sim/SimMarket.hpp"
+#include "store/Markets.hpp"
+#include "store/ShopCatalogue.hpp"
 
 namespace sim {
 class SimTapsellPlus;
@@ -43,6 +48,19 @@ public:
     };
     static std::span<const ManagerRow> Managers();
 
+    // The markets' billing services of the desktop game (platform/sim).
+    struct MarketSettings {
+        // Where each market keeps its books (market-bazaar.db, market-myket.db); empty: in memory.
+        std::filesystem::path booksDirectory;
+        // The build's market unless given (--market).
+        std::optional<Markets> market;
+        sim::FaultPlan faults;
+        double answerDelay = 0.3;
+        // With no one to tap the sheet (tests, runs without a screen) it answers by itself.
+        sim::SimMarket::AutoAnswer autoAnswer = sim::SimMarket::AutoAnswer::None;
+        bool drawSheet = true;
+    };
+
     GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock);
     ~GameRoot();
 
@@ -66,6 +84,9 @@ public:
     sim::SimTapsellPlus* tapsellPlus() const { return mTapsellPlus.get(); }
     sim::SimAdivery* adivery() const { return mAdivery.get(); }
     std::string ServerUrl() const;
+    // Before Boot.
+    void SetMarketSettings(MarketSettings settings) { mMarketSettings = std::move(settings); }
+    const ShopCatalogue& shopCatalogue() const { return mShop; }
 
     // Registers the scenes and opens the start-up scene.
     void Boot();
@@ -74,6 +95,7 @@ public:
 
 private:
     void BuildLogin(engine::World& world);
+    void AddSimulatedMarkets(engine::GameObject& object);
 
     engine::AudioMixer mSfxMixer{"SFX", engine::AudioChannel::Effects};
     AdsOptions mAds;
@@ -89,5 +111,7 @@ private:
     // Empty until LoadContent read the perk settings: the built-in ones are used then.
     std::vector<PerkData> mPerkData;
     std::filesystem::path mContentDir = DefaultContentDirectory();
+    ShopCatalogue mShop;
+    MarketSettings mMarketSettings;
     std::string mContentError;
 };

@@ -45,6 +45,12 @@ std::string LaunchUsage() {
            "                    the data directory; the flag wins). Keys (default):\n"
            "                    " + std::string(sim::AdSimSettings::kHelp) + "\n"
            "  --editor          a development run: the stand-in ad adapter grants every video at once\n"
+           "  --market NAME     the app market to buy through: bazaar or myket (default: the build's)\n"
+           "  --market-faults LIST  make the simulated market fail on purpose, LIST comma-separated\n"
+           "                    faults, each with an optional :N for only the next N times:\n"
+           "                    refuse-connect, fail-prices, cancel-payment, fail-payment,\n"
+           "                    fail-consume, refund (the payment is refunded at once), fail-list;\n"
+           "                    \"@FILE\" reads the list from FILE (# starts a comment)\n"
            "  --verbose         print debug log lines too\n"
            "  --help            show this text\n"
            "scenarios:\n";
@@ -169,6 +175,18 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (arg == "--until-game") {
             o.untilGame = true;
             o.headless = true;
+        } else if (arg == "--market") {
+            const std::string* v = value("--market");
+            if (!v) return parsed;
+            if (*v != "bazaar" && *v != "myket") {
+                parsed.error = "--market is bazaar or myket, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.market = *v;
+        } else if (arg == "--market-faults") {
+            const std::string* v = value("--market-faults");
+            if (!v) return parsed;
+            o.marketFaults = *v;
         } else if (arg == "--clock") {
             const std::string* v = value("--clock");
             if (!v) return parsed;

@@ -69,6 +69,26 @@ void InstallPreferenceStore(const std::filesystem::path& dataDir) {
     }
 }
 
+// The simulated markets keep their books beside the saved data; a fault plan
+// that does not read stops start-up, as a bad flag does.
+bool ConfigureMarkets(GameRoot& root, const LaunchOptions& options, const std::filesystem::path& dataDir) {
+    GameRoot::MarketSettings settings;
+    settings.booksDirectory = dataDir;
+    if (!options.market.empty()) settings.market = MarketFromName(options.market);
+    if (!options.marketFaults.empty()) {
+        std::string error;
+        const bool ok = options.marketFaults.front() == '@'
+                            ? sim::FaultPlan::LoadFile(options.marketFaults.substr(1), &settings.faults, &error)
+                            : sim::FaultPlan::Parse(options.marketFaults, &settings.faults, &error);
+        if (!ok) {
+            std::fprintf(stderr, "doranik: --market-faults: %s\n", error.c_str());
+            return false;
+        }
+    }
+    root.SetMarketSettings(std::move(settings));
+    return true;
+}
+
 // A broken layout would be dealt as a broken level; start-up stops instead.
 bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
     root.SetAds({options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir, options.adSettings,
@@ -124,7 +144,7 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
     platform::headless::FixedStepRunner runner;
     TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
-    if (!LoadContentOrSay(root, options)) return 1;
+    if (!LoadContentOrSay(root, options) || !ConfigureMarkets(root, options, dataDir)) return 1;
     root.Boot();
     if (options.botLevels > 0) return bot::RunHeadless(root, runner, options.botLevels);
     if (!options.scenario.empty()) {
@@ -162,7 +182,7 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
     platform::headless::FixedStepRunner runner;
     TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
-    if (!LoadContentOrSay(root, options)) return 1;
+    if (!LoadContentOrSay(root, options) || !ConfigureMarkets(root, options, dataDir)) return 1;
     root.Boot();
     // The kit demo draws over the start-up screen when asked for.
     if (options.screen == "demo") BuildDemoScreen(root.world());
@@ -202,7 +222,7 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     platform::sdl::FrameClock clock;
     TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(clock, wallClock);
-    if (!LoadContentOrSay(root, options)) return 1;
+    if (!LoadContentOrSay(root, options) || !ConfigureMarkets(root, options, dataDir)) return 1;
     root.Boot();
     if (options.screen == "demo") BuildDemoScreen(root.world());
     if (!options.scenario.empty()) StartScenario(root.world(), options.scenario);

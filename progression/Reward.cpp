@@ -4,7 +4,9 @@
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "progression/RewardExtention.hpp"
+#include "ui/UIItemDropedManager.hpp"
 
 using engine::Log;
 
@@ -70,10 +72,20 @@ void Reward::Claim(engine::Vector2 pos, bool WithRewardShow) const {
             Log::Warning("wheel-ticket reward of " + std::to_string(Amount) +
                          " skipped: the lucky wheel is not built yet");
             break;
-        case RewardType::QuestStar:
-            Log::Warning("quest-star reward of " + std::to_string(Amount) + " from (" + std::to_string(pos.x) + ", " +
-                         std::to_string(pos.y) + ") skipped: quests are not built yet");
+        case RewardType::QuestStar: {
+            auto* quests = QuestManager::Instance();
+            QuestSequence* sequence = quests ? quests->CurrentSequence() : nullptr;
+            if (!sequence) {
+                Log::Warning("quest-star reward of " + std::to_string(Amount) + " dropped: no quest sequence running");
+                break;
+            }
+            // The stars are the sequence's at once; the shower only shows them arriving.
+            if (auto* drops = UIItemDropedManager::Instance()) {
+                drops->DropQuestStar({pos.x, pos.y, 0.0f}, Amount);
+            }
+            sequence->AddStar(Amount);
             break;
+        }
     }
 }
 

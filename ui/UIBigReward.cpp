@@ -7,6 +7,7 @@
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "ui/Strings.hpp"
 
 using engine::Log;
@@ -34,8 +35,11 @@ void UIBigReward::Start() {
         if (Parrent) Parrent->SetActive(false);
         if (mQueue.empty()) TakeTouches(false);
     }
-    // The wheel, the achievements and the shop queue their rewards here once they exist.
-    Log::Debug("big reward: wheel spins, achievement claims and purchases not followed: not built yet");
+    // An achievement's coins are the player's at the claim; the banner shows them.
+    mAchivmentClaimed = AchivmentManager::OnAchivementClaimed.Subscribe(
+        [this](Achivment&, AchivmentPhase& phase) { ShowReward(::Reward(RewardType::Coin, phase.Reward), nullptr); });
+    // The wheel and the shop queue their rewards here once they exist.
+    Log::Debug("big reward: wheel spins and purchases not followed: not built yet");
 }
 
 void UIBigReward::OnDisable() {

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 
+#include "engine/Event.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "progression/Reward.hpp"
@@ -52,4 +53,5 @@ private:
     std::deque<RewardShowing> mQueue;
     bool mInProgress = false;
     bool mIsSkipped = false;
+    engine::Subscription mAchivmentClaimed;
 };

@@ -14,6 +14,8 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "progression/AchivmentManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
@@ -43,10 +45,17 @@ std::string UIMenuPanel::LockedNotice(int level) {
     return Strings::Format("menu.feature_locked", {std::to_string(level)});
 }
 
-bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < GameRules::kQuestUnlockLevel; }
+// The features' own managers say whether they are open; without one the menu's own gate stands in.
+bool UIMenuPanel::IsQuestLocked() {
+    const auto* quests = QuestManager::Instance();
+    return quests ? quests->IsLocked() : UnlockedLevel() < GameRules::kQuestUnlockLevel;
+}
 bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= GameRules::kCustomizeUnlockLevel - 1; }
 bool UIMenuPanel::IsDailyWheelLocked() { return UnlockedLevel() <= GameRules::kDailyWheelUnlockLevel - 1; }
-bool UIMenuPanel::IsAchivmentLocked() { return UnlockedLevel() < GameRules::kAchivmentUnlockLevel; }
+bool UIMenuPanel::IsAchivmentLocked() {
+    const auto* achivments = AchivmentManager::Instance();
+    return achivments ? achivments->Locked() : UnlockedLevel() < GameRules::kAchivmentUnlockLevel;
+}
 bool UIMenuPanel::IsDailyChalengeLocked() { return UnlockedLevel() < GameRules::kDailyChalengeUnlockLevel; }
 
 bool UIMenuPanel::AllLevelsPlayed() {
@@ -67,14 +76,19 @@ void UIMenuPanel::RefreshButton() {
         LevelText->text = AllLevelsPlayed() ? Strings::Get("button.see_levels")
                                             : Strings::Format("menu.level", {std::to_string(UnlockedLevel())});
     }
-    // The managers behind the badges do not exist yet: nothing is waiting anywhere.
-    Log::Debug("achievement badge stays off: no AchivmentManager in the world");
-    SetShown(AchivmentsAlert, false);
+    const auto* achivments = AchivmentManager::Instance();
+    SetShown(AchivmentsAlert, achivments && achivments->AnyAchimentAvalable());
     if (!IsDailyWheelLocked()) Log::Debug("wheel badges stay off: no DailyWheelManager or AdManager in the world");
     SetShown(DailyWheelAvailableAlert, false);
     SetShown(DailyAvailableVideoAlert, false);
-    Log::Debug("quest badges stay off: no QuestManager or AdManager in the world");
-    SetShown(DailyQuestAvailable, false);
+    const auto* quests = QuestManager::Instance();
+    const QuestSequence* sequence = quests && !quests->IsLocked() ? quests->CurrentSequence() : nullptr;
+    const bool questWaiting = sequence && sequence->IsAnyUnClaimedQuestAvailable();
+    SetShown(DailyQuestAvailable, questWaiting);
+    // Stars for a video need the ad manager, which is not in the world yet.
+    if (sequence && !questWaiting && !quests->IsFinished()) {
+        Log::Debug("quest video badge stays off: no AdManager in the world");
+    }
     SetShown(DailyQuestVideoAvailable, false);
 }
 

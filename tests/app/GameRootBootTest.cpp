@@ -29,7 +29,17 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "platform/sim/SimBazaarBilling.hpp"
+#include "platform/sim/SimMyketBilling.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
+#include "store/CafeBazarIAP.hpp"
+#include "store/IAPManager.hpp"
+#include "store/MarketManager.hpp"
+#include "store/MyketIAP.hpp"
+#include "store/ShopManager.hpp"
+#include "store/SpecialOfferManager.hpp"
 #include "tests/support/RecordingAudio.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -77,9 +87,12 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(DataStore),      typeid(Player),          typeid(SoundManager),        typeid(MusicManager),
         typeid(Setting),        typeid(ResolutionManager), typeid(LevelManager),      typeid(DeckData),
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
-        typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(GameManager),     typeid(GamePlayManager),
-        typeid(BlockSignData),  typeid(ProgressGiftManager), typeid(TapsellPlusControler), typeid(AdiveryControler),
-        typeid(BrimoxAdsControler), typeid(DummyControler), typeid(AdManager),
+        typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(QuestManager),    typeid(AchivmentManager),
+        typeid(sim::SimBazaarBilling), typeid(sim::SimMyketBilling), typeid(MarketManager), typeid(IAPManager),
+        typeid(CafeBazarIAP),   typeid(MyketIAP),        typeid(ShopManager),         typeid(SpecialOfferManager),
+        typeid(GameManager),    typeid(GamePlayManager), typeid(BlockSignData),       typeid(ProgressGiftManager),
+        typeid(TapsellPlusControler), typeid(AdiveryControler), typeid(BrimoxAdsControler), typeid(DummyControler),
+        typeid(AdManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());
@@ -93,8 +106,9 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         ASSERT_NE(node.Client(), nullptr) << node.Name();
         nodes.push_back(node.Name());
     }
-    const std::vector<std::string> clients = {"Player", "LevelManager", "PerkManager", "TutorialSaveManager",
-                                              "ProgressGiftManager"};
+    const std::vector<std::string> clients = {"Player",          "LevelManager",     "PerkManager",
+                                              "TutorialSaveManager", "QuestManager", "AchivmentManager",
+                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager"};
     EXPECT_EQ(nodes, clients);
 }
 

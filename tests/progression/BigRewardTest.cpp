@@ -7,6 +7,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "tests/progression/RewardFixture.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
@@ -124,6 +125,20 @@ TEST_F(BigRewardFirstFrame, ARewardQueuedBeforeTheFirstFrameStillFadesIn) {
     StepSeconds(2.5);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(big.Parrent->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BigRewardTest, AClaimedAchievementPhaseShowsItsCoins) {
+    Achivment achivment;
+    AchivmentPhase phase;
+    phase.Reward = 60;
+    AchivmentManager::OnAchivementClaimed.Invoke(achivment, phase);
+    Step();
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(big->CoinText->text, "60");
 }
 
 }  // namespace

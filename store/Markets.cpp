@@ -1,0 +1,20 @@
+#include "store/Markets.hpp"
+
+std::optional<Markets> MarketFromName(std::string_view name) {
+    if (name == "bazaar") return Markets::CafeBazaar;
+    if (name == "myket") return Markets::Myket;
+    return std::nullopt;
+}
+
+std::string_view MarketName(Markets market) {
+    switch (market) {
+        case Markets::CafeBazaar: return "bazaar";
+        case Markets::GooglePlay: return "googleplay";
+        case Markets::Myket: return "myket";
+        case Markets::IranApps: return "iranapps";
+        case Markets::Charkhooneh: return "charkhooneh";
+        case Markets::SibApp: return "sibapp";
+        case Markets::AppStore: return "appstore";
+    }
+    return "unknown";
+}
