@@ -7,6 +7,7 @@
 #include "core/PerkManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "services/RateUsManager.hpp"
 
 using engine::Log;
 
@@ -50,11 +51,14 @@ void ShowContentAndAdsManager::ShowContentOrAds() {
         ++mNumberOfCall;
         return;
     }
-    // The rate-us window and special offers arrive with their managers; until then
-    // their turns pass as if the player had rated and no offer ran.
-    if (!mRateShown && mNumberOfCall != 0 && mNumberOfCall % 6 == 0) {
-        Log::Debug("rate-us turn passed: no RateUsManager in the world");
+    auto* rate = RateUsManager::Instance();
+    if (!mRateShown && mNumberOfCall != 0 && rate && !rate->IsRated() && mNumberOfCall % 6 == 0) {
+        rate->CheckRateUs();
+        mRateShown = true;
+        ++mNumberOfCall;
+        return;
     }
+    // Special offers arrive with their window; until then their turns pass as if no offer ran.
     if (mNumberOfCall % 5 == 0) Log::Debug("special-offer turn passed: no SpecialOfferManager in the world");
     if (IsVideoAvailable() && mNumberOfCall != 0 && !NoAds()) {
         AdManager::ShowAdd(AdZoneType::Interstitial, nullptr, nullptr);

@@ -36,10 +36,17 @@
 #include "progression/ProgressGiftManager.hpp"
 #include "platform/sdk/Vendors.hpp"
 #include "platform/sim/SimAdClients.hpp"
+#include "platform/sim/SimAnalytics.hpp"
+#include "platform/sim/SimNotificationCenter.hpp"
 #include "progression/QuestManager.hpp"
 #include "app/screens/PaymentSheet.hpp"
 #include "platform/sim/SimBazaarBilling.hpp"
 #include "platform/sim/SimMyketBilling.hpp"
+#include "services/Analytics.hpp"
+#include "services/NotificationManager.hpp"
+#include "services/RateUsManager.hpp"
+#include "services/UpdateManager.hpp"
+#include "services/VersionControler.hpp"
 #include "store/CafeBazarIAP.hpp"
 #include "store/IAPManager.hpp"
 #include "store/MarketManager.hpp"
@@ -116,6 +123,14 @@ void GameRoot::Boot() {
     mTapsellPlus = std::make_shared<sim::SimTapsellPlus>(settings, mAds.dataDir);
     mAdivery = std::make_shared<sim::SimAdivery>(settings, mAds.dataDir);
     sdk::Vendors::InstallAds(mTapsellPlus, mAdivery);
+    // The analytics services and the notification centre keep their books in the
+    // data directory; without one, calls wait in the store and nothing is scheduled.
+    if (!mAds.dataDir.empty()) {
+        sdk::Vendors::InstallAnalytics(std::make_shared<sim::SimGameAnalytics>(mAds.dataDir),
+                                       std::make_shared<sim::SimAppMetrica>(mAds.dataDir));
+        sdk::Vendors::InstallNotifications(
+            std::make_shared<sim::SimNotificationCenter>(mAds.dataDir / sim::SimNotificationCenter::kFileName));
+    }
     // Registered in the order of Scenes: Login 0, Game 1.
     int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});
     mWorld->RegisterScene({kGameScene, {}, [](engine::World& w) { BuildGameScreens(w); }});
@@ -234,6 +249,22 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
         // game-start event, so it starts before GameManager.
         {"SpecialOfferManager", true,
          [](GameRoot&, engine::GameObject& object) { object.AddComponent<SpecialOfferManager>(); }},
+        // The remote services start before GameManager: its first frame raises the
+        // game-start event analytics reports and schedules the reminders the
+        // notification centre must not cancel.
+        {"VersionControler", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<VersionControler>([&](VersionControler& versions) {
+                 versions.ServerBaseURL = root.ServerUrl();
+                 versions.PackageId = doranik::app_info::kPackageId;
+             });
+         }},
+        // To complete with the lucky wheel: UpdateManager::WheelTickets reads its tickets.
+        {"UpdateManager", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<UpdateManager>(); }},
+        {"Analytics", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<Analytics>(); }},
+        {"RateUsManager", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<RateUsManager>(); }},
+        {"NotificationManager", false,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<NotificationManager>(); }},
         {"GameManager", false,
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<GameManager>([](GameManager& game) {

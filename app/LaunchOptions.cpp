@@ -45,6 +45,8 @@ std::string LaunchUsage() {
            "                    the data directory; the flag wins). Keys (default):\n"
            "                    " + std::string(sim::AdSimSettings::kHelp) + "\n"
            "  --editor          a development run: the stand-in ad adapter grants every video at once\n"
+           "  --notifications   list the notifications the game scheduled (channel, title, text, fire\n"
+           "                    time) in the data directory, and exit\n"
            "  --market NAME     the app market to buy through: bazaar or myket (default: the build's)\n"
            "  --market-faults LIST  make the simulated market fail on purpose, LIST comma-separated\n"
            "                    faults, each with an optional :N for only the next N times:\n"
@@ -170,6 +172,8 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
             o.serverUrl = v->back() == '/' ? *v : *v + "/";
         } else if (arg == "--editor") {
             o.editor = true;
+        } else if (arg == "--notifications") {
+            o.listNotifications = true;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--until-game") {

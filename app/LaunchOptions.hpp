@@ -23,6 +23,7 @@ struct LaunchOptions {
     std::string adSettings;            // --ads: the simulated ad networks' settings, over the data directory's file
     std::string serverUrl;             // empty: the server tree in the content (file://)
     bool editor = false;               // a development run: the stand-in ad adapter serves
+    bool listNotifications = false;    // print what is scheduled in the data directory, and exit
     std::string market;                // empty: the build's market; else "bazaar" or "myket"
     std::string marketFaults;          // the simulated market's fault plan, or "@FILE" naming a file holding it
     bool verbose = false;

@@ -27,6 +27,8 @@
 #include "persistence/Setting.hpp"
 #include "platform/curl/CurlHttpClient.hpp"
 #include "platform/headless/Headless.hpp"
+#include "platform/sim/SimAnalytics.hpp"
+#include "platform/sim/SimNotificationCenter.hpp"
 #include "platform/sdl/UrlOpenerSdl.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/SdlAudio.hpp"
@@ -242,6 +244,22 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     return code;
 }
 
+// What the simulated notification centre holds, soonest first.
+int ListNotifications(const std::filesystem::path& dataDir) {
+    const sim::SimNotificationCenter center(dataDir / sim::SimNotificationCenter::kFileName);
+    const auto scheduled = center.Scheduled();
+    if (scheduled.empty()) {
+        std::printf("no notifications scheduled in %s\n", dataDir.string().c_str());
+        return 0;
+    }
+    std::printf("%zu notifications scheduled in %s:\n", scheduled.size(), dataDir.string().c_str());
+    for (const auto& n : scheduled) {
+        std::printf("  %s  %s | %s | %s\n", sim::LocalTimeText(n.FireTime).c_str(), n.ChannelId.c_str(),
+                    n.Title.c_str(), n.Text.c_str());
+    }
+    return 0;
+}
+
 void SayNoDisplay(const std::string& why) {
     std::fprintf(stderr,
                  "doranik: no display to open a window on (%s).\n"
@@ -273,6 +291,7 @@ int Run(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) Log::Error("cannot create the data directory " + dataDir.string() + ": " + ec.message());
+    if (options.listNotifications) return ListNotifications(dataDir);
     if (!Log::OpenFile(dataDir / "doranik.log")) Log::Warning("no log file in " + dataDir.string());
     Log::Info(std::string("starting ") + doranik::app_info::kName + " " + doranik::app_info::kVersion);
 

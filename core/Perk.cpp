@@ -3,6 +3,7 @@
 #include "core/PerkManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "services/Analytics.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIManager.hpp"
@@ -45,8 +46,7 @@ void Perk::Use() {
                 }
                 return;
             }
-            Log::Debug(std::string("analytics design event \"Perk_") + PerksTypeName(mType) +
-                       "_Bought\" skipped: no Analytics in the world");
+            Analytics::SetDesignEvent(std::string("Perk_") + PerksTypeName(mType) + "_Bought", "");
         } else {
             // In memory only; the activation's end or the next save pass stores it.
             mPerkData->DeCharge();

@@ -18,3 +18,16 @@ std::string_view MarketName(Markets market) {
     }
     return "unknown";
 }
+
+std::string MarketTypeName(Markets market) {
+    switch (market) {
+        case Markets::CafeBazaar: return "CafeBazaar";
+        case Markets::GooglePlay: return "GooglePlay";
+        case Markets::Myket: return "Myket";
+        case Markets::IranApps: return "IranApps";
+        case Markets::Charkhooneh: return "Charkhooneh";
+        case Markets::SibApp: return "SibApp";
+        case Markets::AppStore: return "AppStore";
+    }
+    return "Unknown";
+}

@@ -5,6 +5,9 @@ namespace sdk {
 
 class ITapsellPlus;
 class IAdivery;
+class IGameAnalytics;
+class IAppMetrica;
+class INotificationCenter;
 
 // The vendor clients of this build, installed by the composition root before
 // the adapters wake; an adapter whose client is missing stays unready.
@@ -14,6 +17,12 @@ public:
     static void Reset();
     static ITapsellPlus* TapsellPlus();
     static IAdivery* Adivery();
+
+    static void InstallAnalytics(std::shared_ptr<IGameAnalytics> gameAnalytics, std::shared_ptr<IAppMetrica> appMetrica);
+    static IGameAnalytics* GameAnalytics();
+    static IAppMetrica* AppMetrica();
+    static void InstallNotifications(std::shared_ptr<INotificationCenter> center);
+    static INotificationCenter* Notifications();
 };
 
 }  // namespace sdk

@@ -34,6 +34,11 @@
 #include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
+#include "services/Analytics.hpp"
+#include "services/NotificationManager.hpp"
+#include "services/RateUsManager.hpp"
+#include "services/UpdateManager.hpp"
+#include "services/VersionControler.hpp"
 #include "store/CafeBazarIAP.hpp"
 #include "store/IAPManager.hpp"
 #include "store/MarketManager.hpp"
@@ -90,7 +95,8 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(QuestManager),    typeid(AchivmentManager),
         typeid(sim::SimBazaarBilling), typeid(sim::SimMyketBilling), typeid(MarketManager), typeid(IAPManager),
         typeid(CafeBazarIAP),   typeid(MyketIAP),        typeid(ShopManager),         typeid(SpecialOfferManager),
-        typeid(GameManager),    typeid(GamePlayManager), typeid(BlockSignData),       typeid(ProgressGiftManager),
+        typeid(VersionControler), typeid(UpdateManager), typeid(Analytics),           typeid(RateUsManager),
+        typeid(NotificationManager), typeid(GameManager),    typeid(GamePlayManager), typeid(BlockSignData),       typeid(ProgressGiftManager),
         typeid(TapsellPlusControler), typeid(AdiveryControler), typeid(BrimoxAdsControler), typeid(DummyControler),
         typeid(AdManager),
     };
