@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "platform/curl/CurlHttpClient.hpp"
 #include "tests/ads/AdFixture.hpp"
+#include "tests/support/LoopbackServer.hpp"
 
 namespace {
 
@@ -96,36 +97,13 @@ protected:
         for (const auto& b : house->InterstialBanners) urls.push_back(b.URL);
         return urls;
     }
-    void StartServer() {
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        server = ::fork();
-        if (server == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            const std::string script = std::string(DORANIK_SOURCE_DIR) + "/tests/support/ad_server.py";
-            ::execlp("python3", "python3", script.c_str(), dir.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char buffer[32] = {};
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer - 1);
-        ::close(out[0]);
-        ASSERT_GT(n, 0) << "the test server did not start";
-        port = std::atoi(buffer);
-    }
-    void StopServer() {
-        if (server <= 0) return;
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
-        server = -1;
-    }
-    std::string Web(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + "/" + path; }
+    void StartServer() { ASSERT_TRUE(server.Start(dir)) << "the test server did not start"; }
+    void StopServer() { server.Stop(); }
+    std::string Web(const std::string& path) const { return server.Url(path); }
 
     fs::path dir;
     std::vector<std::string> opened;
-    pid_t server = -1;
-    int port = 0;
+    testsupport::LoopbackServer server;
 };
 
 TEST_F(HouseAdsTest, TheOwnAppAndBadPicturesAreLeftOutAndATappedBannerNeverReturns) {

@@ -12,10 +12,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def handle(self):
+        # A client that stops reading (a size or time limit) is what some tests are about.
+        try:
+            super().handle()
+        except (ConnectionResetError, BrokenPipeError):
+            pass
+
     def do_GET(self):
         path = self.path.split("?")[0]
-        if path.startswith("/status/"):
-            self.send_response(int(path[len("/status/"):]))
+        # A misbehaving address may lead a path of its own: /status/404/any/file.json.
+        parts = path.split("/")
+        first = parts[1] if len(parts) > 1 else ""
+        if first in ("slow", "to-file", "big") and len(parts) > 2:
+            path = "/" + first
+        if first == "status":
+            self.send_response(int(parts[2]))
             self.end_headers()
             return
         if path == "/slow":
@@ -24,8 +36,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"{}")
             return
-        if path.startswith("/redirect/"):
-            left = int(path[len("/redirect/"):])
+        if first == "redirect":
+            left = int(parts[2])
             self.send_response(302)
             self.send_header("Location", "/redirect/%d" % max(left - 1, 0) if left > 0 else "/ok.json")
             self.end_headers()
