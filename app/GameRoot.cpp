@@ -1,6 +1,7 @@
 #include "app/GameRoot.hpp"
 
 #include "AppInfo.hpp"
+#include "app/GamePaths.hpp"
 #include "app/GameScreens.hpp"
 
 #include "ads/AdManager.hpp"
@@ -49,12 +50,13 @@ std::string GameRoot::ServerUrl() const {
     return "file://" + std::filesystem::absolute(mContentDir / "server").lexically_normal().string() + "/";
 }
 
-std::filesystem::path GameRoot::DefaultContentDirectory() { return DORANIK_CONTENT_DIR; }
+std::filesystem::path GameRoot::DefaultContentDirectory() { return GamePaths::Current().content; }
 
 bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     LevelCatalogue::Rules rules;
     rules.ColoumNumber = GameRules::kColoumNumber;
     rules.FaceCount = GameRules::kTileFacesPerSet;
+    rules.MaxLevels = GameRules::kMaxLevel;
     auto result = LevelCatalogue::LoadFile(contentDir / "levels" / "main.json", rules);
     if (!result.ok()) {
         mContentError = result.error;

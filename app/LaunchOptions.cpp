@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string LaunchUsage() {
            "                    interface, prints one line per level and a summary, exits (headless,\n"
            "                    fast; with --window it plays visibly at a person's pace)\n"
            "  --window          open a window even for a bot run\n"
-           "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
+           "  --assets DIR      load pictures and sounds from DIR (default: where the game is installed)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
@@ -204,5 +205,9 @@ std::filesystem::path DefaultDataDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "doranik";
     }
-    return std::filesystem::current_path() / "doranik-data";
+    // The working directory may be gone (deleted under a running shell).
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec || here.empty()) return {};
+    return here / "doranik-data";
 }

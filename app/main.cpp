@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "AppInfo.hpp"
 #include "app/DemoScreen.hpp"
+#include "app/GamePaths.hpp"
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
 #include "app/Scenarios.hpp"
@@ -228,9 +230,7 @@ void SayNoDisplay(const std::string& why) {
                  why.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     ParsedLaunch parsed = ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << "doranik: " << parsed.error << "\n" << LaunchUsage();
@@ -244,6 +244,12 @@ int main(int argc, char** argv) {
     Log::SetStderrThreshold(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
 
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
+    if (dataDir.empty()) {
+        std::fprintf(stderr,
+                     "doranik: there is no place for saved data: neither XDG_DATA_HOME nor HOME is set and the\n"
+                     "  working directory is gone. Pass --data-dir DIR.\n");
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) Log::Error("cannot create the data directory " + dataDir.string() + ": " + ec.message());
@@ -260,7 +266,10 @@ int main(int argc, char** argv) {
     engine::Http::Install(std::make_shared<platform::CurlHttpClient>());
     platform::sdl::InstallUrlOpener();
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
-    std::filesystem::path assetDir = options.assetDir.empty() ? std::filesystem::path(DORANIK_ASSET_DIR) : options.assetDir;
+    // Content, pictures and the font lie where the game is installed (or built).
+    const GamePaths& paths = GamePaths::Current();
+    platform::sdl::text::FontPaths::SetDefaultMainDir(paths.fonts);
+    std::filesystem::path assetDir = options.assetDir.empty() ? paths.assets : options.assetDir;
     if (!std::filesystem::is_directory(assetDir)) {
         Log::Warning("no asset directory at " + assetDir.string() + "; pictures draw as placeholders, sounds stay silent");
     }
@@ -281,4 +290,20 @@ int main(int argc, char** argv) {
         return RunHeadless(options, dataDir);
     }
     return RunWindow(options, dataDir, assetDir, *window);
+}
+
+}  // namespace
+
+// Whatever goes wrong, the player gets a sentence (on stderr and in the log)
+// and a failed exit, never an abort: saved data is only written in whole
+// commits, so stopping here loses nothing that was saved.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("doranik stopped by an unexpected error: ") + e.what());
+    } catch (...) {
+        Log::Error("doranik stopped by an unexpected error of unknown kind");
+    }
+    return 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Deal.hpp"
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
 #include "core/GameRules.hpp"
@@ -163,18 +164,6 @@ int GamePlayManager::DeckSlotNumber() {
     return GameRules::kBaseDeckSlotNumber;
 }
 
-std::vector<int> GamePlayManager::BuildIdPool(int cellCount, int typeNumber) {
-    const int triples = std::max(cellCount, 0) / 3;
-    std::vector<int> pool;
-    pool.reserve(static_cast<std::size_t>(triples) * 3);
-    // i is never negative, so i % typeNumber is not either: a negative count
-    // acts as its magnitude.
-    for (int copy = 0; copy < 3; ++copy) {
-        for (int i = 0; i < triples; ++i) pool.push_back(typeNumber == 0 ? i : i % typeNumber);
-    }
-    return pool;
-}
-
 void GamePlayManager::ArrangePuzzleBlock() {
     ++mDeals;
     mBlocks.clear();
@@ -194,7 +183,17 @@ void GamePlayManager::ArrangePuzzleBlock() {
         return;
     }
 
-    std::vector<int> pool = BuildIdPool(static_cast<int>(CurrentLevel->Cells.size()), CurrentLevel->TypeNumber);
+    // A few deals in a hundred cannot be won however well one plays: unless
+    // the player turned it off, deal again until perfect play wins.
+    std::vector<int> ids;
+    if (DataStore::Load(kWinnableDealsKey, true)) {
+        WinnableDeal dealt = DealWinnable(*CurrentLevel, engine::Random::Shared());
+        ids = std::move(dealt.Ids);
+        LastDealCount = dealt.Deals;
+    } else {
+        ids = DealLayout(*CurrentLevel, engine::Random::Shared());
+        LastDealCount = 1;
+    }
     GetBlocks(State::InPuzzle).reserve(CurrentLevel->Cells.size());
     // Each placed tile re-evaluates its neighbourhood on the part of the board
     // dealt so far, and the full pass below gives every tile its final value.
@@ -202,12 +201,10 @@ void GamePlayManager::ArrangePuzzleBlock() {
     // only a listener of OnBlockStateChanged can reach a tile during the deal:
     // without one, the in-between evaluations (most of a deal's cost) are skipped.
     mUnobservedDeal = !OnBlockStateChanged.HasHandlers();
-    for (const CellData& cell : CurrentLevel->Cells) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const CellData& cell = CurrentLevel->Cells[i];
         auto tile = std::make_shared<BlockCell>();
-        int k = engine::Random::Range(0, static_cast<int>(pool.size()));
-        int id = pool[static_cast<std::size_t>(k)];
-        pool.erase(pool.begin() + k);
-        tile->SetData(cell.SheetNumber, id, cell.Pos);
+        tile->SetData(cell.SheetNumber, ids[i], cell.Pos);
         ChangeBlockState(tile, State::InPuzzle);
     }
     mUnobservedDeal = false;

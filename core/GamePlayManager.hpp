@@ -29,8 +29,19 @@ public:
     Level* CurrentLevel = nullptr;
     // The star bar, 0..1: full at the start, drains 1 % per second, +5 % per match.
     float RemainingBar = 0.0f;
+    // Deals the last level start made to find a winnable one (1: the first was, or the check is off).
+    int LastDealCount = 0;
 
+    // Saved-data switch: 0 turns off re-dealing until a deal can be won; missing or 1 keeps it on.
+    static constexpr const char* kWinnableDealsKey = "WinnableDeals";
+
+    // The state that holds now. A handler of OnGameStateChanged may be given an
+    // outer change after a nested one (see docs/ARCHITECTURE.md): whatever
+    // keeps a state of its own reads this, not the event's argument.
     StateOfGame GameState() const { return mGameState; }
+    // Counts deals (level starts and retries): what belongs to one level, as
+    // the extra deck slot does, is tied to the deal it was made in.
+    std::uint64_t DealNumber() const { return mDeals; }
     std::map<BlockCell::State, BlockList>& AllBlocks() { return mBlocks; }
     // The live bucket, created empty when missing.
     BlockList& GetBlocks(BlockCell::State state) { return mBlocks[state]; }
@@ -46,9 +57,6 @@ public:
     // Deals the ids of the board tiles anew among the same tiles.
     void Shuffle();
 
-    // The deal's ids: triple i gets i mod |typeNumber| (i itself for 0),
-    // the n/3 triple ids written out three times.
-    static std::vector<int> BuildIdPool(int cellCount, int typeNumber);
     // The deck's capacity now (7 without a DeckManager in the world).
     static int DeckSlotNumber();
 

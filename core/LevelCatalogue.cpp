@@ -3,16 +3,31 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "engine/ContentFile.hpp"
 
 namespace {
 
+// Rows and columns up to this size are exact as floats; far beyond any grid.
+constexpr int kLargestCoordinate = 1 << 20;
+
+// A level built in code may hold any float: its text is made without
+// converting a float to an int it may not fit.
+std::string Coordinate(float v) {
+    if (v == std::trunc(v) && std::fabs(v) <= static_cast<float>(kLargestCoordinate)) {
+        return std::to_string(static_cast<int>(v));
+    }
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
+
 std::string CellText(const CellData& cell) {
-    return "(sheet " + std::to_string(cell.SheetNumber) + ", row " + std::to_string(static_cast<int>(cell.Pos.x)) +
-           ", column " + std::to_string(static_cast<int>(cell.Pos.y)) + ")";
+    return "(sheet " + std::to_string(cell.SheetNumber) + ", row " + Coordinate(cell.Pos.x) + ", column " +
+           Coordinate(cell.Pos.y) + ")";
 }
 
 // A strict JSON reader over the file's text that fills the levels as it goes:
@@ -24,6 +39,21 @@ public:
 
     // Set on the first error: syntax ("not valid JSON at byte n") or the schema's own messages.
     std::string error;
+    // The first key given twice in one object, anywhere; a JSON library would
+    // keep the last of the two without a word.
+    std::string duplicate;
+
+    // An object's key, noted among the keys the object gave before it.
+    bool Key(std::vector<std::string>& seen, std::string& key) {
+        key.clear();
+        if (!String(&key)) return false;
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            if (duplicate.empty()) duplicate = key;
+        } else {
+            seen.push_back(key);
+        }
+        return true;
+    }
 
     bool Fail(std::string message) {
         if (error.empty()) error = std::move(message);
@@ -129,8 +159,10 @@ public:
         if (c == '{') {
             ++mPos;
             if (Eat('}')) return true;
+            std::vector<std::string> seen;
+            std::string key;
             do {
-                if (!String(nullptr) || !Expect(':') || !Skip(depth + 1)) return false;
+                if (!Key(seen, key) || !Expect(':') || !Skip(depth + 1)) return false;
             } while (Eat(','));
             return Expect('}');
         }
@@ -210,11 +242,12 @@ bool ReadLevel(Reader& r, NormalLevel& level, std::string& problem) {
     }
     r.Eat('{');
     bool hasTypes = false, hasCells = false;
+    const bool duplicateBefore = !r.duplicate.empty();
+    std::vector<std::string> seen;
     std::string key;
     if (!r.Eat('}')) {
         do {
-            key.clear();
-            if (!r.String(&key) || !r.Expect(':')) return false;
+            if (!r.Key(seen, key) || !r.Expect(':')) return false;
             if (key == "types") {
                 bool ok = false;
                 if (!r.WholeNumber(level.TypeNumber, ok)) return false;
@@ -255,10 +288,20 @@ bool ReadLevel(Reader& r, NormalLevel& level, std::string& problem) {
                             }
                             good = good && count == 3;
                         }
+                        // Checked while they are still integers: a row of two billion
+                        // made a float and back is undefined.
+                        const bool beyond = good && (values[1] < -kLargestCoordinate || values[1] > kLargestCoordinate ||
+                                                     values[2] < -kLargestCoordinate || values[2] > kLargestCoordinate);
+                        if (beyond && cellProblem.empty()) {
+                            cellProblem = "cell " + std::to_string(level.Cells.size() + 1) + " (sheet " +
+                                          std::to_string(values[0]) + ", row " + std::to_string(values[1]) +
+                                          ", column " + std::to_string(values[2]) + ") lies outside every grid";
+                        }
                         if (!good && cellProblem.empty()) {
                             cellProblem = "cell " + std::to_string(level.Cells.size() + 1) +
                                           " is not three whole numbers [sheet, row, column]";
                         }
+                        if (!good || beyond) values[1] = values[2] = 0;
                         level.Cells.push_back(
                             CellData{values[0], {static_cast<float>(values[1]), static_cast<float>(values[2])}, true});
                     } while (r.Eat(','));
@@ -270,6 +313,9 @@ bool ReadLevel(Reader& r, NormalLevel& level, std::string& problem) {
             }
         } while (r.Eat(','));
         if (!r.Expect('}')) return false;
+    }
+    if (problem.empty() && !duplicateBefore && !r.duplicate.empty()) {
+        problem = "it gives the key \"" + r.duplicate + "\" twice in one object";
     }
     if (problem.empty() && !hasTypes) problem = "\"types\" is missing or not a whole number";
     if (problem.empty() && !hasCells) problem = "\"cells\" is missing or not a list";
@@ -308,12 +354,14 @@ std::string LevelCatalogue::Validate(const Level& level, const Rules& rules) {
     for (const CellData& cell : level.Cells) {
         int size = cell.SheetNumber % 2 == 0 ? even : odd;
         float r = cell.Pos.x, c = cell.Pos.y;
-        if (r != static_cast<float>(static_cast<int>(r)) || c != static_cast<float>(static_cast<int>(c))) {
-            return "cell " + CellText(cell) + " is not on a whole row and column";
-        }
-        if (r < 1 || r > static_cast<float>(size) || c < 1 || c > static_cast<float>(size)) {
+        // The range first (written so that NaN fails it): only a float inside
+        // the grid may be converted to an int.
+        if (!(r >= 1 && r <= static_cast<float>(size) && c >= 1 && c <= static_cast<float>(size))) {
             return "cell " + CellText(cell) + " lies outside the " + std::to_string(size) + " x " +
                    std::to_string(size) + " grid of " + (cell.SheetNumber % 2 == 0 ? "an even" : "an odd") + " sheet";
+        }
+        if (r != std::trunc(r) || c != std::trunc(c)) {
+            return "cell " + CellText(cell) + " is not on a whole row and column";
         }
     }
     const std::size_t stride = static_cast<std::size_t>(even + 1) * static_cast<std::size_t>(even + 1);
@@ -340,17 +388,28 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
         result.error = std::move(message);
         return result;
     };
+    // An editor's mark would otherwise read as "not valid JSON at byte 0".
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        return refuse("the level file starts with a byte-order mark; save it as UTF-8 without one");
+    }
     if (r.Peek() != '{') return refuse(r.AtEnd() ? "the level file is not valid JSON (it is empty)"
                                                   : "the level file has no \"levels\" list");
     r.Eat('{');
     bool sawLevels = false;
+    std::vector<std::string> seen;
     std::string key;
     if (!r.Eat('}')) {
         do {
-            key.clear();
-            if (!r.String(&key) || !r.Expect(':')) return refuse(r.error);
+            if (!r.Key(seen, key) || !r.Expect(':')) return refuse(r.error);
+            if (!r.duplicate.empty()) {
+                return refuse("the level file gives the key \"" + r.duplicate + "\" twice in one object");
+            }
             if (key != "levels" || r.Peek() != '[') {
                 if (!r.Skip()) return refuse(r.error);
+                if (!r.duplicate.empty()) {
+                    return refuse("the level file gives the key \"" + r.duplicate + "\" twice in one object (in \"" +
+                                  key + "\")");
+                }
                 continue;
             }
             r.Eat('[');
@@ -358,6 +417,12 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
             result.levels.clear();
             if (r.Eat(']')) continue;
             do {
+                // Refused before the entry is read: a file of a million levels
+                // would otherwise be read whole first.
+                if (result.levels.size() >= static_cast<std::size_t>(std::max(rules.MaxLevels, 0))) {
+                    return refuse("the level file lists more than " + std::to_string(rules.MaxLevels) +
+                                  " levels, the most the game has");
+                }
                 auto level = std::make_shared<NormalLevel>();
                 level->SetLevelNumber(static_cast<int>(result.levels.size()) + 1);
                 std::string problem;
@@ -382,14 +447,13 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
 }
 
 LevelCatalogue::Result LevelCatalogue::LoadFile(const std::filesystem::path& path, const Rules& rules) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
         Result result;
-        result.error = "the level file " + path.string() + " cannot be read";
+        result.error = "the level file " + file.error;
         return result;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Result result = Parse(text, rules);
+    Result result = Parse(file.text, rules);
     if (!result.ok()) result.error = path.string() + ": " + result.error;
     return result;
 }

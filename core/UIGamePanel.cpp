@@ -32,8 +32,12 @@ using State = BlockCell::State;
 void UIGamePanel::Awake() {
     engine::ui::FindAllInChildren(gameObject(), mPerks);
     for (GUIPerkButton* button : mPerks) button->Initialze();
-    mGameState = GamePlayManager::OnGameStateChanged.Subscribe(
-        [this](StateOfGame current, StateOfGame) { OnGameStateChanged(current); });
+    // The board shows the state that holds when the event arrives: after a
+    // change made inside another handler, the argument may be an outer, stale one.
+    mGameState = GamePlayManager::OnGameStateChanged.Subscribe([this](StateOfGame current, StateOfGame) {
+        const auto* play = GamePlayManager::Instance();
+        OnGameStateChanged(play ? play->GameState() : current);
+    });
     Log::Debug("native banners and board backgrounds not listened for: no AdManager or CustomizeManager in the world");
 }
 

@@ -39,7 +39,7 @@ void Routine::promise_type::Suspend(Wait kind, Handle self) {
     }
     wait = kind;
     if (!scheduler) {
-        Log::Error("routine suspended outside any world; it will never resume");
+        Log::Warning("routine suspended outside any world; it resumes only once a behaviour starts it");
         return;
     }
     suspendPass = scheduler->CurrentPass();
@@ -57,6 +57,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
     }
     if (Handle parent = std::exchange(p.continuation, nullptr)) {
         // The awaiting routine goes on within this same step.
+        parent.promise().child = nullptr;
         parent.promise().running = true;
         parent.promise().wait = Wait::None;
         return parent;
@@ -78,7 +79,28 @@ void Routine::Stop() {
     h.destroy();
 }
 
+void Routine::MoveTo(Scheduler& to) {
+    for (Handle h = mHandle; h; h = h.promise().child) {
+        promise_type& p = h.promise();
+        if (p.scheduler == &to) continue;
+        // A wait of seconds ends as far ahead on the new clock as it would have on the old one.
+        const Time* from = p.scheduler ? p.scheduler->GetTime() : nullptr;
+        const Time* now = to.GetTime();
+        if (p.wait == Wait::GameSeconds) {
+            p.until += (now ? now->time() : 0.0) - (from ? from->time() : 0.0);
+        } else if (p.wait == Wait::RealSeconds) {
+            p.until += (now ? now->unscaledTime() : 0.0) - (from ? from->unscaledTime() : 0.0);
+        }
+        if (p.scheduler) p.scheduler->Remove(&p);
+        p.scheduler = &to;
+        to.Add(&p);
+        p.suspendPass = to.CurrentPass();
+        p.suspendFrame = now ? now->frameCount() : 0;
+    }
+}
+
 void Routine::Awaiter::await_suspend(Handle parent) noexcept {
+    parent.promise().child = routine.mHandle;
     routine.mHandle.promise().continuation = parent;
     parent.promise().Suspend(Wait::Child, parent);
 }

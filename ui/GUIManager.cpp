@@ -176,10 +176,20 @@ void GUIManager::SetActiveLockOverlay(bool active) {
 bool GUIManager::LockOverlayShown() const { return LockOverLay && LockOverLay->activeSelf(); }
 
 void GUIManager::OnGameStateChanged(StateOfGame current, StateOfGame /*last*/) {
+    // A start is announced Game first, then Initialize: the level panel opens
+    // on the Initialize event although the state is already Game. The end
+    // windows show only while their state still holds: a handler ahead of
+    // this one may have started another level from inside the same event.
+    const auto* play = GamePlayManager::Instance();
+    const StateOfGame now = play ? play->GameState() : current;
     switch (current) {
         case StateOfGame::Initialize: OpenPanel(Panels::Game, false); break;
-        case StateOfGame::Complete: StartWin(); break;
-        case StateOfGame::Loss: OpenWindow(mLossWindow, kLossWindow); break;
+        case StateOfGame::Complete:
+            if (now == StateOfGame::Complete) StartWin();
+            break;
+        case StateOfGame::Loss:
+            if (now == StateOfGame::Loss) OpenWindow(mLossWindow, kLossWindow);
+            break;
         default: break;
     }
 }

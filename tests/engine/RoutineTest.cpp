@@ -265,4 +265,33 @@ TEST_F(RoutineTest, RoutinesResumeInTheOrderTheyStarted) {
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+// Two worlds side by side (tests, tools): whichever was made or stepped last
+// is current, yet a behaviour's routine runs on its own world's clock and
+// frames, and outlives the other world.
+TEST_F(RoutineTest, ARoutineRunsInItsOwnersWorldWhicheverWorldIsCurrent) {
+    Host& mine = host();
+    StepSeconds(10.0);
+    bool waited = false;
+    engine::ManualClockSource otherClock;
+    engine::ManualWallClock otherWall;
+    {
+        World other(otherClock, otherWall);  // current from here on
+        mine.StartRoutine(WaitGame(waited, 0.5));
+        mine.StartRoutine(Parent(trace, 2));
+        EXPECT_EQ(other.scheduler().LiveCount(), 0u);
+        for (int i = 0; i < 120; ++i) {
+            otherClock.Advance(1.0 / 60.0);
+            other.Step();
+        }
+        EXPECT_FALSE(waited) << "the other world's time moved it";
+        EXPECT_EQ(trace.size(), 2u) << "the other world's frames moved it";
+    }
+    StepSeconds(0.4);
+    EXPECT_FALSE(waited) << "half a second of its own world's time, not of the other's";
+    EXPECT_EQ(trace.back(), "parent after child") << "the awaited child came along";
+    StepSeconds(0.2);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(mine.RunningRoutineCount(), 0u);
+}
+
 }  // namespace

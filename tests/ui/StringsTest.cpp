@@ -415,8 +415,8 @@ TEST_F(StringFileTest, ARefusedFileSaysWhyAndLeavesTheTableAsItWas) {
     fs::create_directories(dir / "folder.json");
     const std::pair<fs::path, const char*> cases[] = {
         {dir / "missing.json", "no such file"},
-        {dir / "folder.json", "not a regular file"},
-        {big, "more than the"},
+        {dir / "folder.json", "is a directory, not a file"},
+        {big, "bytes, above the 4 MB"},
         {Write("twice.json", R"({"dialog.ok": "a", "dialog.ok": "b"})"), "\"dialog.ok\" appears twice"},
     };
     for (const auto& [path, fault] : cases) {

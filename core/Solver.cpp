@@ -1,9 +1,9 @@
-#include "tools/levels/Solver.hpp"
+#include "core/Solver.hpp"
 
 #include <algorithm>
 #include <array>
 
-namespace levels {
+namespace solver {
 
 const char* OutcomeName(Outcome outcome) {
     switch (outcome) {
@@ -14,9 +14,11 @@ const char* OutcomeName(Outcome outcome) {
     return "unknown";
 }
 
-SolveResult Solver::Solve(const Deal& deal) {
+SolveResult Solver::Solve(const Deal& deal, std::optional<Clock::time_point> deadline) {
     SolveResult result;
+    mDeadline = deadline;
     mNodes = 0;
+    mDeepest = 0;
     mOutOfBudget = false;
     mDead.assign(1u << 12, Entry{});
     mDeadCount = 0;
@@ -29,6 +31,7 @@ SolveResult Solver::Solve(const Deal& deal) {
     path.reserve(static_cast<std::size_t>(deal.graph->n));
     bool won = Search(p, path);
     result.nodes = mNodes;
+    result.deepest = mDeepest;
     if (won) {
         result.outcome = Outcome::Won;
         result.moves = std::move(path);
@@ -67,8 +70,14 @@ void Solver::MarkDead(const Position& p) {
 }
 
 bool Solver::Search(Position& p, std::vector<int>& path) {
+    mDeepest = std::max(mDeepest, static_cast<int>(path.size()));
     if (p.won()) return true;
     if (++mNodes > mBudget) {
+        mOutOfBudget = true;
+        return false;
+    }
+    // The clock is read rarely: a node costs well under a microsecond.
+    if (mDeadline && (mNodes & 1023) == 0 && Clock::now() >= *mDeadline) {
         mOutOfBudget = true;
         return false;
     }
@@ -130,4 +139,4 @@ bool Solver::Search(Position& p, std::vector<int>& path) {
     return false;
 }
 
-}  // namespace levels
+}  // namespace solver

@@ -1,10 +1,12 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "tools/levels/Board.hpp"
+#include "core/SolverBoard.hpp"
 
-namespace levels {
+namespace solver {
 
 enum class Outcome { Won, Lost, Unknown };
 const char* OutcomeName(Outcome outcome);
@@ -13,6 +15,7 @@ struct SolveResult {
     Outcome outcome = Outcome::Unknown;
     std::vector<int> moves;  // tile indices in tap order, when won
     std::uint64_t nodes = 0;
+    int deepest = 0;  // most tiles any line of play it tried took off the board
 };
 
 // Perfect play with the whole board in view, 7 deck slots and no perks.
@@ -22,8 +25,11 @@ struct SolveResult {
 // same picture dominates left out.
 class Solver {
 public:
+    using Clock = std::chrono::steady_clock;
+
     explicit Solver(std::uint64_t nodeBudget = 2'000'000) : mBudget(nodeBudget) {}
-    SolveResult Solve(const Deal& deal);
+    // Unknown when the node budget or the deadline (when given) runs out first.
+    SolveResult Solve(const Deal& deal, std::optional<Clock::time_point> deadline = std::nullopt);
 
 private:
     struct Entry {
@@ -35,10 +41,12 @@ private:
     void MarkDead(const Position& p);
 
     std::uint64_t mBudget;
+    std::optional<Clock::time_point> mDeadline;
     std::uint64_t mNodes = 0;
+    int mDeepest = 0;
     bool mOutOfBudget = false;
     std::vector<Entry> mDead;
     std::size_t mDeadCount = 0;
 };
 
-}  // namespace levels
+}  // namespace solver
