@@ -109,9 +109,14 @@ protected:
         }
         ::close(out[1]);
         char buffer[32] = {};
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer - 1);
+        std::size_t n = 0;
+        while (n < sizeof buffer - 1 && (n == 0 || buffer[n - 1] != '\n')) {
+            const ssize_t got = ::read(out[0], buffer + n, sizeof buffer - 1 - n);
+            if (got <= 0) break;
+            n += static_cast<std::size_t>(got);
+        }
         ::close(out[0]);
-        ASSERT_GT(n, 0) << "the test server did not start";
+        ASSERT_GT(n, 0u) << "the test server did not start";
         port = std::atoi(buffer);
     }
     void StopServer() {
