@@ -34,6 +34,7 @@
 #include "progression/ProgressGiftManager.hpp"
 #include "platform/sdk/Vendors.hpp"
 #include "platform/sim/SimAdClients.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -76,6 +77,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     if (!AdManagerExtentions::LoadFile(contentDir / "ads.json", &adsError)) {
         engine::Log::Error("ad settings refused, the ad networks stay off: " + adsError);
     }
+    // Screens are checked as they are first built; a refused one is replaced by a stand-in.
+    ScreenLibrary::Install(ScreenLibrary::FromDirectory(contentDir / "screens"));
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);

@@ -8,6 +8,7 @@
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/Strings.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::ui::CanvasGroup;
@@ -105,4 +106,14 @@ engine::Routine UIBigReward::ShowNext() {
     if (Parrent) Parrent->SetActive(false);
     if (showing.ActionCallBack) showing.ActionCallBack();
     CheckForNext();
+}
+
+void UIBigReward::Bind(ScreenNodes& nodes) {
+    CoinText = nodes.Get<engine::ui::Text>("Reward/Frame/CoinLayout/Amount");
+    RewardIcone = nodes.Get<engine::ui::Image>("Reward/Frame/IconBack/Icon");
+    CoinLayout = nodes.Node("Reward/Frame/CoinLayout");
+    OtherText = nodes.Get<engine::ui::Text>("Reward/Frame/Other");
+    Parrent = nodes.Node("Reward");
+    AmountFrame = nodes.Get<engine::ui::Image>("Reward/Frame");
+    nodes.OnClick("Reward", [this] { Reward_OnClick(); });
 }
