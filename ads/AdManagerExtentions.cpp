@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
 
 namespace {
@@ -130,16 +129,15 @@ bool AdManagerExtentions::LoadText(std::string_view text, std::string* error) {
 }
 
 bool AdManagerExtentions::LoadFile(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path.string();
+    // A settings file of a few kilobytes; anything larger is not this file.
+    const engine::ContentFile file = engine::ReadContentFile(path, 64 * 1024);
+    if (!file.ok()) {
+        if (error) *error = file.error;
         Reset();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string why;
-    if (!LoadText(text.str(), &why)) {
+    if (!LoadText(file.text, &why)) {
         if (error) *error = path.filename().string() + ": " + why;
         return false;
     }

@@ -53,6 +53,7 @@
 #include "store/MyketIAP.hpp"
 #include "store/ShopManager.hpp"
 #include "store/SpecialOfferManager.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -104,6 +105,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         return false;
     }
     mShop = std::move(shop);
+    // Screens are checked as they are first built; a refused one is replaced by a stand-in.
+    ScreenLibrary::Install(ScreenLibrary::FromDirectory(contentDir / "screens"));
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);

@@ -13,6 +13,7 @@
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -55,4 +56,11 @@ void GUIBuyGrid::WatchVideo_OnClick() {
                 ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.video_not_watched"), nullptr, nullptr);
             }
         });
+}
+
+void GUIBuyGrid::Bind(ScreenNodes& nodes) {
+    UIPlaceholderWindow::Bind(nodes);
+    CoinCost = nodes.Get<engine::ui::Text>("Frame/Buy/Price");
+    nodes.OnClick("Frame/Buy", [this] { BuyOnClick(); });
+    nodes.OnClick("Frame/Video", [this] { WatchVideo_OnClick(); });
 }

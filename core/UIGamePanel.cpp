@@ -1,5 +1,7 @@
 #include "core/UIGamePanel.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UIDropItem.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::Vector2;
@@ -245,7 +248,7 @@ engine::Routine UIGamePanel::Opening() {
     if (LevelNumber) LevelNumber->gameObject().SetActive(false);
     const auto* player = Player::Instance();
     if (player && manager && player->UnlockedLevel() > manager->InterstialVideoStartLevel) {
-        Log::Debug("native banner not requested: no AdManager in the world");
+        AdManager::RequestNativeBanner(AdZoneType::NativeBanner);
     }
     if (LevelNumber && manager && manager->CurrentLevel()) LevelNumber->text = manager->CurrentLevel()->Name();
     MakeAPuzzle();
@@ -279,4 +282,13 @@ engine::Routine UIGamePanel::Closing() {
     }
     co_await engine::WaitForSecondsRealtime(0.3);
     gameObject().SetActive(false);
+}
+
+void UIGamePanel::Bind(ScreenNodes& nodes) {
+    SheetTemplate = nodes.Get<GUIPuzzleSheet>("Templates/Sheet");
+    TileTemplate = nodes.Get<UIBlock>("Templates/Cell");
+    LevelNumber = nodes.Get<engine::ui::Text>("LevelName");
+    PuzzlesParent = nodes.Node("Board/PuzzlesParent");
+    PerkButtonParent = nodes.Node("Perks");
+    BoardImage = nodes.Get<engine::ui::Image>("BoardImage");
 }

@@ -13,6 +13,8 @@
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 
@@ -66,4 +68,11 @@ void UILossWindow::LastChance() {
     } else {
         Log::Debug("flight of the returned tiles back to the board skipped: no UIDeck in the world");
     }
+}
+
+void UILossWindow::Bind(ScreenNodes& nodes) {
+    WindowAnimator = nodes.Animate("Frame", choreography::WindowPop());
+    nodes.OnClick("Frame/OtherChance", [this] { OtherChance_OnClick(); });
+    nodes.OnClick("Frame/Replay", [this] { Replay_Onclick(); });
+    nodes.OnClick("Frame/Ok", [this] { Ok_OnClick(); });
 }

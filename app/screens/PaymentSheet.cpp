@@ -2,7 +2,12 @@
 
 #include <memory>
 
-#include "app/screens/ScreenKit.hpp"
+#include "engine/World.hpp"
+#include "engine/ui/Components.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "ui/ScreenLoader.hpp"
+#include "ui/Strings.hpp"
 
 using engine::Color;
 using engine::GameObject;
@@ -12,6 +17,37 @@ using namespace engine::ui;
 namespace screens {
 
 namespace {
+
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kInk{92, 52, 24, 255};
+
+// The market's own sheet is drawn by the market, not described with the game's screens.
+GameObject& Centered(World& world, const char* name, GameObject& parent, float x, float y, float w, float h) {
+    GameObject& node = CreateNode(world, name, &parent);
+    auto* rt = node.GetComponent<RectTransform>();
+    rt->anchoredPosition = {x, y};
+    rt->sizeDelta = {w, h};
+    return node;
+}
+
+Image& Picture(GameObject& node, const char* picture, Color tint = kWhite) {
+    return node.AddComponentWith<Image>([&](Image& image) {
+        image.picture = picture;
+        image.color = tint;
+        image.border = KitBorder(picture);
+        if (!image.border.Empty()) image.type = ImageType::Sliced;
+    });
+}
+
+Text& Label(World& world, GameObject& parent, const std::string& text, float size, Color color) {
+    GameObject& node = CreateNode(world, "Text", &parent);
+    node.GetComponent<RectTransform>()->Stretch();
+    return node.AddComponentWith<Text>([&](Text& t) {
+        t.text = text;
+        t.style.fontSize = size;
+        t.style.color = color;
+    });
+}
 
 Text& SheetText(World& world, GameObject& parent, const char* name, float y, float h, const std::string& text,
                 float size, Color color, bool bold) {

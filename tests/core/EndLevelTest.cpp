@@ -90,7 +90,7 @@ protected:
         ASSERT_EQ(play->CurrentLevel->StarNumber(), stars);
     }
     GUIEndLevel& EndLevel() {
-        return *FindPath(root->world(), std::string(kWindows) + GUIManager::kEndLevel)->GetComponent<GUIEndLevel>();
+        return *FindPath(root->world(), std::string(kWindows) + "EndLevel")->GetComponent<GUIEndLevel>();
     }
     // Runs until the win window shows its buttons; the real time at which each star filled.
     std::vector<double> WaitForButtons() {
@@ -314,7 +314,7 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
 
     // A second later the video is ready; watched to its end, it gives the second chance.
     for (int i = 0; i < 60; ++i) Frame();
-    auto& loss = *FindPath(root->world(), std::string(kWindows) + GUIManager::kLossWindow)->GetComponent<UILossWindow>();
+    auto& loss = *FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>();
     ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "LossWindow/Frame/OtherChance"));
     EXPECT_EQ(play->GameState(), StateOfGame::Loss) << "nothing changes before the video ends";
     for (int i = 0; i < 60 * 7 && play->GameState() == StateOfGame::Loss; ++i) Frame();

@@ -59,7 +59,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     os.chdir(sys.argv[1])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    print(server.server_address[1], flush=True)
+    # One write; the test reads the line and closes its end of the pipe.
+    os.write(1, b"%d\n" % server.server_address[1])
+    os.close(1)
     server.serve_forever()
 
 
