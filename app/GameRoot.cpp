@@ -33,6 +33,7 @@
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "platform/sdk/Vendors.hpp"
 #include "platform/sim/SimAdClients.hpp"
@@ -112,6 +113,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     mLevels = std::move(result.levels);
     // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
     mPerkData = PerkDataFile::Load(contentDir / "perks.json", GameRules::kMaxLevel);
+    // So are the looks on offer: a bad file leaves the free ones and every purchase stored.
+    mCustomise = CustomizeManager::LoadFile(contentDir / "customise.json", kTileFaceSets, GameRules::kMaxLevel);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -308,6 +311,11 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
              object.AddComponentWith<AdManager>([&](AdManager& ads) {
                  ads.RunningPlatform = root.mAds.editor ? AdPlatform::Editor : AdPlatform::AndroidOnly;
              });
+         }},
+        {"CustomizeManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<CustomizeManager>(
+                 [&](CustomizeManager& customise) { customise.SetItems(root.mCustomise); });
          }},
     };
     return kRows;

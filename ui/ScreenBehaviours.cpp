@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DestroyingBlock.hpp"
+#include "debug/DebugPanel.hpp"
 #include "core/GUIBuyGrid.hpp"
 #include "core/GUIDeckSlot.hpp"
 #include "core/GUIEndLevel.hpp"
@@ -28,23 +29,35 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
+#include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/ScreenNodes.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIButton.hpp"
+#include "ui/UICastWindow.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/UICustomButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIDynamicText.hpp"
+#include "ui/UIGiftRewardContent.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIKeypad.hpp"
 #include "ui/UIItemDropedManager.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UIRateUsWindow.hpp"
+#include "ui/UIRewardContent.hpp"
+#include "ui/UISettingWindow.hpp"
+#include "ui/UITabButton.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
+#include "ui/UIUpdateRewardWindow.hpp"
+#include "ui/UIUpdateWindow.hpp"
 #include "ui/UIWindow.hpp"
 
 namespace {
@@ -66,6 +79,7 @@ constexpr Entry kBehaviours[] = {
     {"BackGround", &Attach<BackGround>},
     {"BackGroundManager", &Attach<BackGroundManager>},
     {"BGItem", &Attach<BGItem>},
+    {"DebugPanel", &Attach<DebugPanel>},
     {"DestroyingBlock", &Attach<DestroyingBlock>},
     {"FxManager", &Attach<FxManager>},
     {"GUIBuyGrid", &Attach<GUIBuyGrid>},
@@ -86,8 +100,11 @@ constexpr Entry kBehaviours[] = {
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
     {"UIBlock", &Attach<UIBlock>},
+    {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
+    {"UICastWindow", &Attach<UICastWindow>},
+    {"UICustomButton", &Attach<UICustomButton>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
     {"UIDialogBoxManager", &Attach<UIDialogBoxManager>},
@@ -95,10 +112,12 @@ constexpr Entry kBehaviours[] = {
     {"UIDynamicText", &Attach<UIDynamicText>},
     {"UIFlyingCell", &Attach<UIFlyingCell>},
     {"UIGamePanel", &Attach<UIGamePanel>},
+    {"UIGiftRewardContent", &Attach<UIGiftRewardContent>},
     {"UIHeader", &Attach<UIHeader>},
     {"UIHype", &Attach<UIHype>},
     {"UIHypeManager", &Attach<UIHypeManager>},
     {"UIItemDropedManager", &Attach<UIItemDropedManager>},
+    {"UIKeypad", &Attach<UIKeypad>},
     {"UILevelButton", &Attach<UILevelButton>},
     {"UILevelChest", &Attach<UILevelChest>},
     {"UILossWindow", &Attach<UILossWindow>},
@@ -107,10 +126,17 @@ constexpr Entry kBehaviours[] = {
     {"UIPauseWindow", &Attach<UIPauseWindow>},
     {"UIPlaceholderPanel", &Attach<UIPlaceholderPanel>},
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
+    {"UIRateUsWindow", &Attach<UIRateUsWindow>},
+    {"UIRewardContent", &Attach<UIRewardContent>},
+    {"UISettingWindow", &Attach<UISettingWindow>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
+    {"UITabButton", &Attach<UITabButton>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
+    {"UITransferWindow", &Attach<UITransferWindow>},
+    {"UIUpdateRewardWindow", &Attach<UIUpdateRewardWindow>},
+    {"UIUpdateWindow", &Attach<UIUpdateWindow>},
 };
 
 }  // namespace

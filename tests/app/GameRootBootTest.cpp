@@ -32,6 +32,7 @@
 #include "platform/sim/SimBazaarBilling.hpp"
 #include "platform/sim/SimMyketBilling.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
 #include "services/Analytics.hpp"
@@ -98,7 +99,7 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(VersionControler), typeid(UpdateManager), typeid(Analytics),           typeid(RateUsManager),
         typeid(NotificationManager), typeid(GameManager),    typeid(GamePlayManager), typeid(BlockSignData),       typeid(ProgressGiftManager),
         typeid(TapsellPlusControler), typeid(AdiveryControler), typeid(BrimoxAdsControler), typeid(DummyControler),
-        typeid(AdManager),
+        typeid(AdManager), typeid(CustomizeManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());
@@ -114,7 +115,7 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
     }
     const std::vector<std::string> clients = {"Player",          "LevelManager",     "PerkManager",
                                               "TutorialSaveManager", "QuestManager", "AchivmentManager",
-                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager"};
+                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager", "CustomizeManager"};
     EXPECT_EQ(nodes, clients);
 }
 
