@@ -4,7 +4,8 @@ namespace scenarios {
 
 std::vector<Scenario> All() {
     return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(),
-            Customise(), CustomiseFaces(), LevelShapes(), Transfer(), TransferType(), Debug()};
+            Customise(), CustomiseFaces(), LevelShapes(), Transfer(), TransferType(), Debug(),
+            Settings(), Credits(), Update(), RateUs()};
 }
 
 }  // namespace scenarios

@@ -38,6 +38,11 @@ Scenario Transfer();
 Scenario TransferType();
 // The debug panel open over the menu.
 Scenario Debug();
+// The settings window (sound off), the credits from it, the update window, the rate-us request.
+Scenario Settings();
+Scenario Credits();
+Scenario Update();
+Scenario RateUs();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
