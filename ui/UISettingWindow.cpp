@@ -5,7 +5,6 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
-#include "persistence/Setting.hpp"
 #include "presentation/SoundManager.hpp"
 #include "services/MarketsVersion.hpp"
 #include "services/RateUsManager.hpp"
@@ -30,34 +29,10 @@ engine::Routine UISettingWindow::Opening() {
         mButtonsCollected = true;
     }
     if (VersionText) VersionText->text = Strings::Format("settings.version", {MarketsVersion::RunningVersion()});
-    // The switches are read, not set: no handler runs and nothing is written.
-    if (const auto* setting = Setting::Instance()) {
-        if (SoundToggle) SoundToggle->isOn = setting->Sound();
-        if (MusicToggle) MusicToggle->isOn = setting->Music();
-    } else {
-        engine::Log::Debug("audio switches not read: no Setting in the world");
-    }
-    ShowIcons();
+    Audio.Show();
     for (auto* button : mButton) button->Show(true, false, false);
     if (mAnimator) mAnimator->Play("Open");
     co_return;
-}
-
-void UISettingWindow::ShowIcons() {
-    if (SoundIcon && SoundToggle) SoundIcon->picture = SoundToggle->isOn ? "ui/icon_sound_on" : "ui/icon_sound_off";
-    if (MusicIcon && MusicToggle) MusicIcon->picture = MusicToggle->isOn ? "ui/icon_music_on" : "ui/icon_music_off";
-}
-
-void UISettingWindow::Sound_OnClick() {
-    if (auto* setting = Setting::Instance(); setting && SoundToggle) setting->ChangeSound(SoundToggle->isOn);
-    ShowIcons();
-    ButtonSound();
-}
-
-void UISettingWindow::Music_OnClick() {
-    if (auto* setting = Setting::Instance(); setting && MusicToggle) setting->ChangeMusic(MusicToggle->isOn);
-    ShowIcons();
-    ButtonSound();
 }
 
 void UISettingWindow::Cast_Onclick() {
@@ -86,17 +61,12 @@ void UISettingWindow::WebSite_OnClick() { OpenPage(WebSiteUrl); }
 
 void UISettingWindow::Bind(ScreenNodes& nodes) {
     VersionText = nodes.Get<engine::ui::Text>("Frame/Version");
-    SoundToggle = nodes.Get<engine::ui::Toggle>("Frame/Sound");
-    MusicToggle = nodes.Get<engine::ui::Toggle>("Frame/Music");
-    SoundIcon = nodes.Get<engine::ui::Image>("Frame/Sound/Icon");
-    MusicIcon = nodes.Get<engine::ui::Image>("Frame/Music/Icon");
+    Audio.Bind(nodes, "Frame");
     nodes.Setting("InstagramUrl", InstagramUrl);
     nodes.Setting("TelegramUrl", TelegramUrl);
     nodes.Setting("WebSiteUrl", WebSiteUrl);
     mAnimator = nodes.Animate("Frame", choreography::WindowPop());
     nodes.OnClick("Frame/Close", [this] { Close(); });
-    nodes.OnToggle("Frame/Sound", [this](bool) { Sound_OnClick(); });
-    nodes.OnToggle("Frame/Music", [this](bool) { Music_OnClick(); });
     nodes.OnClick("Frame/Rate", [this] { RateUs_Onclick(); });
     nodes.OnClick("Frame/Credits", [this] { Cast_Onclick(); });
     nodes.OnClick("Frame/Links/Instagram", [this] { Insta_OnClick(); });

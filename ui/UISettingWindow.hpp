@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Routine.hpp"
+#include "ui/AudioSwitches.hpp"
 #include "ui/UIWindow.hpp"
 
 class ScreenNodes;
@@ -10,9 +11,7 @@ class UIButton;
 
 namespace engine::ui {
 class Animator;
-class Image;
 class Text;
-class Toggle;
 }  // namespace engine::ui
 
 // The audio switches (they act at once and are kept), the version, the rating,
@@ -22,18 +21,13 @@ public:
     void Bind(ScreenNodes& nodes);
     // Scene settings.
     engine::ui::Text* VersionText = nullptr;
-    engine::ui::Toggle* SoundToggle = nullptr;
-    engine::ui::Toggle* MusicToggle = nullptr;
-    engine::ui::Image* SoundIcon = nullptr;
-    engine::ui::Image* MusicIcon = nullptr;
+    AudioSwitches Audio;  // SoundToggle, MusicToggle and their handlers
     // The maker's pages, settings of the description; each opens through the
     // checked address opener, so a mistyped one is refused, never run.
     std::string InstagramUrl;
     std::string TelegramUrl;
     std::string WebSiteUrl;
 
-    void Sound_OnClick();
-    void Music_OnClick();
     void Cast_Onclick();
     void RateUs_Onclick();
     void Insta_OnClick();
@@ -44,7 +38,6 @@ protected:
     engine::Routine Opening() override;
 
 private:
-    void ShowIcons();
     void OpenPage(const std::string& url);
 
     std::vector<UIButton*> mButton;

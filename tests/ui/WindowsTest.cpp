@@ -103,7 +103,7 @@ TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWind
 
 TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
     auto argumentOf = [&](const std::string& name) {
-        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIPlaceholderWindow>();
+        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIWindow>();
     };
     BlockFace face;
     BoardBackground board;
