@@ -21,6 +21,15 @@ using engine::Log;
 
 namespace {
 
+// A platform without a network (a test world) is no fault; a failed download is.
+void NoteFailedList(const std::string& what, const std::string& url, const engine::HttpResponse& response) {
+    if (!engine::Http::IsInstalled()) {
+        Log::Info(what + " not downloaded: this platform has no HTTP client");
+    } else {
+        Log::Warning(what + " not downloaded from " + url + ": " + response.Describe());
+    }
+}
+
 // A picture from the server, checked; null (logged) when it cannot be used.
 std::shared_ptr<engine::DownloadedPicture> Picture(const engine::HttpResponse& response, const std::string& url) {
     if (!response.ok()) {
@@ -142,7 +151,7 @@ engine::Routine BrimoxAdsControler::InterstialDownloading() {
     engine::HttpFetch listFetch = engine::Http::Fetch(ListRequest(documentUrl));
     engine::HttpResponse response = co_await listFetch;
     if (!response.ok()) {
-        Log::Warning("house interstitials not downloaded from " + documentUrl + ": " + response.Describe());
+        NoteFailedList("house interstitials", documentUrl, response);
         mBannerDownloading = false;
         co_return;
     }
@@ -189,7 +198,7 @@ engine::Routine BrimoxAdsControler::NativeDownloading() {
     engine::HttpFetch listFetch = engine::Http::Fetch(ListRequest(documentUrl));
     engine::HttpResponse response = co_await listFetch;
     if (!response.ok()) {
-        Log::Warning("house native banners not downloaded from " + documentUrl + ": " + response.Describe());
+        NoteFailedList("house native banners", documentUrl, response);
         mNativeDownloading = false;
         co_return;
     }

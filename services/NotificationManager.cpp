@@ -12,7 +12,8 @@ void NotificationManager::Start() {
 void NotificationManager::SendNotification(const std::string& title, const std::string& dialoge, int minute) {
     auto* center = sdk::Vendors::Notifications();
     if (!center) {
-        engine::Log::Warning("notification \"" + title + "\" not scheduled: this platform has no notifications");
+        // A platform without notifications (a test world, a build without the centre) is no fault.
+        engine::Log::Info("notification \"" + title + "\" not scheduled: this platform has no notifications");
         return;
     }
     const std::string id = ChannelId(title);

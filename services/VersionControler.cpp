@@ -29,6 +29,9 @@ engine::Routine VersionControler::Checking(std::string market) {
         } else {
             Log::Warning("version document of " + url + " refused: " + error);
         }
+    } else if (!engine::Http::IsInstalled()) {
+        // A platform without a network (a test world) is no fault: the stored document serves.
+        Log::Info("version document not downloaded: this platform has no HTTP client");
     } else {
         Log::Warning("version document not downloaded from " + url + ": " + response.Describe());
     }

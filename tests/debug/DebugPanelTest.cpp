@@ -10,6 +10,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/TransferCode.hpp"
+#include "progression/AchivmnetAndQuestType.hpp"
 #include "tests/core/LevelViewFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
@@ -44,11 +45,19 @@ protected:
         LevelViewTest::TearDown();
     }
     bool Tap(const std::string& path) { return EventSystem::TapPath(root->world(), std::string(kPanel) + "/" + path); }
+    // The player's saved keys, but for the counts quests and achievements keep:
+    // they follow every coin, level and match however it came, a command's too.
     Saved Snapshot() {
         root->dataStore()->SaveDatas();
         Saved saved;
-        for (auto& [key, value] : TransferCode::PlayerEntries(prefs())) saved[key] = value;
+        for (auto& [key, value] : TransferCode::PlayerEntries(prefs())) {
+            if (!IsActionCount(key)) saved[key] = value;
+        }
         return saved;
+    }
+    static bool IsActionCount(const std::string& key) {
+        if (key.starts_with("QuestAmount")) return true;
+        return ParseAchivmnetAndQuestType(key).has_value();
     }
     // The keys whose values differ, with the new value.
     static Saved Changed(const Saved& before, const Saved& after) {
