@@ -4,6 +4,12 @@
 #include "app/GamePaths.hpp"
 #include "app/GameScreens.hpp"
 
+#include "ads/AdManager.hpp"
+#include "ads/AdManagerExtentions.hpp"
+#include "ads/AdiveryControler.hpp"
+#include "ads/BrimoxAdsControler.hpp"
+#include "ads/DummyControler.hpp"
+#include "ads/TapsellPlusControler.hpp"
 #include "core/BlockSignData.hpp"
 #include "core/DeckData.hpp"
 #include "core/DeckManager.hpp"
@@ -20,6 +26,7 @@
 #include "core/TutorialSaveManager.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/UrlOpener.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
@@ -29,14 +36,41 @@
 #include "progression/AchivmentManager.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "app/screens/PaymentSheet.hpp"
+#include "platform/sdk/Vendors.hpp"
+#include "platform/sim/SimAdClients.hpp"
+#include "platform/sim/SimAnalytics.hpp"
+#include "platform/sim/SimBazaarBilling.hpp"
+#include "platform/sim/SimMyketBilling.hpp"
+#include "platform/sim/SimNotificationCenter.hpp"
 #include "progression/QuestManager.hpp"
+#include "services/Analytics.hpp"
+#include "services/NotificationManager.hpp"
+#include "services/RateUsManager.hpp"
+#include "services/UpdateManager.hpp"
+#include "services/VersionControler.hpp"
+#include "store/CafeBazarIAP.hpp"
+#include "store/IAPManager.hpp"
+#include "store/MarketManager.hpp"
+#include "store/MyketIAP.hpp"
+#include "store/ShopManager.hpp"
+#include "store/SpecialOfferManager.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
     : mWorld(std::make_unique<engine::World>(clock, wallClock)) {}
 
-GameRoot::~GameRoot() = default;
+GameRoot::~GameRoot() {
+    mWorld.reset();
+    // The adapters of the next root must not find this root's networks.
+    if (mTapsellPlus && sdk::Vendors::TapsellPlus() == mTapsellPlus.get()) sdk::Vendors::Reset();
+}
+
+std::string GameRoot::ServerUrl() const {
+    if (!mAds.serverUrl.empty()) return mAds.serverUrl;
+    return "file://" + std::filesystem::absolute(mContentDir / "server").lexically_normal().string() + "/";
+}
 
 std::filesystem::path GameRoot::DefaultContentDirectory() { return GamePaths::Current().content; }
 
@@ -59,6 +93,20 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         mLevels.clear();
         return false;
     }
+    // Without its settings the ad networks stay off; house ads still serve.
+    std::string adsError;
+    if (!AdManagerExtentions::LoadFile(contentDir / "ads.json", &adsError)) {
+        engine::Log::Error("ad settings refused, the ad networks stay off: " + adsError);
+    }
+    // The shop sells what the markets have registered: a catalogue that does not read stops start-up too.
+    ShopCatalogue shop;
+    if (std::string error = ShopCatalogue::LoadFile(contentDir / "shop.json", &shop); !error.empty()) {
+        mContentError = "shop catalogue refused: " + error;
+        engine::Log::Error(mContentError);
+        mLevels.clear();
+        return false;
+    }
+    mShop = std::move(shop);
     // Screens are checked as they are first built; a refused one is replaced by a stand-in.
     ScreenLibrary::Install(ScreenLibrary::FromDirectory(contentDir / "screens"));
     mContentError.clear();
@@ -73,6 +121,23 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
 }
 
 void GameRoot::Boot() {
+    // Market pages go through the one checked opener like every other address.
+    MarketManager::OpenAddress = [](const std::string& address) { return engine::UrlOpener::Open(address); };
+    sim::AdSimSettings settings;
+    if (!mAds.dataDir.empty()) settings = sim::AdSimSettings::FromFile(mAds.dataDir / sim::AdSimSettings::kFileName);
+    std::string why;
+    if (!settings.Apply(mAds.simSettings, &why)) engine::Log::Error("simulated ad settings ignored: " + why);
+    mTapsellPlus = std::make_shared<sim::SimTapsellPlus>(settings, mAds.dataDir);
+    mAdivery = std::make_shared<sim::SimAdivery>(settings, mAds.dataDir);
+    sdk::Vendors::InstallAds(mTapsellPlus, mAdivery);
+    // The analytics services and the notification centre keep their books in the
+    // data directory; without one, calls wait in the store and nothing is scheduled.
+    if (!mAds.dataDir.empty()) {
+        sdk::Vendors::InstallAnalytics(std::make_shared<sim::SimGameAnalytics>(mAds.dataDir),
+                                       std::make_shared<sim::SimAppMetrica>(mAds.dataDir));
+        sdk::Vendors::InstallNotifications(
+            std::make_shared<sim::SimNotificationCenter>(mAds.dataDir / sim::SimNotificationCenter::kFileName));
+    }
     // Registered in the order of Scenes: Login 0, Game 1.
     int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});
     mWorld->RegisterScene({kGameScene, {}, [](engine::World& w) { BuildGameScreens(w); }});
@@ -151,6 +216,62 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  achivments.Achivments = AchivmentManager::LoadFile(root.mContentDir / "achievements.json");
              });
          }},
+        // The markets' billing services, before the adapters that connect to them.
+        {"SimulatedMarkets", false, [](GameRoot& root, engine::GameObject& object) { root.AddSimulatedMarkets(object); }},
+        {"MarketManager", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<MarketManager>([&](MarketManager& markets) {
+                 markets.CurrentMarket = root.mMarketSettings.market.value_or(MarketManager::BuildMarket());
+                 markets.PackageId = doranik::app_info::kPackageId;
+             });
+         }},
+        // The adapters live below the purchase manager, which picks the build's market among them.
+        {"IAPManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponent<IAPManager>();
+             engine::World& world = object.world();
+             auto* bazaar = world.FindObjectOfType<sim::SimBazaarBilling>(true);
+             auto* myket = world.FindObjectOfType<sim::SimMyketBilling>(true);
+             world.CreateObject("CafeBazaar", &object).AddComponentWith<CafeBazarIAP>([&](CafeBazarIAP& a) {
+                 a.MarketType = Markets::CafeBazaar;
+                 a.Client = bazaar;
+             });
+             world.CreateObject("Myket", &object).AddComponentWith<MyketIAP>([&](MyketIAP& a) {
+                 a.MarketType = Markets::Myket;
+                 a.Billing = myket;
+             });
+         }},
+        {"ShopManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<ShopManager>([&](ShopManager& shop) {
+                 shop.NoAds = root.mShop.NoAds;
+                 shop.TestIap = root.mShop.TestIap;
+                 for (const auto& p : root.mShop.Products) shop.InAppPurcheses.push_back(std::make_shared<IAP>(*p));
+                 for (const auto& o : root.mShop.Offers) {
+                     shop.SpecialOffersIAPs.push_back(std::make_shared<SpeciallOfferIAP>(*o));
+                 }
+             });
+         }},
+        // Reads the shop's offers as it loads, so it comes after the shop; it answers the
+        // game-start event, so it starts before GameManager.
+        {"SpecialOfferManager", true,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<SpecialOfferManager>(); }},
+        // The remote services start before GameManager: its first frame raises the
+        // game-start event analytics reports and schedules the reminders the
+        // notification centre must not cancel.
+        {"VersionControler", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<VersionControler>([&](VersionControler& versions) {
+                 versions.ServerBaseURL = root.ServerUrl();
+                 versions.PackageId = doranik::app_info::kPackageId;
+             });
+         }},
+        // To complete with the lucky wheel: UpdateManager::WheelTickets reads its tickets.
+        {"UpdateManager", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<UpdateManager>(); }},
+        {"Analytics", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<Analytics>(); }},
+        {"RateUsManager", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<RateUsManager>(); }},
+        {"NotificationManager", false,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<NotificationManager>(); }},
         {"GameManager", false,
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<GameManager>([](GameManager& game) {
@@ -177,6 +298,22 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  gifts.GiftsOfStage = ProgressGiftManager::LoadFile(root.mContentDir / "progress_gifts.json");
              });
          }},
+        // The ad sources sit below the manager in scene order (the priority order is a
+        // setting); the manager keeps those of this platform and initialises them at its first frame.
+        {"AdManager", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             engine::World& world = object.world();
+             world.CreateObject("TapsellPlus", &object).AddComponent<TapsellPlusControler>();
+             world.CreateObject("Adivery", &object).AddComponent<AdiveryControler>();
+             world.CreateObject("Brimox", &object).AddComponentWith<BrimoxAdsControler>([&](BrimoxAdsControler& house) {
+                 house.ServerBaseURL = root.ServerUrl();
+                 house.PackageId = doranik::app_info::kPackageId;
+             });
+             world.CreateObject("Dummy", &object).AddComponent<DummyControler>();
+             object.AddComponentWith<AdManager>([&](AdManager& ads) {
+                 ads.RunningPlatform = root.mAds.editor ? AdPlatform::Editor : AdPlatform::AndroidOnly;
+             });
+         }},
         {"CustomizeManager", true,
          [](GameRoot& root, engine::GameObject& object) {
              object.AddComponentWith<CustomizeManager>(
@@ -184,6 +321,42 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
          }},
     };
     return kRows;
+}
+
+void GameRoot::AddSimulatedMarkets(engine::GameObject& object) {
+    engine::World& world = object.world();
+    const MarketSettings& settings = mMarketSettings;
+    // The developer's registration of the catalogue with each market: the market's
+    // title names the coins, as the market's listing does.
+    auto registrations = [&](bool persianDigits) {
+        std::vector<sim::SimMarket::Registration> list;
+        auto add = [&](const IAP& iap, bool subscription) {
+            const std::string coins = std::to_string(iap.GetReward(RewardType::Coin).Amount);
+            const std::string title = iap.IsNoAds ? Strings::Get("market.title_no_ads")
+                                                  : Strings::Format("market.title_coins",
+                                                                    {persianDigits ? sim::SimMarket::PersianDigits(coins) : coins});
+            list.push_back({iap.Key, title, Strings::Get(iap.Title), iap.Cost, subscription});
+        };
+        add(mShop.TestIap, false);
+        add(mShop.NoAds, true);
+        for (const auto& p : mShop.Products) add(*p, false);
+        for (const auto& o : mShop.Offers) add(*o, false);
+        return list;
+    };
+    auto configure = [&](sim::SimMarket& market, const char* file, std::string_view priceWord) {
+        if (!settings.booksDirectory.empty()) market.BooksFile = settings.booksDirectory / file;
+        market.Faults = settings.faults;
+        market.AnswerDelay = settings.answerDelay;
+        market.SheetAutoAnswer = settings.autoAnswer;
+        if (settings.drawSheet) market.Presenter = screens::PaymentSheetPresenter(world);
+        market.PriceWord = Strings::Get(priceWord);
+    };
+    auto& bazaar = world.CreateObject("Bazaar", &object).AddComponentWith<sim::SimBazaarBilling>(
+        [&](sim::SimBazaarBilling& m) { configure(m, "market-bazaar.db", Strings::Key("market.rial")); });
+    bazaar.Register(registrations(false));
+    auto& myket = world.CreateObject("Myket", &object).AddComponentWith<sim::SimMyketBilling>(
+        [&](sim::SimMyketBilling& m) { configure(m, "market-myket.db", Strings::Key("market.toman")); });
+    myket.Register(registrations(true));
 }
 
 void GameRoot::BuildLogin(engine::World& world) {

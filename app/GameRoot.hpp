@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,15 @@
 #include "core/PerkData.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "engine/World.hpp"
+#include "platform/sim/FaultPlan.hpp"
+#include "platform/sim/SimMarket.hpp"
+#include "store/Markets.hpp"
+#include "store/ShopCatalogue.hpp"
+
+namespace sim {
+class SimTapsellPlus;
+class SimAdivery;
+}  // namespace sim
 
 class DataStore;
 class NormalLevel;
@@ -39,6 +49,19 @@ public:
     };
     static std::span<const ManagerRow> Managers();
 
+    // The markets' billing services of the desktop game (platform/sim).
+    struct MarketSettings {
+        // Where each market keeps its books (market-bazaar.db, market-myket.db); empty: in memory.
+        std::filesystem::path booksDirectory;
+        // The build's market unless given (--market).
+        std::optional<Markets> market;
+        sim::FaultPlan faults;
+        double answerDelay = 0.3;
+        // With no one to tap the sheet (tests, runs without a screen) it answers by itself.
+        sim::SimMarket::AutoAnswer autoAnswer = sim::SimMarket::AutoAnswer::None;
+        bool drawSheet = true;
+    };
+
     GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock);
     ~GameRoot();
 
@@ -50,6 +73,22 @@ public:
     const std::string& contentError() const { return mContentError; }
     std::size_t levelCount() const { return mLevels.size(); }
 
+    // How ads are served this run; set before Boot.
+    struct AdsOptions {
+        std::filesystem::path dataDir;  // empty: the simulated networks keep no ledger
+        std::string simSettings;        // key=value pairs over the data directory's file
+        std::string serverUrl;          // empty: file:// of content/server/
+        bool editor = false;            // a development run: the stand-in adapter serves
+    };
+    void SetAds(AdsOptions options) { mAds = std::move(options); }
+    // The simulated networks this root installed (created by Boot).
+    sim::SimTapsellPlus* tapsellPlus() const { return mTapsellPlus.get(); }
+    sim::SimAdivery* adivery() const { return mAdivery.get(); }
+    std::string ServerUrl() const;
+    // Before Boot.
+    void SetMarketSettings(MarketSettings settings) { mMarketSettings = std::move(settings); }
+    const ShopCatalogue& shopCatalogue() const { return mShop; }
+
     // Registers the scenes and opens the start-up scene.
     void Boot();
 
@@ -57,8 +96,13 @@ public:
 
 private:
     void BuildLogin(engine::World& world);
+    void AddSimulatedMarkets(engine::GameObject& object);
 
     engine::AudioMixer mSfxMixer{"SFX", engine::AudioChannel::Effects};
+    AdsOptions mAds;
+    // Declared before the world: answers the world still holds point at them.
+    std::shared_ptr<sim::SimTapsellPlus> mTapsellPlus;
+    std::shared_ptr<sim::SimAdivery> mAdivery;
     engine::AudioMixer mMusicMixer{"Music", engine::AudioChannel::Music};
     std::unique_ptr<engine::World> mWorld;
     DataStore* mDataStore = nullptr;
@@ -70,5 +114,7 @@ private:
     // The boards and tile faces on offer; the built-in free ones until LoadContent read the file.
     CustomizeManager::Parsed mCustomise = CustomizeManager::Defaults(kTileFaceSets);
     std::filesystem::path mContentDir = DefaultContentDirectory();
+    ShopCatalogue mShop;
+    MarketSettings mMarketSettings;
     std::string mContentError;
 };

@@ -1,6 +1,8 @@
 #include "app/LaunchOptions.hpp"
 
 #include "app/Scenarios.hpp"
+#include "engine/Http.hpp"
+#include "platform/sim/SimAdSettings.hpp"
 
 #include <charconv>
 #include <cstdlib>
@@ -36,6 +38,21 @@ std::string LaunchUsage() {
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
+           "  --server URL      the maker's server for house ads (https://, http:// or file://;\n"
+           "                    default: the server tree shipped in the content, content/server/)\n"
+           "  --ads LIST        how the simulated ad networks behave, key=value pairs joined by commas,\n"
+           "                    e.g. --ads fill=0.7,delay=1.5,fail=0.1 (also read from ads-sim.txt in\n"
+           "                    the data directory; the flag wins). Keys (default):\n"
+           "                    " + std::string(sim::AdSimSettings::kHelp) + "\n"
+           "  --editor          a development run: the stand-in ad adapter grants every video at once\n"
+           "  --notifications   list the notifications the game scheduled (channel, title, text, fire\n"
+           "                    time) in the data directory, and exit\n"
+           "  --market NAME     the app market to buy through: bazaar or myket (default: the build's)\n"
+           "  --market-faults LIST  make the simulated market fail on purpose, LIST comma-separated\n"
+           "                    faults, each with an optional :N for only the next N times:\n"
+           "                    refuse-connect, fail-prices, cancel-payment, fail-payment,\n"
+           "                    fail-consume, refund (the payment is refunded at once), fail-list;\n"
+           "                    \"@FILE\" reads the list from FILE (# starts a comment)\n"
            "  --verbose         print debug log lines too\n"
            "  --export-progress print a transfer code of the saved progress (coins, levels, stars, perks,\n"
            "                    purchases, customisation ...) to type into the game on another device\n"
@@ -143,6 +160,28 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.botLevels = levels;
+        } else if (arg == "--ads") {
+            const std::string* v = value("--ads");
+            if (!v) return parsed;
+            sim::AdSimSettings check;
+            std::string why;
+            if (!check.Apply(*v, &why)) {
+                parsed.error = "--ads: " + why;
+                return parsed;
+            }
+            o.adSettings = *v;
+        } else if (arg == "--server") {
+            const std::string* v = value("--server");
+            if (!v) return parsed;
+            if (!engine::Http::IsFetchableAddress(*v)) {
+                parsed.error = "--server needs an https://, http:// or file:// address, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.serverUrl = v->back() == '/' ? *v : *v + "/";
+        } else if (arg == "--editor") {
+            o.editor = true;
+        } else if (arg == "--notifications") {
+            o.listNotifications = true;
         } else if (arg == "--export-progress") {
             o.exportProgress = true;
         } else if (arg == "--undo-import") {
@@ -156,6 +195,18 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (arg == "--until-game") {
             o.untilGame = true;
             o.headless = true;
+        } else if (arg == "--market") {
+            const std::string* v = value("--market");
+            if (!v) return parsed;
+            if (*v != "bazaar" && *v != "myket") {
+                parsed.error = "--market is bazaar or myket, not \"" + *v + "\"";
+                return parsed;
+            }
+            o.market = *v;
+        } else if (arg == "--market-faults") {
+            const std::string* v = value("--market-faults");
+            if (!v) return parsed;
+            o.marketFaults = *v;
         } else if (arg == "--clock") {
             const std::string* v = value("--clock");
             if (!v) return parsed;

@@ -20,6 +20,12 @@ struct LaunchOptions {
     bool untilGame = false;            // headless: stop once the play scene has run a frame
     int botLevels = 0;                 // > 0: a bot plays this many levels through the interface, then exits
     bool window = false;               // a window asked for explicitly (a bot run is headless otherwise)
+    std::string adSettings;            // --ads: the simulated ad networks' settings, over the data directory's file
+    std::string serverUrl;             // empty: the server tree in the content (file://)
+    bool editor = false;               // a development run: the stand-in ad adapter serves
+    bool listNotifications = false;    // print what is scheduled in the data directory, and exit
+    std::string market;                // empty: the build's market; else "bazaar" or "myket"
+    std::string marketFaults;          // the simulated market's fault plan, or "@FILE" naming a file holding it
     bool verbose = false;
     bool showHelp = false;
     // The transfer code: print it, take one over (asks first), or put back what the last import replaced.

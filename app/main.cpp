@@ -18,14 +18,19 @@
 #include "app/bot/BotRun.hpp"
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Http.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/TextShaper.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "platform/curl/CurlHttpClient.hpp"
 #include "platform/fs/DataFolderLock.hpp"
 #include "platform/headless/Headless.hpp"
+#include "platform/sim/SimAnalytics.hpp"
+#include "platform/sim/SimNotificationCenter.hpp"
+#include "platform/sdl/UrlOpenerSdl.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/SdlAudio.hpp"
 #include "platform/sdl/SdlWindow.hpp"
@@ -63,12 +68,34 @@ void InstallPreferenceStore(const std::filesystem::path& dataDir) {
     engine::PlayerPrefs::Install(platform::SqlitePreferenceStore::Open(dataDir / "prefs.db"));
 }
 
+// The simulated markets keep their books beside the saved data; a fault plan
+// that does not read stops start-up, as a bad flag does.
+bool ConfigureMarkets(GameRoot& root, const LaunchOptions& options, const std::filesystem::path& dataDir) {
+    GameRoot::MarketSettings settings;
+    settings.booksDirectory = dataDir;
+    if (!options.market.empty()) settings.market = MarketFromName(options.market);
+    if (!options.marketFaults.empty()) {
+        std::string error;
+        const bool ok = options.marketFaults.front() == '@'
+                            ? sim::FaultPlan::LoadFile(options.marketFaults.substr(1), &settings.faults, &error)
+                            : sim::FaultPlan::Parse(options.marketFaults, &settings.faults, &error);
+        if (!ok) {
+            std::fprintf(stderr, "doranik: --market-faults: %s\n", error.c_str());
+            return false;
+        }
+    }
+    root.SetMarketSettings(std::move(settings));
+    return true;
+}
+
 std::filesystem::path AssetDirectory(const LaunchOptions& options) {
     return options.assetDir.empty() ? GamePaths::Current().assets : options.assetDir;
 }
 
 // A broken layout would be dealt as a broken level; start-up stops instead.
 bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
+    root.SetAds({options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir, options.adSettings,
+                 options.serverUrl, options.editor});
     std::filesystem::path contentDir =
         options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
     if (root.LoadContent(contentDir)) {
@@ -127,7 +154,7 @@ int RunHeadless(const LaunchOptions& options, const std::filesystem::path& dataD
     platform::headless::FixedStepRunner runner;
     TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
-    if (!LoadContentOrSay(root, options)) return 1;
+    if (!LoadContentOrSay(root, options) || !ConfigureMarkets(root, options, dataDir)) return 1;
     root.Boot();
     if (options.botLevels > 0) return bot::RunHeadless(root, runner, options.botLevels);
     if (!options.scenario.empty()) {
@@ -165,7 +192,7 @@ int RunScreenshot(const LaunchOptions& options, const std::filesystem::path& dat
     platform::headless::FixedStepRunner runner;
     TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(runner.clock(), wallClock);
-    if (!LoadContentOrSay(root, options)) return 1;
+    if (!LoadContentOrSay(root, options) || !ConfigureMarkets(root, options, dataDir)) return 1;
     root.Boot();
     // The kit demo draws over the start-up screen when asked for.
     if (options.screen == "demo") BuildDemoScreen(root.world());
@@ -205,7 +232,7 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     platform::sdl::FrameClock clock;
     TimeOfDayWallClock wallClock(options.clockMinutes);
     GameRoot root(clock, wallClock);
-    if (!LoadContentOrSay(root, options)) return 1;
+    if (!LoadContentOrSay(root, options) || !ConfigureMarkets(root, options, dataDir)) return 1;
     root.Boot();
     if (options.screen == "demo") BuildDemoScreen(root.world());
     if (!options.scenario.empty()) StartScenario(root.world(), options.scenario);
@@ -226,6 +253,22 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     window.ui().SetTextDrawer(nullptr);
     textDrawer.ClearCache();
     return code;
+}
+
+// What the simulated notification centre holds, soonest first.
+int ListNotifications(const std::filesystem::path& dataDir) {
+    const sim::SimNotificationCenter center(dataDir / sim::SimNotificationCenter::kFileName);
+    const auto scheduled = center.Scheduled();
+    if (scheduled.empty()) {
+        std::printf("no notifications scheduled in %s\n", dataDir.string().c_str());
+        return 0;
+    }
+    std::printf("%zu notifications scheduled in %s:\n", scheduled.size(), dataDir.string().c_str());
+    for (const auto& n : scheduled) {
+        std::printf("  %s  %s | %s | %s\n", sim::LocalTimeText(n.FireTime).c_str(), n.ChannelId.c_str(),
+                    n.Title.c_str(), n.Text.c_str());
+    }
+    return 0;
 }
 
 void SayNoDisplay(const std::string& why) {
@@ -259,6 +302,7 @@ int Run(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) Log::Error("cannot create the data directory " + dataDir.string() + ": " + ec.message());
+    if (options.listNotifications) return ListNotifications(dataDir);
     if (!Log::OpenFile(dataDir / "doranik.log")) Log::Warning("no log file in " + dataDir.string());
     Log::Info(std::string("starting ") + doranik::app_info::kName + " " + doranik::app_info::kVersion);
 
@@ -277,6 +321,9 @@ int Run(int argc, char** argv) {
     }
     if (!folderLock.lock) Log::Warning(folderLock.message);
     InstallPreferenceStore(dataDir);
+    // Downloads run on a worker; addresses open through the platform, never a shell.
+    engine::Http::Install(std::make_shared<platform::CurlHttpClient>());
+    platform::sdl::InstallUrlOpener();
     if (options.Transfer()) {
         // The refusals and the question are the player's, in Farsi, from the string table.
         std::filesystem::path contentDir = options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;

@@ -1,5 +1,7 @@
 #include "core/GUIBuyGrid.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <string>
 
 #include "core/DeckData.hpp"
@@ -18,7 +20,7 @@ using engine::Log;
 engine::Routine GUIBuyGrid::Opening() {
     const auto* data = DeckData::Instance();
     if (CoinCost) CoinCost->text = std::to_string(data ? data->LastDeckCost : GameRules::kLastDeckCost);
-    Log::Debug("rewarded video of the zone FreeSlot not prepared: no AdManager in the world");
+    AdManager::PrepareAdd(AdZoneType::FreeSlot);
     co_await UIPlaceholderWindow::Opening();
 }
 
@@ -39,9 +41,21 @@ void GUIBuyGrid::BuyOnClick() {
 }
 
 void GUIBuyGrid::WatchVideo_OnClick() {
-    // No ad manager in this build: no video is ever ready.
-    Log::Debug("video of the zone FreeSlot not shown: no AdManager in the world");
-    UIAlertManager::Show(Strings::Get("alert.no_video"));
+    if (!AdManager::AdVideoAvailable(AdZoneType::FreeSlot)) {
+        UIAlertManager::Show(Strings::Get("alert.no_video"));
+        return;
+    }
+    AdManager::ShowAdd(
+        AdZoneType::FreeSlot,
+        [this] {
+            if (auto* deck = DeckManager::Instance()) deck->UnlockDeck();
+            Close();
+        },
+        [] {
+            if (auto* ui = UIManager::Instance()) {
+                ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.video_not_watched"), nullptr, nullptr);
+            }
+        });
 }
 
 void GUIBuyGrid::Bind(ScreenNodes& nodes) {

@@ -1,5 +1,7 @@
 #include "core/GUIEndLevel.hpp"
 
+#include "ads/ShowContentAndAdsManager.hpp"
+
 #include <string>
 
 #include "core/GameManager.hpp"
@@ -31,7 +33,7 @@ using engine::ui::RectTransform;
 
 namespace {
 
-void SkipContentOrAds() { Log::Debug("content or ads after the level skipped: no ShowContentAndAdsManager in the world"); }
+
 
 void PlayNumberChange() {
     if (auto* sound = SoundManager::Instance()) sound->PlayProgressNumberChange();
@@ -79,9 +81,7 @@ engine::Routine GUIEndLevel::Opening() {
     if (mStarParent) mStarParent->SetActive(false);
     if (LevelComplete) LevelComplete->Change("", false);
     HideAll();
-    if (const auto* player = Player::Instance(); player && player->UnlockedLevel() > 30 && !player->IsNoAds()) {
-        Log::Debug("ad preparation skipped: no ShowContentAndAdsManager in the world");
-    }
+    ShowContentAndAdsManager::PrepareAd();
     for (UIStar* star : mStars) star->Show(false, false);
     if (WindowAnimator) WindowAnimator->Play("Open");
     if (!level) {
@@ -200,7 +200,7 @@ void GUIEndLevel::Next() {
             play->ChangeGameState(StateOfGame::Initialize);
         }
     }
-    SkipContentOrAds();
+    ShowContentAndAdsManager::ShowContentOrAds();
     Close();
 }
 
@@ -213,13 +213,13 @@ void GUIEndLevel::Retry_OnClick() {
         Log::Warning("nothing to retry: no level was played");
     }
     Close();
-    SkipContentOrAds();
+    ShowContentAndAdsManager::ShowContentOrAds();
 }
 
 void GUIEndLevel::Home_OnClick() {
     if (auto* gui = GUIManager::Instance()) gui->OpenPanel(Panels::Menu, false);
     Close();
-    SkipContentOrAds();
+    ShowContentAndAdsManager::ShowContentOrAds();
 }
 
 void GUIEndLevel::Skip() {

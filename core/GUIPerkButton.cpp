@@ -1,6 +1,8 @@
 #include "core/GUIPerkButton.hpp"
 
-#include <cstring>
+#include "ads/AdManager.hpp"
+#include "ui/GUIManager.hpp"
+
 #include <string>
 
 #include "core/Perk.hpp"
@@ -18,8 +20,15 @@
 using engine::Log;
 
 namespace {
-constexpr const char* kFreePerkZone = "FreePerk";
+RewardType PerkReward(PerksType type) {
+    switch (type) {
+        case PerksType::Hint: return RewardType::Hint;
+        case PerksType::Shuffle: return RewardType::Shuffle;
+        case PerksType::Undo: return RewardType::Undo;
+    }
+    return RewardType::Hint;
 }
+}  // namespace
 
 void GUIPerkButton::Initialze() {
     if (auto* perks = PerkManager::Instance()) {
@@ -32,7 +41,7 @@ void GUIPerkButton::Initialze() {
     mActived = PerkManager::OnPerkActived.Subscribe(refresh);
     mDeActived = PerkManager::OnPerkDeActived.Subscribe(refresh);
     mCharged = PerkManager::OnPerkCharged.Subscribe(refresh);
-    Log::Debug("video offers of the perk buttons not listened for: no AdManager in the world");
+    mAdAvailable = AdManager::OnAdAvailable.Subscribe([this](AdZoneType zone) { OnAdAvailable(zone); });
     Refresh();
 }
 
@@ -59,9 +68,15 @@ void GUIPerkButton::On_Click() {
     if (mVideoAvailable) {
         mVideoAvailable = false;
         Refresh();
-        // No ad manager: no rewarded video is ever ready.
-        Log::Debug("video window for a free perk charge not opened: no AdManager in the world");
-        UIAlertManager::Show(Strings::Get("alert.no_ad"));
+        if (!AdManager::AdVideoAvailable(AdZoneType::FreePerk)) {
+            UIAlertManager::Show(Strings::Get("alert.no_ad"));
+            return;
+        }
+        if (auto* gui = GUIManager::Instance()) {
+            gui->OpenVideoWindow(Reward(PerkReward(Type), 1), 0.0f);
+        } else {
+            Log::Warning("video window for a free perk charge not opened: no GUIManager in the world");
+        }
         return;
     }
     if (mPerk->IsUseable()) {
@@ -85,11 +100,11 @@ void GUIPerkButton::BoldIt() {
 void GUIPerkButton::CheckPrepareAds() {
     if (!mPerk || mPerk->PerkAvaialble()) return;
     mRequestForAds = true;
-    Log::Debug("rewarded video of the zone FreePerk not prepared: no AdManager in the world");
+    AdManager::PrepareAdd(AdZoneType::FreePerk);
 }
 
-void GUIPerkButton::OnAdAvailable(const char* zone) {
-    if (!zone || std::strcmp(zone, kFreePerkZone) != 0) return;
+void GUIPerkButton::OnAdAvailable(AdZoneType zone) {
+    if (zone != AdZoneType::FreePerk) return;
     if (!mRequestForAds || mVideoAvailable) return;
     mRequestForAds = false;
     if (isActiveAndEnabled()) StartRoutine(VideoOffering());

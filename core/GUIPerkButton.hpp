@@ -1,4 +1,5 @@
 #pragma once
+#include "ads/AdZoneType.hpp"
 #include "core/PerksType.hpp"
 #include "engine/Event.hpp"
 #include "engine/Routine.hpp"
@@ -41,7 +42,7 @@ public:
     void BoldIt();
     void CheckPrepareAds();
     // The ad manager's availability event.
-    void OnAdAvailable(const char* zone);
+    void OnAdAvailable(AdZoneType zone);
 
 protected:
     void OnDisable() override;
@@ -53,5 +54,5 @@ private:
     engine::ui::Animator* mAnimator = nullptr;
     bool mVideoAvailable = false;
     bool mRequestForAds = false;
-    engine::Subscription mActived, mDeActived, mCharged;
+    engine::Subscription mActived, mDeActived, mCharged, mAdAvailable;
 };

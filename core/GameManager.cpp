@@ -1,8 +1,13 @@
 #include "core/GameManager.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include "engine/Application.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "services/NotificationManager.hpp"
+#include "services/VersionControler.hpp"
+#include "store/MarketManager.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIManager.hpp"
@@ -12,13 +17,16 @@ using engine::Log;
 void GameManager::Start() {
     GameStart();
     // Return reminders: 3 days for new quests, 7 days to come back at all.
-    Log::Debug("return reminder \"" + Strings::Get("notification.quests.title") + "\" / \"" +
-               Strings::Get("notification.quests.text") +
-               "\" in 4320 minutes skipped: no NotificationManager in the world");
-    Log::Debug("return reminder \"" + Strings::Get("notification.return.title") + "\" / \"" +
-               Strings::Get("notification.return.text") +
-               "\" in 10080 minutes skipped: no NotificationManager in the world");
-    Log::Debug("standard-banner availability not followed: no AdManager in the world");
+    if (auto* notifications = NotificationManager::Instance()) {
+        notifications->SendNotification(Strings::Get("notification.quests.title"),
+                                        Strings::Get("notification.quests.text"), kQuestReminderMinutes);
+        notifications->SendNotification(Strings::Get("notification.return.title"),
+                                        Strings::Get("notification.return.text"), kReturnReminderMinutes);
+    } else {
+        Log::Debug("return reminders not scheduled: no NotificationManager in the world");
+    }
+    mStandardBanner = AdManager::OnStandardBannerAvailable.Subscribe(
+        [this](const StandardBannerInfo&, bool available) { mIsStandardAdsAvailable = available; });
 }
 
 void GameManager::Update() {
@@ -30,7 +38,12 @@ void GameManager::Update() {
 }
 
 void GameManager::GameStart() {
-    Log::Debug("update check skipped: no VersionChecker in the world");
+    if (auto* versions = VersionControler::Instance()) {
+        const auto* market = MarketManager::Instance();
+        versions->CheckForUpdate(MarketTypeName(market ? market->CurrentMarket : MarketManager::BuildMarket()));
+    } else {
+        Log::Debug("no update check: no VersionControler in the world");
+    }
     Log::Debug("never-sleep screen and single-touch input skipped: no screen or input settings in the engine");
     OnGameStarted.Invoke();
 }

@@ -17,6 +17,8 @@ public:
     int StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
     int InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
     int ColoumNumber = GameRules::kColoumNumber;
+    static constexpr int kQuestReminderMinutes = 4320;    // 3 days
+    static constexpr int kReturnReminderMinutes = 10080;  // 7 days
     // Whether the back (escape) key went down this frame; wired by the
     // composition root to the input layer. Unset: there is no back key.
     std::function<bool()> BackKeyDown;
@@ -38,4 +40,5 @@ protected:
 private:
     Level* mCurrentLevel = nullptr;
     bool mIsStandardAdsAvailable = false;
+    engine::Subscription mStandardBanner;
 };

@@ -1,5 +1,7 @@
 #include "core/GamePlayManager.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -42,8 +44,9 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::Update() {
-    // The bar drains only while the player can play: not under a lesson, a window or a dialog.
-    if (mGameState == StateOfGame::Game && !UIWindow::AnyOpenIn(world())) {
+    // The bar drains only while the player can play: not under a lesson, a window,
+    // a dialog or a full-screen ad.
+    if (mGameState == StateOfGame::Game && !UIWindow::AnyOpenIn(world()) && !AdManager::IsVideoPlaying()) {
         RemainingBar = std::clamp(RemainingBar - GameRules::kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }

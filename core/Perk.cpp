@@ -3,7 +3,10 @@
 #include "core/PerkManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "services/Analytics.hpp"
+#include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
+#include "ui/UIManager.hpp"
 
 using engine::Log;
 
@@ -32,12 +35,18 @@ void Perk::Use() {
         if (ChargeCount() <= 0) {
             Player* player = Player::Instance();
             if (!player || !player->Pay(Cost())) {
-                Log::Debug("question \"" + Strings::Get("dialog.no_coin_shop") +
-                           "\" (yes opens the shop) skipped: no UIManager in the world");
+                // Short of coins: the shop is one tap away.
+                if (auto* ui = UIManager::Instance()) {
+                    ui->CreateDialogBox(DialogType::Question, Strings::Get("dialog.no_coin_shop"), [] {
+                        if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
+                    }, nullptr);
+                } else {
+                    Log::Debug("question \"" + Strings::Get("dialog.no_coin_shop") +
+                               "\" (yes opens the shop) skipped: no UIManager in the world");
+                }
                 return;
             }
-            Log::Debug(std::string("analytics design event \"Perk_") + PerksTypeName(mType) +
-                       "_Bought\" skipped: no Analytics in the world");
+            Analytics::SetDesignEvent(std::string("Perk_") + PerksTypeName(mType) + "_Bought", "");
         } else {
             // In memory only; the activation's end or the next save pass stores it.
             mPerkData->DeCharge();

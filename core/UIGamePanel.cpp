@@ -1,5 +1,7 @@
 #include "core/UIGamePanel.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -259,7 +261,7 @@ engine::Routine UIGamePanel::Opening() {
     if (LevelNumber) LevelNumber->gameObject().SetActive(false);
     const auto* player = Player::Instance();
     if (player && manager && player->UnlockedLevel() > manager->InterstialVideoStartLevel) {
-        Log::Debug("native banner not requested: no AdManager in the world");
+        AdManager::RequestNativeBanner(AdZoneType::NativeBanner);
     }
     if (LevelNumber && manager && manager->CurrentLevel()) LevelNumber->text = manager->CurrentLevel()->Name();
     MakeAPuzzle();

@@ -1,5 +1,7 @@
 #include "core/UILossWindow.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 
 #include "core/GamePlayManager.hpp"
@@ -10,6 +12,7 @@
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/UIManager.hpp"
 #include "ui/ScreenNodes.hpp"
 #include "ui/Choreography.hpp"
 
@@ -17,7 +20,7 @@ using engine::Log;
 
 engine::Routine UILossWindow::Opening() {
     if (auto* sound = SoundManager::Instance()) sound->Play(sound->Loss);
-    Log::Debug("second-chance video not prepared: no AdManager in the world");
+    AdManager::PrepareAdd(AdZoneType::LastChance);
     if (WindowAnimator) WindowAnimator->Play("Open");
     co_return;
 }
@@ -28,9 +31,17 @@ void UILossWindow::Replay_Onclick() {
 }
 
 void UILossWindow::OtherChance_OnClick() {
-    // Without an ad manager no rewarded video is ever ready.
-    Log::Debug("second-chance video not shown: no AdManager in the world");
-    UIAlertManager::Show(Strings::Get("alert.no_video"));
+    if (!AdManager::AdVideoAvailable(AdZoneType::LastChance)) {
+        UIAlertManager::Show(Strings::Get("alert.no_video"));
+        return;
+    }
+    AdManager::ShowAdd(
+        AdZoneType::LastChance, [this] { LastChance(); },
+        [] {
+            if (auto* ui = UIManager::Instance()) {
+                ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.video_not_watched"), nullptr, nullptr);
+            }
+        });
 }
 
 void UILossWindow::Ok_OnClick() {

@@ -16,6 +16,8 @@ void PlayerPrefs::Install(std::unique_ptr<IPreferenceStore> store) { Installed()
 
 std::unique_ptr<IPreferenceStore> PlayerPrefs::Uninstall() { return std::move(Installed()); }
 
+bool PlayerPrefs::Save() { return sHeld > 0 || Store().Save(); }
+
 bool PlayerPrefs::IsInstalled() { return Installed() != nullptr; }
 
 IPreferenceStore& PlayerPrefs::Store() {

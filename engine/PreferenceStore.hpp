@@ -103,8 +103,39 @@ public:
     static void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
     static void SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-    static bool Save() { return Store().Save(); }
+    // While a PrefsTransaction is open the request is held (and reported as
+    // done); the transaction's Commit writes everything in one step.
+    static bool Save();
     static PreferenceStoreCondition Condition() { return Store().Condition(); }
+
+private:
+    friend class PrefsTransaction;
+    static inline int sHeld = 0;
+};
+
+// Makes a group of changes reach the disk together or not at all, whoever
+// asks for a write in between (a purchase's grant and its ledger entry).
+// Not committed, it leaves the changes pending for the next write.
+class PrefsTransaction {
+public:
+    PrefsTransaction() { ++PlayerPrefs::sHeld; }
+    ~PrefsTransaction() { Release(); }
+    PrefsTransaction(const PrefsTransaction&) = delete;
+    PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+    // The write to disk; false when it failed (the changes stay pending). An
+    // inner transaction leaves the write to the outermost one.
+    bool Commit() {
+        Release();
+        return PlayerPrefs::sHeld > 0 || PlayerPrefs::Store().Save();
+    }
+
+private:
+    void Release() {
+        if (mOpen) --PlayerPrefs::sHeld;
+        mOpen = false;
+    }
+    bool mOpen = true;
 };
 
 }  // namespace engine

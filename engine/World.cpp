@@ -45,6 +45,7 @@ World::World(IClockSource& clock, IWallClock& wallClock)
 
 World::~World() {
     MakeCurrent();
+    mMainThread->Clear();
     mDeferRemovals = true;
     for (auto& object : mObjects) {
         if (!object->mParent) Destroy(*object);
@@ -124,6 +125,7 @@ void World::Step() {
     mWantLocalTime = kNeverLocal;
 
     RunStarts();
+    mMainThread->Run(mTime.unscaledTime());
     // Objects are only removed at the end of the frame, so these pointers stay valid;
     // behaviours added meanwhile have not started and are skipped.
     const std::size_t count = mBehaviours.size();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Clock.hpp"
+#include "engine/MainThread.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Time.hpp"
@@ -49,6 +50,10 @@ public:
 
     Time& time() { return mTime; }
     Scheduler& scheduler() { return mScheduler; }
+    // Answers of workers and simulated services, run at the start of each frame.
+    MainThreadQueue& mainThread() { return *mMainThread; }
+    // For workers that may outlive the world: a dead world drops their answers.
+    std::weak_ptr<MainThreadQueue> mainThreadHandle() { return mMainThread; }
     IWallClock& wallClock() { return *mWallClock; }
     std::int64_t LocalNow() { return mWallClock->LocalEpochSeconds(); }
 
@@ -137,6 +142,7 @@ private:
     IWallClock* mWallClock;
     Time mTime;
     Scheduler mScheduler;
+    std::shared_ptr<MainThreadQueue> mMainThread = std::make_shared<MainThreadQueue>();
     double mLastClock = 0.0;
     double mIdleUntil = 0.0;  // NextFrameDue as it stood when the last frame ended
     bool mWantAtOnce = false;

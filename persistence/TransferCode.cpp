@@ -29,9 +29,11 @@ constexpr std::string_view kDeviceKeys[] = {
     // Videos watched today, per ad zone: the networks count per device.
     "FreeCoin", "Interstitial", "StandardBanner", "NativeBanner", "LastChance", "FreeSlot", "DailyWheel",
     "InterstitialBanner", "FreePerk", "QuestStar",
+    // The analytics calls not yet delivered were made here: another device must not send them again.
+    "AnalyticsHead", "AnalyticsTail",
 };
 // Numbered families of this device ("ClickedInterstialBanner" + i).
-constexpr std::string_view kDeviceFamilies[] = {"ClickedInterstialBanner"};
+constexpr std::string_view kDeviceFamilies[] = {"ClickedInterstialBanner", "AnalyticsCall"};
 
 // The store's type codes (engine::PrefType).
 enum class Tag : std::uint8_t { Int = 0, Float = 1, String = 2, Int64 = 3 };

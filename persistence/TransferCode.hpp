@@ -48,7 +48,7 @@ struct Summary {
 
 // False for the device's own keys: sound and graphics settings, the ad
 // networks' counters, downloaded documents, rate-us and update marks, the
-// kept-aside progress itself.
+// analytics calls waiting to be delivered, the kept-aside progress itself.
 bool IsPlayersKey(std::string_view key);
 std::vector<Entry> PlayerEntries(const engine::IPreferenceStore& store);
 

@@ -9,6 +9,7 @@
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/QuestManager.hpp"
+#include "services/Analytics.hpp"
 #include "ui/Strings.hpp"
 
 namespace {
@@ -82,8 +83,7 @@ void Quest::Claim(engine::Vector2 pos) {
 
 void Quest::Skip() {
     if (auto* quests = QuestManager::Instance()) quests->CheckSeqIsFinished();
-    // The analytics event "QuestSkiped" joins when analytics reports design events.
-    engine::Log::Debug("quest skipped: " + std::string(AchivmnetAndQuestTypeName(TypeOfQuest)));
+    Analytics::SetDesignEvent("QuestSkiped", "");
 }
 
 std::string QuestExtention::Description(const Quest& quest) {

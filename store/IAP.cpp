@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "persistence/Player.hpp"
 #include "persistence/SecureValue.hpp"
+#include "store/ShopManager.hpp"
 
 int IAP::Amount(int field) const { return mMasked ? SecureInt::Decrypt(field) : field; }
 
@@ -36,4 +38,19 @@ void IAP::SetBasicData() {
         *field = SecureInt::Encrypt(*field);
     }
     mMasked = true;
+}
+
+void IAP::Buy() {
+    if (auto* shop = ShopManager::Instance()) shop->BuyInApp(*this);
+}
+
+void IAP::Claim() const {
+    if (IsNoAds) {
+        if (auto* player = Player::Instance()) player->SetNoAds(true);
+    }
+    for (RewardType type : {RewardType::Coin, RewardType::Undo, RewardType::Shuffle, RewardType::Hint,
+                            RewardType::WheelTicket}) {
+        const Reward reward = GetReward(type);
+        if (reward.Amount > 0) reward.Claim({0.0f, 0.0f}, false);
+    }
 }

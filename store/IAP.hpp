@@ -35,6 +35,10 @@ public:
     int RealCost() const;
     void SetBasicData();
     void SetNewData(int price) { Cost = price; }
+    // Hands the product to the shop's purchase.
+    void Buy();
+    // Grants the contents: the no-ads flag, then coins, Undo, Shuffle, Hint and wheel tickets.
+    void Claim() const;
     bool IsMasked() const { return mMasked; }
 
 private:

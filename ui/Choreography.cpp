@@ -65,4 +65,18 @@ AnimatorSettings CloudsOut() {
     return a;
 }
 
+AnimatorSettings GiftOpen() {
+    AnimatorSettings a;
+    a.useUnscaledTime = true;
+    a.states = {
+        {"Shut", {}, false},
+        {"Open",
+         {{TweenProperty::Scale, {1.0f, 1.0f}, {1.25f, 1.25f}, 0.0f, 0.15f, Ease::OutQuad},
+          {TweenProperty::Scale, {1.25f, 1.25f}, {1.0f, 1.0f}, 0.15f, 0.3f, Ease::OutBack}},
+         false},
+    };
+    a.transitions = {{"", "Open", AnimatorTransition::Kind::Trigger, "Open", 1}};
+    return a;
+}
+
 }  // namespace choreography

@@ -19,5 +19,7 @@ engine::ui::AnimatorSettings PerkBold();
 engine::ui::AnimatorSettings Pulse();
 // "Idle" and "Out": the start-up clouds breathe, then swell and fade on the trigger "Out".
 engine::ui::AnimatorSettings CloudsOut();
+// "Shut" and "Open": a gift box bursts open (swells, then settles) on the trigger "Open", on real time.
+engine::ui::AnimatorSettings GiftOpen();
 
 }  // namespace choreography

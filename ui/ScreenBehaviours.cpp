@@ -39,20 +39,27 @@
 #include "ui/UIAlert.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIButton.hpp"
+#include "ui/UICastWindow.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UICustomButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIDynamicText.hpp"
+#include "ui/UIGiftRewardContent.hpp"
 #include "ui/UIHeader.hpp"
 #include "ui/UIKeypad.hpp"
 #include "ui/UIItemDropedManager.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UIRateUsWindow.hpp"
+#include "ui/UIRewardContent.hpp"
+#include "ui/UISettingWindow.hpp"
 #include "ui/UITabButton.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
+#include "ui/UIUpdateRewardWindow.hpp"
+#include "ui/UIUpdateWindow.hpp"
 #include "ui/UIWindow.hpp"
 
 namespace {
@@ -100,6 +107,7 @@ constexpr Entry kBehaviours[] = {
     {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
+    {"UICastWindow", &Attach<UICastWindow>},
     {"UICustomButton", &Attach<UICustomButton>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
@@ -108,6 +116,7 @@ constexpr Entry kBehaviours[] = {
     {"UIDynamicText", &Attach<UIDynamicText>},
     {"UIFlyingCell", &Attach<UIFlyingCell>},
     {"UIGamePanel", &Attach<UIGamePanel>},
+    {"UIGiftRewardContent", &Attach<UIGiftRewardContent>},
     {"UIHeader", &Attach<UIHeader>},
     {"UIHype", &Attach<UIHype>},
     {"UIHypeManager", &Attach<UIHypeManager>},
@@ -123,12 +132,17 @@ constexpr Entry kBehaviours[] = {
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
     {"UIQuestLine", &Attach<UIQuestLine>},
     {"UIQuestWindow", &Attach<UIQuestWindow>},
+    {"UIRateUsWindow", &Attach<UIRateUsWindow>},
+    {"UIRewardContent", &Attach<UIRewardContent>},
+    {"UISettingWindow", &Attach<UISettingWindow>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
     {"UITabButton", &Attach<UITabButton>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
     {"UITransferWindow", &Attach<UITransferWindow>},
+    {"UIUpdateRewardWindow", &Attach<UIUpdateRewardWindow>},
+    {"UIUpdateWindow", &Attach<UIUpdateWindow>},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class Text;
@@ -17,6 +19,10 @@ public:
     engine::GameObject* SelectObject = nullptr;   // optional highlight
     engine::GameObject* ClaimedObject = nullptr;  // optional claimed look
     engine::ui::Text* TitleText = nullptr;        // optional
+    engine::GameObject* ShutObject = nullptr;     // optional: the closed look, hidden once it opens
+
+    // "Select", "Opened", "Shut" and "Title" below it, each optional; it bursts open on "Open".
+    void Bind(ScreenNodes& nodes);
 
     void SetData(const Reward* reward, bool isClaimed, bool isSelected, const std::string& title,
                  bool showRewardAmount);

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/Scenes.hpp"
+#include "services/VersionControler.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/ScreenNodes.hpp"
 #include "ui/Choreography.hpp"
@@ -22,6 +23,10 @@ void UIManager::Awake() {
     // Subscribed as it wakes: GameManager raises the event on its first frame,
     // and the bar must not pass 0.6 before that has been seen.
     mGameStarted = GameManager::OnGameStarted.Subscribe([this] { IsStarted = true; });
+    // The check answers a few frames after the game starts, whatever screen is up by then.
+    mUpdateChecked = VersionControler::OnUpdateChecked.Subscribe([this](bool check) {
+        if (check) OpenUpdateWindow();
+    });
 }
 
 void UIManager::Start() { StartRoutine(LoadingScreen()); }
@@ -33,7 +38,6 @@ void UIManager::SetBar(float value) {
 }
 
 engine::Routine UIManager::LoadingScreen() {
-    Log::Debug("update prompt not followed: no VersionControler in the world");
     if (loadingSlider) mSliderGroup = loadingSlider->gameObject().GetComponent<engine::ui::CanvasGroup>();
     if (VersionText) VersionText->text = "Ver " + Version;
     SetBar(0.0f);

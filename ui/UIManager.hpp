@@ -54,5 +54,6 @@ private:
     engine::ui::CanvasGroup* mSliderGroup = nullptr;
     UIWindow* mUpdateWindow = nullptr;
     engine::Subscription mGameStarted;
+    engine::Subscription mUpdateChecked;
     bool mLoadingDone = false;
 };

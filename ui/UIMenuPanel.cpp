@@ -1,5 +1,7 @@
 #include "ui/UIMenuPanel.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 
 #include "core/GameManager.hpp"
@@ -14,6 +16,8 @@
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/QuestManager.hpp"
+#include "services/UpdateManager.hpp"
+#include "services/VersionControler.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
@@ -93,9 +97,10 @@ void UIMenuPanel::CheckStandardBanner() {
     const bool possible = game && game->IsStantdardAdsPossible();
     const bool showing = game && game->IsStandardAdsAvailable();
     if (possible && !showing) {
-        Log::Debug("bottom house-ad banner not asked for: no AdManager in the world");
+        AdManager::ShowStandardBanner(StandardBannerInfo(AdZoneType::StandardBanner, AdProviders::Brimox,
+                                                         BannerType::BANNER_320x50, BannerPosition::Down));
     } else if (!possible && showing) {
-        Log::Debug("bottom banner not hidden: no AdManager in the world");
+        AdManager::HideStandardBanner(AdZoneType::StandardBanner);
     }
 }
 
@@ -120,14 +125,19 @@ engine::Routine UIMenuPanel::Opening() {
     ShowButton(SettingButton, true, true);
     co_await engine::WaitForSeconds(0.1);
     ShowButton(CustomizeButton, true, true, IsCustomizeLocked());
-    Log::Debug("update button stays off: no VersionControler in the world");
+    if (const auto* versions = VersionControler::Instance(); versions && versions->UpdateAvailble()) {
+        ShowButton(UpdateButton, true, true);
+        co_await engine::WaitForSeconds(0.1);
+    }
     ShowButton(LevelsButton, true, true);
     ShowButton(DailyWheelButton, true, true, IsDailyWheelLocked());
     ShowButton(AchivmentButton, true, true, IsAchivmentLocked());
     ShowButton(DailyChalengeButton, true, true, IsDailyChalengeLocked());
     ShowButton(QuestButton, true, true, IsQuestLocked());
     co_await engine::WaitForSeconds(1.0);
-    Log::Debug("update reward not looked at: no UpdateManager in the world");
+    if (const auto* update = UpdateManager::Instance(); update && update->UpdateReward()) {
+        if (auto* gui = GUIManager::Instance()) gui->OpenUpdateRewardWindow();
+    }
 }
 
 engine::Routine UIMenuPanel::Closing() {

@@ -3,6 +3,8 @@
 
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 class Text;
@@ -15,6 +17,9 @@ public:
     engine::ui::Text* AmounText = nullptr;
     engine::ui::Image* Icon = nullptr;
     engine::GameObject* ClamedLayout = nullptr;  // optional claimed look
+
+    // "Amount" and "Icon" below it; "Claimed" when it has one.
+    void Bind(ScreenNodes& nodes);
 
     // specialText, when not empty, stands in for the amount.
     void ShowAndSetData(bool show, const Reward* reward, const std::string& specialText, bool isClamed);

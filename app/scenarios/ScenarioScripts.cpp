@@ -5,7 +5,7 @@ namespace scenarios {
 std::vector<Scenario> All() {
     return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(),
             Customise(), CustomiseFaces(), LevelShapes(), Transfer(), TransferType(), Debug(), Quests(),
-            Achievements()};
+            Achievements(), Settings(), Credits(), Update(), RateUs()};
 }
 
 }  // namespace scenarios

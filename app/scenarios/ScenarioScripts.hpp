@@ -42,6 +42,11 @@ Scenario Debug();
 Scenario Quests();
 // The same launch, on to the achievements.
 Scenario Achievements();
+// The settings window (sound off), the credits from it, the update window, the rate-us request.
+Scenario Settings();
+Scenario Credits();
+Scenario Update();
+Scenario RateUs();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);

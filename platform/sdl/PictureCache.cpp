@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/Log.hpp"
+#include "engine/Pictures.hpp"
 #include "platform/sdl/AssetPath.hpp"
 
 namespace platform::sdl {
@@ -158,6 +159,20 @@ void PictureCache::Clear() {
     DropSources();
 }
 
+namespace {
+
+// A picture by name: downloaded ones live in memory (their bytes were checked
+// when they arrived), the rest are the generated assets.
+SDL_Surface* LoadSurface(const std::filesystem::path& assetDir, const std::string& name) {
+    if (const auto downloaded = engine::DownloadedPicture::BytesOf(name)) {
+        return IMG_Load_RW(SDL_RWFromConstMem(downloaded->data(), static_cast<int>(downloaded->size())), 1);
+    }
+    const std::filesystem::path path = AssetFile(assetDir, name, ".png");
+    return path.empty() ? nullptr : IMG_Load(path.string().c_str());
+}
+
+}  // namespace
+
 SDL_Texture* PictureCache::Picture(const std::string& name) {
     auto it = mPictures.find(name);
     if (it != mPictures.end()) {
@@ -165,12 +180,9 @@ SDL_Texture* PictureCache::Picture(const std::string& name) {
         return it->second.texture;
     }
     SDL_Texture* texture = nullptr;
-    std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
-    if (!path.empty()) {
-        if (SDL_Surface* surface = IMG_Load(path.string().c_str())) {
-            texture = SDL_CreateTextureFromSurface(mRenderer, surface);
-            SDL_FreeSurface(surface);
-        }
+    if (SDL_Surface* surface = LoadSurface(mAssetDir, name)) {
+        texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+        SDL_FreeSurface(surface);
     }
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -217,8 +229,7 @@ SDL_Surface* PictureCache::SourcePixels(const std::string& name) {
     // Decoded for bakes and soon dropped: a picture kept decoded, or as a
     // texture, beside its bakes would hold its pixels twice.
     SDL_Surface* decoded = nullptr;
-    std::filesystem::path path = AssetFile(mAssetDir, name, ".png");
-    if (SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.string().c_str())) {
+    if (SDL_Surface* surface = LoadSurface(mAssetDir, name)) {
         decoded = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Log.hpp"
+#include "engine/Pictures.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/UiTree.hpp"

@@ -4,6 +4,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "ads/AdManager.hpp"
+#include "ads/AdiveryControler.hpp"
+#include "ads/BrimoxAdsControler.hpp"
+#include "ads/DummyControler.hpp"
+#include "ads/TapsellPlusControler.hpp"
 #include "app/GameRoot.hpp"
 #include "core/BlockSignData.hpp"
 #include "core/DeckData.hpp"
@@ -24,10 +29,23 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "platform/sim/SimBazaarBilling.hpp"
+#include "platform/sim/SimMyketBilling.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
+#include "services/Analytics.hpp"
+#include "services/NotificationManager.hpp"
+#include "services/RateUsManager.hpp"
+#include "services/UpdateManager.hpp"
+#include "services/VersionControler.hpp"
+#include "store/CafeBazarIAP.hpp"
+#include "store/IAPManager.hpp"
+#include "store/MarketManager.hpp"
+#include "store/MyketIAP.hpp"
+#include "store/ShopManager.hpp"
+#include "store/SpecialOfferManager.hpp"
 #include "tests/support/RecordingAudio.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -76,8 +94,12 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(Setting),        typeid(ResolutionManager), typeid(LevelManager),      typeid(DeckData),
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
         typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(QuestManager),    typeid(AchivmentManager),
-        typeid(GameManager),    typeid(GamePlayManager),
-        typeid(BlockSignData),  typeid(ProgressGiftManager), typeid(CustomizeManager),
+        typeid(sim::SimBazaarBilling), typeid(sim::SimMyketBilling), typeid(MarketManager), typeid(IAPManager),
+        typeid(CafeBazarIAP),   typeid(MyketIAP),        typeid(ShopManager),         typeid(SpecialOfferManager),
+        typeid(VersionControler), typeid(UpdateManager), typeid(Analytics),           typeid(RateUsManager),
+        typeid(NotificationManager), typeid(GameManager),    typeid(GamePlayManager), typeid(BlockSignData),       typeid(ProgressGiftManager),
+        typeid(TapsellPlusControler), typeid(AdiveryControler), typeid(BrimoxAdsControler), typeid(DummyControler),
+        typeid(AdManager), typeid(CustomizeManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());
@@ -91,9 +113,9 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         ASSERT_NE(node.Client(), nullptr) << node.Name();
         nodes.push_back(node.Name());
     }
-    const std::vector<std::string> clients = {"Player",       "LevelManager",     "PerkManager", "TutorialSaveManager",
-                                              "QuestManager", "AchivmentManager", "ProgressGiftManager",
-                                              "CustomizeManager"};
+    const std::vector<std::string> clients = {"Player",          "LevelManager",     "PerkManager",
+                                              "TutorialSaveManager", "QuestManager", "AchivmentManager",
+                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager", "CustomizeManager"};
     EXPECT_EQ(nodes, clients);
 }
 

@@ -343,7 +343,7 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     ASSERT_EQ(deck.size(), 7u);
     const std::size_t board = play->GetBlocks(State::InPuzzle).size();
 
-    // No ad manager: no video is ever ready, and nothing changes.
+    // Asked for as the window opened; the simulated network has not answered yet.
     ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "LossWindow/Frame/OtherChance"));
     std::vector<UIAlert*> alerts;
     engine::ui::FindAllInChildren(*FindPath(root->world(), "Alerts"), alerts);
@@ -353,8 +353,12 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     }));
     EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 7u);
 
+    // A second later the video is ready; watched to its end, it gives the second chance.
+    for (int i = 0; i < 60; ++i) Frame();
     auto& loss = *FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>();
-    loss.LastChance();
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "LossWindow/Frame/OtherChance"));
+    EXPECT_EQ(play->GameState(), StateOfGame::Loss) << "nothing changes before the video ends";
+    for (int i = 0; i < 60 * 7 && play->GameState() == StateOfGame::Loss; ++i) Frame();
     EXPECT_EQ(play->GameState(), StateOfGame::Game);
     EXPECT_FALSE(loss.IsOpen());
     EXPECT_EQ(play->GetBlocks(State::InDeck), BlockList(deck.begin(), deck.begin() + 4));

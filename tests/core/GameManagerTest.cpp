@@ -21,10 +21,9 @@ TEST_F(GameManagerTest, TheBackKeyAsksTheExitQuestion) {
 
 TEST_F(GameManagerTest, GameStartAnnouncesOnceAtTheFirstFrame) {
     // The fixture ran the first frame: the start made level 1 current and
-    // the skipped services said so.
-    EXPECT_TRUE(log.Contains("update check skipped"));
-    EXPECT_TRUE(log.Contains("4320 minutes"));
-    EXPECT_TRUE(log.Contains("10080 minutes"));
+    // the services missing from this world said so.
+    EXPECT_TRUE(log.Contains("no update check: no VersionControler"));
+    EXPECT_TRUE(log.Contains("return reminders not scheduled: no NotificationManager"));
     int started = 0;
     auto token = GameManager::OnGameStarted.Subscribe([&] { ++started; });
     StepFrames(3);

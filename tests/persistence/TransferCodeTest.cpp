@@ -51,6 +51,8 @@ void FillProgress(engine::IPreferenceStore& store, int levels) {
     store.SetInt("FreeCoin", 4);
     store.SetString("ClickedInterstialBanner0", "https://example.invalid/a");
     store.SetString("Versions", "{}");
+    store.SetInt("AnalyticsTail", 3);
+    store.SetString("AnalyticsCall2", "{\"c\":\"NewDesignEvent\"}");
 }
 
 class TransferCodeTest : public ::testing::Test {
@@ -113,7 +115,7 @@ TEST_F(TransferCodeTest, RoundTripIntoAFreshDataDirectoryKeepsEveryKeyOfThePlaye
     EXPECT_EQ(TransferCode::PlayerEntries(*reopened), before) << "every key of the player, type and value";
     EXPECT_EQ(reopened->GetInt64("LastRewardTime"), 1'774'094'400'123) << "a 64-bit time travels too";
     EXPECT_EQ(reopened->GetInt("Sound", 7), 0) << "the new device keeps its own settings";
-    for (const char* device : {"Quality", "FreeCoin", "ClickedInterstialBanner0", "Versions"}) {
+    for (const char* device : {"Quality", "FreeCoin", "ClickedInterstialBanner0", "Versions", "AnalyticsTail", "AnalyticsCall2"}) {
         EXPECT_FALSE(reopened->HasKey(device)) << device;
     }
     EXPECT_TRUE(TransferCode::CanUndo(*reopened));

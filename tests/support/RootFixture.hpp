@@ -19,6 +19,7 @@ protected:
         root.reset();
         ResetGlobals();
         root = std::make_unique<GameRoot>(clock, wallClock);
+        if (!dataDir.empty() || !serverUrl.empty()) root->SetAds({dataDir, {}, serverUrl, false});
         ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
         root->Boot();
     }
@@ -48,6 +49,10 @@ protected:
     }
 
     std::unique_ptr<GameRoot> root;
+    // Set before StartRoot: the simulated services keep their books here, and
+    // the maker's server is this address (empty: the one in the content).
+    std::filesystem::path dataDir;
+    std::string serverUrl;
 };
 
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "ads/AdManagerExtentions.hpp"
+#include "ads/ShowContentAndAdsManager.hpp"
 #include "app/GameRoot.hpp"
 
 #include "engine/Application.hpp"
@@ -12,6 +14,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Random.hpp"
 #include "engine/Singleton.hpp"
+#include "engine/UrlOpener.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
@@ -72,6 +75,10 @@ void ResetGlobals() {
     engine::ui::EventSystem::Reset();
     engine::Screen::Reset();
     engine::Application::Reset();
+    ShowContentAndAdsManager::Reset();
+    engine::UrlOpener::Install(nullptr);
+    // Ad settings as the game ships them; a test that breaks them reloads.
+    AdManagerExtentions::LoadFile(GameRoot::DefaultContentDirectory() / "ads.json", nullptr);
     // Whatever table the test before installed, screens are built over the game's own texts.
     Strings::Install(GameStrings());
     // And from the game's own descriptions, read once per run.

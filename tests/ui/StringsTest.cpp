@@ -287,6 +287,13 @@ TEST(StringTable, EveryKeyUsedHasATextAndEveryTextIsUsed) {
         FarsiIn(doc, fs::relative(entry.path(), kSource).string(), farsi);
         for (const auto& text : farsi) ADD_FAILURE() << text << ": a screen names its texts by key";
     }
+    // The shop's catalogue names its products' titles by key.
+    const auto shop = nlohmann::json::parse(ReadAll(kSource / "content" / "shop.json"), nullptr, false);
+    ASSERT_FALSE(shop.is_discarded()) << "content/shop.json is not valid JSON";
+    for (const char* single : {"noAds", "test"}) used.insert(shop[single]["title"].get<std::string>());
+    for (const char* list : {"products", "offers"}) {
+        for (const auto& product : shop[list]) used.insert(product["title"].get<std::string>());
+    }
     for (const auto& [key, text] : table) {
         EXPECT_TRUE(used.count(key)) << "\"" << key << "\" (" << text << ") is used nowhere; a key picked at run "
                                      << "time is written where it is picked as Strings::Key(\"" << key << "\")";
@@ -503,7 +510,13 @@ TEST_F(StringFileTest, TheContentIsRefusedWithTheTablesFault) {
     EXPECT_FALSE(root.LoadContent(dir));
     EXPECT_NE(root.contentError().find("\"loss.title\" holds a number"), std::string::npos) << root.contentError();
 
-    Write("strings/fa.json", R"({"loss.title": "x"})");
+    // The shop's catalogue names its titles from the table, so the good table holds them.
+    fs::copy_file(kSource / "content" / "shop.json", dir / "shop.json", fs::copy_options::overwrite_existing);
+    Strings::Table good = CommittedTable();
+    good["loss.title"] = "x";
+    nlohmann::json table = nlohmann::json::object();
+    for (const auto& [key, text] : good) table[key] = text;
+    Write("strings/fa.json", table.dump());
     EXPECT_TRUE(root.LoadContent(dir)) << root.contentError();
     EXPECT_EQ(Strings::Get("loss.title"), "x");
 }

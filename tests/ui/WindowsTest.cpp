@@ -67,8 +67,8 @@ TEST_F(WindowsTest, EachOpenOperationOpensItsWindowAndItsCloseButtonClosesIt) {
 
 TEST_F(WindowsTest, WindowFramePopsInOnRealTimeAndSettlesAtFullSize) {
     engine::Time::SetTimeScale(0.0f);
-    gui->OpenSetting();
-    auto* frame = FindPath(world(), "GameUI/Windows/SettingWindow/Frame")->GetComponent<engine::ui::RectTransform>();
+    gui->OpenNoAdsWindow();
+    auto* frame = FindPath(world(), "GameUI/Windows/NoAdsWindow/Frame")->GetComponent<engine::ui::RectTransform>();
     EXPECT_NEAR(frame->localScale.x, 0.8f, 1e-4);
     float peak = 0.0f;
     for (int i = 0; i < 20; ++i) {
@@ -103,7 +103,7 @@ TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWind
 
 TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
     auto argumentOf = [&](const std::string& name) {
-        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIPlaceholderWindow>();
+        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIWindow>();
     };
     BlockFace face;
     BoardBackground board;

@@ -16,6 +16,8 @@ void generateUiKit(const fs::path& assetDir);
 void generateSounds(const fs::path& assetDir);
 void generateMusic(const fs::path& assetDir);
 void writeManifest(const fs::path& assetDir);
+// The house-ad pictures of the shipped server tree (content/server/).
+void generateHouseAds(const fs::path& serverDir);
 void writeContactSheet(const fs::path& assetDir, const fs::path& out);
 
 // The empty tile, shared by the faces (drawn under every picture) and the UI kit.
