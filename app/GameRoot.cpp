@@ -34,6 +34,7 @@
 #include "progression/ProgressGiftManager.hpp"
 #include "platform/sdk/Vendors.hpp"
 #include "platform/sim/SimAdClients.hpp"
+#include "app/SimAdScreen.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
@@ -95,6 +96,9 @@ void GameRoot::Boot() {
     if (!settings.Apply(mAds.simSettings, &why)) engine::Log::Error("simulated ad settings ignored: " + why);
     mTapsellPlus = std::make_shared<sim::SimTapsellPlus>(settings, mAds.dataDir);
     mAdivery = std::make_shared<sim::SimAdivery>(settings, mAds.dataDir);
+    mAdScreen = std::make_unique<SimAdScreen>();
+    mTapsellPlus->network().SetScreen(mAdScreen.get());
+    mAdivery->network().SetScreen(mAdScreen.get());
     sdk::Vendors::InstallAds(mTapsellPlus, mAdivery);
     // Registered in the order of Scenes: Login 0, Game 1.
     int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});

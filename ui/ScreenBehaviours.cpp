@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ads/UIAdPlayback.hpp"
 #include "core/DestroyingBlock.hpp"
 #include "core/GUIBuyGrid.hpp"
 #include "core/GUIDeckSlot.hpp"
@@ -82,6 +83,7 @@ constexpr Entry kBehaviours[] = {
     {"TutorialGameplay", &Attach<TutorialGameplay>},
     {"TutorialManager", &Attach<TutorialManager>},
     {"TutorialPerk", &Attach<TutorialPerk>},
+    {"UIAdPlayback", &Attach<UIAdPlayback>},
     {"UIAlert", &Attach<UIAlert>},
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},

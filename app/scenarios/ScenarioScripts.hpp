@@ -17,6 +17,10 @@ Scenario Frames();
 Scenario Win();
 // Loses level 30 with a full deck and waits on the loss window.
 Scenario Loss();
+// The same loss, then the second-chance video playing over the game.
+Scenario Video();
+// Loses level 30 with a full deck and waits until the loss window is up.
+engine::Routine LoseLevel30(engine::World& world);
 // Pauses level 1 through the header and waits on the pause window.
 Scenario Pause();
 // A fresh start into level 1 until the how-to-play lesson can be closed.
