@@ -26,6 +26,7 @@
 #include "presentation/SoundManager.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/ScreenNodes.hpp"
+#include "ads/UiPromotion.hpp"
 
 using engine::Log;
 using engine::Vector2;
@@ -41,7 +42,26 @@ void UIGamePanel::Awake() {
         const auto* play = GamePlayManager::Instance();
         OnGameStateChanged(play ? play->GameState() : current);
     });
-    Log::Debug("native banners and board backgrounds not listened for: no AdManager or CustomizeManager in the world");
+    // A native ad that arrives while the level is shown and the button holds none is shown at once.
+    mNativeAvailable = AdManager::OnNativeAvailable.Subscribe([this](const NativeBannerInfo&) {
+        if (gameObject().activeSelf()) TakeNativeBanner();
+    });
+    mNativeDeleted = AdManager::OnNativeDeleted.Subscribe([this](const NativeBannerInfo& native) { OnNativeDeleted(native); });
+    Log::Debug("board backgrounds not listened for: no CustomizeManager in the world");
+}
+
+void UIGamePanel::TakeNativeBanner() {
+    if (mLastNativeInfo || !PromotionButton) return;
+    auto native = AdManager::GetNativeBanner(AdZoneType::NativeBanner);
+    if (!native) return;
+    mLastNativeInfo = *native;
+    PromotionButton->Enable(*native, true);
+}
+
+void UIGamePanel::OnNativeDeleted(const NativeBannerInfo& native) {
+    if (!mLastNativeInfo || !mLastNativeInfo->SameAd(native)) return;
+    if (PromotionButton) PromotionButton->Disable(native, true);
+    mLastNativeInfo.reset();
 }
 
 engine::ui::CanvasGroup* UIGamePanel::Group() {
@@ -236,7 +256,6 @@ void UIGamePanel::Update() {
 }
 
 engine::Routine UIGamePanel::Opening() {
-    Log::Debug("promotion button hidden: no native banners without an AdManager");
     Log::Debug("equipped board background not looked up: no CustomizeManager in the world");
     auto* manager = GameManager::Instance();
     if (PerkButtonParent) {
@@ -250,6 +269,7 @@ engine::Routine UIGamePanel::Opening() {
     if (player && manager && player->UnlockedLevel() > manager->InterstialVideoStartLevel) {
         AdManager::RequestNativeBanner(AdZoneType::NativeBanner);
     }
+    TakeNativeBanner();
     if (LevelNumber && manager && manager->CurrentLevel()) LevelNumber->text = manager->CurrentLevel()->Name();
     MakeAPuzzle();
     ShowPuzzles(false, false);
@@ -274,6 +294,8 @@ engine::Routine UIGamePanel::Opening() {
 }
 
 engine::Routine UIGamePanel::Closing() {
+    if (mLastNativeInfo && PromotionButton) PromotionButton->Disable(*mLastNativeInfo, true);
+    mLastNativeInfo.reset();
     ShowPuzzles(false, true);
     co_await engine::WaitForSecondsRealtime(0.3);
     for (GUIPerkButton* button : mPerks) {
@@ -291,4 +313,5 @@ void UIGamePanel::Bind(ScreenNodes& nodes) {
     PuzzlesParent = nodes.Node("Board/PuzzlesParent");
     PerkButtonParent = nodes.Node("Perks");
     BoardImage = nodes.Get<engine::ui::Image>("BoardImage");
+    PromotionButton = nodes.Get<UiPromotion>("Promotion");
 }

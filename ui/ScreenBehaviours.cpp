@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/UIAdPlayback.hpp"
+#include "ads/UiPromotion.hpp"
 #include "core/DestroyingBlock.hpp"
 #include "core/GUIBuyGrid.hpp"
 #include "core/GUIDeckSlot.hpp"
@@ -113,6 +114,8 @@ constexpr Entry kBehaviours[] = {
     {"UIStar", &Attach<UIStar>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
+    {"UiPromotion", &Attach<UiPromotion>},
+    {"UiPromotionWindow", &Attach<UiPromotionWindow>},
 };
 
 }  // namespace

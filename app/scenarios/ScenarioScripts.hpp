@@ -19,6 +19,8 @@ Scenario Win();
 Scenario Loss();
 // The same loss, then the second-chance video playing over the game.
 Scenario Video();
+// A player past level 40 opens a level and the promotion window of its native ad.
+Scenario Promotion();
 // Loses level 30 with a full deck and waits until the loss window is up.
 engine::Routine LoseLevel30(engine::World& world);
 // Pauses level 1 through the header and waits on the pause window.

@@ -103,7 +103,7 @@ TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWind
 
 TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
     auto argumentOf = [&](const std::string& name) {
-        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIPlaceholderWindow>();
+        return FindPath(world(), "GameUI/Windows/" + name)->GetComponent<UIWindow>();
     };
     BlockFace face;
     BoardBackground board;
@@ -126,6 +126,8 @@ TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Title, "بازی تازه");
     EXPECT_EQ(shown->AdProvider, AdProviders::Brimox);
+    EXPECT_EQ(FindPath(world(), "GameUI/Windows/PromotionWindow/Frame/AdTitle")->GetComponent<engine::ui::Text>()->text,
+              "بازی تازه");
     EXPECT_EQ(argumentOf("PromotionWindow")->Argument<Custom*>(), nullptr) << "asked as the wrong kind: nothing";
 
     gui->OpenRateUs(false);
