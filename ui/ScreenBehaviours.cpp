@@ -45,8 +45,10 @@
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UIRewardContent.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
+#include "ui/UIVideoWindow.hpp"
 #include "ui/UIWindow.hpp"
 
 namespace {
@@ -110,10 +112,12 @@ constexpr Entry kBehaviours[] = {
     {"UIPauseWindow", &Attach<UIPauseWindow>},
     {"UIPlaceholderPanel", &Attach<UIPlaceholderPanel>},
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
+    {"UIRewardContent", &Attach<UIRewardContent>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
+    {"UIVideoWindow", &Attach<UIVideoWindow>},
     {"UiPromotion", &Attach<UiPromotion>},
     {"UiPromotionWindow", &Attach<UiPromotionWindow>},
 };

@@ -8,6 +8,7 @@ class Image;
 class Text;
 }  // namespace engine::ui
 class Reward;
+class ScreenNodes;
 
 // The small icon and amount of one reward, shared by many windows.
 class UIRewardContent : public engine::Behaviour {
@@ -16,6 +17,8 @@ public:
     engine::ui::Image* Icon = nullptr;
     engine::GameObject* ClamedLayout = nullptr;  // optional claimed look
 
+    // Icon and Amount below it; a Claimed look when the description has one.
+    void Bind(ScreenNodes& nodes);
     // specialText, when not empty, stands in for the amount.
     void ShowAndSetData(bool show, const Reward* reward, const std::string& specialText, bool isClamed);
 };

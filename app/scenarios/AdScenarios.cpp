@@ -19,17 +19,51 @@ bool Shown(engine::World& world, const char* path) {
 
 }  // namespace
 
+// A later launch past level 40 with every lesson behind it; coins as given.
+void SeedSeasonedPlayer(int coins) {
+    SeedProgress(41);
+    engine::PlayerPrefs::SetInt("coin", coins);
+    for (int i = 0; i < kTutorialCount; ++i) engine::PlayerPrefs::SetInt(TutorialsName(static_cast<Tutorials>(i)), 1);
+}
+
+engine::Routine StartLevelFromMenu(engine::World& world) {
+    co_await engine::WaitUntil([] {
+        auto* gui = GUIManager::Instance();
+        return gui && gui->CurrentPanel() == Panels::Menu && !gui->LockOverlayShown();
+    });
+    co_await engine::WaitForSecondsRealtime(2.5);
+    if (!engine::ui::EventSystem::TapPath(world, "GameUI/Panels/Menu/Level")) {
+        engine::Log::Warning("scenario: the menu's level button could not be tapped");
+    }
+}
+
+Scenario VideoWindow() {
+    return {"video-window", "a player without coins idles in level 41 until a perk offers a video, taps it and waits on the video window",
+            [](engine::World& world) -> engine::Routine {
+                co_await StartLevelFromMenu(world);
+                // After 40 s without a match a perk is pointed at; one the player cannot afford asks for a video.
+                std::string offered;
+                co_await engine::WaitUntil([&world, &offered] {
+                    for (const char* perk : {"Hint", "Shuffle", "Undo"}) {
+                        const std::string path = std::string("GameUI/Panels/Game/Perks/") + perk;
+                        auto* video = engine::ui::FindPath(world, path + "/Face/Video");
+                        if (video && video->activeInHierarchy()) offered = path;
+                    }
+                    return !offered.empty();
+                });
+                co_await engine::WaitForSecondsRealtime(0.5);
+                if (!engine::ui::EventSystem::TapPath(world, offered)) {
+                    engine::Log::Warning("video window scenario: the perk offering a video could not be tapped");
+                }
+                co_await engine::WaitForSecondsRealtime(0.8);
+            },
+            [] { SeedSeasonedPlayer(0); }};
+}
+
 Scenario Promotion() {
     return {"promotion", "a player past level 40 starts a level from the menu, taps the promotion button and waits on its window",
             [](engine::World& world) -> engine::Routine {
-                co_await engine::WaitUntil([] {
-                    auto* gui = GUIManager::Instance();
-                    return gui && gui->CurrentPanel() == Panels::Menu && !gui->LockOverlayShown();
-                });
-                co_await engine::WaitForSecondsRealtime(2.5);
-                if (!engine::ui::EventSystem::TapPath(world, "GameUI/Panels/Menu/Level")) {
-                    engine::Log::Warning("promotion scenario: the menu's level button could not be tapped");
-                }
+                co_await StartLevelFromMenu(world);
                 // The panel asked for a native ad as it opened; the house ads answer from the content's server tree.
                 co_await engine::WaitUntil([&world] { return Shown(world, kPromotion); });
                 co_await engine::WaitForSecondsRealtime(1.0);
@@ -38,11 +72,7 @@ Scenario Promotion() {
                 }
                 co_await engine::WaitForSecondsRealtime(0.8);
             },
-            [] {
-                SeedProgress(41);
-                // A player this far has had every lesson.
-                for (int i = 0; i < kTutorialCount; ++i) engine::PlayerPrefs::SetInt(TutorialsName(static_cast<Tutorials>(i)), 1);
-            }};
+            [] { SeedSeasonedPlayer(740); }};
 }
 
 }  // namespace scenarios

@@ -19,6 +19,8 @@ Scenario Win();
 Scenario Loss();
 // The same loss, then the second-chance video playing over the game.
 Scenario Video();
+// A player without coins idles in a level until a perk offers a video and taps it.
+Scenario VideoWindow();
 // A player past level 40 opens a level and the promotion window of its native ad.
 Scenario Promotion();
 // Loses level 30 with a full deck and waits until the loss window is up.

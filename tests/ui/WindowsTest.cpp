@@ -137,7 +137,7 @@ TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
 
 TEST_F(WindowsTest, VideoWindowOpensWithItsRewardAfterItsDelayInRealTime) {
     auto reward = [&]() -> const Reward* {
-        return FindPath(world(), "GameUI/Windows/VideoWindow")->GetComponent<UIPlaceholderWindow>()->Argument<Reward>();
+        return FindPath(world(), "GameUI/Windows/VideoWindow")->GetComponent<UIWindow>()->Argument<Reward>();
     };
     struct Case {
         float delay;
