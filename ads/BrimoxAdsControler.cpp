@@ -6,6 +6,7 @@
 #include "ads/AdManagerExtentions.hpp"
 #include "ads/BrimoxDocuments.hpp"
 #include "ads/UIBrimoxInterstialBanner.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "engine/Http.hpp"
 #include "engine/Log.hpp"
 #include "engine/Pictures.hpp"
@@ -77,13 +78,11 @@ void BrimoxAdsControler::ShowVideo(VideoAdInfo adInfo) {
     if (AdManagerExtentions::IsRewarded(adInfo.ZoneType)) return;
     if (!InterstialBanners.empty()) {
         if (!mBanner) {
-            auto& object = engine::ui::CreateNode(world(), "InterstialBanner");
-            object.GetComponent<engine::ui::RectTransform>()->Stretch();
-            world().DontDestroyOnLoad(object);
-            mBanner = &object.AddComponent<UIBrimoxInterstialBanner>();
+            mBanner = screens::BuildWith<UIBrimoxInterstialBanner>(world(), "HouseInterstitial");
+            if (mBanner) world().DontDestroyOnLoad(mBanner->gameObject());
         }
         const int pick = engine::Random::Range(0, static_cast<int>(InterstialBanners.size()));
-        mBanner->Generate(InterstialBanners[static_cast<std::size_t>(pick)]);
+        if (mBanner) mBanner->Generate(InterstialBanners[static_cast<std::size_t>(pick)]);
     }
     AdManager::ShowCallBack(adInfo);
 }

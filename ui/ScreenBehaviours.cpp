@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/UIAdPlayback.hpp"
+#include "ads/UIBrimoxInterstialBanner.hpp"
 #include "ads/UiPromotion.hpp"
 #include "core/DestroyingBlock.hpp"
 #include "core/GUIBuyGrid.hpp"
@@ -91,6 +92,7 @@ constexpr Entry kBehaviours[] = {
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
     {"UIBlock", &Attach<UIBlock>},
+    {"UIBrimoxInterstialBanner", &Attach<UIBrimoxInterstialBanner>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
     {"UIDeck", &Attach<UIDeck>},

@@ -1,4 +1,6 @@
 #include "app/scenarios/ScenarioScripts.hpp"
+#include "core/GamePlayManager.hpp"
+#include "core/LevelManager.hpp"
 #include "core/Tutorials.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
@@ -58,6 +60,30 @@ Scenario VideoWindow() {
                 co_await engine::WaitForSecondsRealtime(0.8);
             },
             [] { SeedSeasonedPlayer(0); }};
+}
+
+Scenario Interstitial() {
+    return {"interstitial", "a player past level 40 wins level 1 twice, retrying each time; the second retry shows the maker's own interstitial",
+            [](engine::World& world) -> engine::Routine {
+                co_await StartLevelFromMenu(world);
+                co_await engine::WaitForSecondsRealtime(2.0);
+                // Back to the first level, small enough to win in a few taps.
+                if (auto* levels = LevelManager::Instance()) levels->LoadLevel(1);
+                if (auto* play = GamePlayManager::Instance()) play->StartTheGame();
+                co_await engine::WaitForSecondsRealtime(2.5);
+                // The first turn between levels passes; the second is the interstitial's.
+                for (int round = 0; round < 2; ++round) {
+                    co_await PlayToAWin(world);
+                    co_await engine::WaitForSecondsRealtime(0.3);
+                    if (!engine::ui::EventSystem::TapPath(world, "GameUI/Windows/EndLevel/Frame/Retry")) {
+                        engine::Log::Warning("interstitial scenario: the end window's retry could not be tapped");
+                        co_return;
+                    }
+                }
+                // Its close control comes a second after it shows.
+                co_await engine::WaitForSecondsRealtime(1.5);
+            },
+            [] { SeedSeasonedPlayer(740); }};
 }
 
 Scenario Promotion() {

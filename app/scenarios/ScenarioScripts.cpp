@@ -3,7 +3,7 @@
 namespace scenarios {
 
 std::vector<Scenario> All() {
-    return {Menu(), Map(), Frames(), Win(), Loss(), Video(), VideoWindow(), Promotion(), Pause(), Tutorial(), Level(), LevelStack(), BigReward()};
+    return {Menu(), Map(), Frames(), Win(), Loss(), Video(), VideoWindow(), Interstitial(), Promotion(), Pause(), Tutorial(), Level(), LevelStack(), BigReward()};
 }
 
 }  // namespace scenarios

@@ -21,6 +21,10 @@ Scenario Loss();
 Scenario Video();
 // A player without coins idles in a level until a perk offers a video and taps it.
 Scenario VideoWindow();
+// Wins level 1 twice past the interstitial start level: the house interstitial between levels.
+Scenario Interstitial();
+// Plays the level on screen to a win (closing the first lesson) and waits for the end window's buttons.
+engine::Routine PlayToAWin(engine::World& world);
 // A player past level 40 opens a level and the promotion window of its native ad.
 Scenario Promotion();
 // Loses level 30 with a full deck and waits until the loss window is up.
