@@ -274,22 +274,7 @@ TEST_F(EndLevelTest, ADailyLevelHasAShorterWindowWithoutTheChestBarAndLeadsToThe
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyChalenges);
 }
 
-// Seven tiles in the deck and no three alike: the level is lost.
-void FillTheDeck(GamePlayManager& play) {
-    while (play.GameState() == StateOfGame::Game) {
-        std::map<int, int> inDeck;
-        for (auto& t : play.GetBlocks(State::InDeck)) ++inDeck[t->Id()];
-        std::shared_ptr<BlockCell> pick;
-        for (auto& t : play.GetBlocks(State::InPuzzle)) {
-            if (t->IsTouchAbleInPuzzle() && inDeck[t->Id()] < 2) {
-                pick = t;
-                break;
-            }
-        }
-        ASSERT_TRUE(pick) << "no tile left that avoids a match";
-        play.ChangeBlockState(pick, State::InDeck);
-    }
-}
+using testsupport::FillTheDeck;
 
 TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     Boot(30);
