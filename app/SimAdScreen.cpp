@@ -24,17 +24,29 @@ void SimAdScreen::ShowPlayback(std::shared_ptr<sim::SimPlayback> playback) {
         if (!playback->ended && playback->close) playback->close();
     };
     overlay->Play(std::move(view));
+    WatchOverlay(playback);
 }
 
-void SimAdScreen::CloseWhenClosable(std::weak_ptr<sim::SimPlayback> weak) {
-    auto playback = weak.lock();
+void SimAdScreen::WatchOverlay(std::shared_ptr<sim::SimPlayback> playback) {
+    if (!playback || playback->ended) return;
+    auto* overlay = UIAdPlayback::Instance();
+    // The overlay went with its scene: nobody is left to tap the close control.
+    if (!overlay || !overlay->Playing()) {
+        CloseWhenClosable(playback);
+        return;
+    }
+    engine::World::Current().mainThread().PostAfter(1.0, [this, playback] { WatchOverlay(playback); });
+}
+
+void SimAdScreen::CloseWhenClosable(std::shared_ptr<sim::SimPlayback> playback) {
     if (!playback || playback->ended) return;
     if (playback->closable) {
         playback->close();
         return;
     }
     const double wait = playback->Remaining(engine::Time::Current().unscaledTime()) + 0.05;
-    engine::World::Current().mainThread().PostAfter(wait, [this, weak] { CloseWhenClosable(weak); });
+    // Held here until it ends: nobody else may be left holding it.
+    engine::World::Current().mainThread().PostAfter(wait, [this, playback] { CloseWhenClosable(playback); });
 }
 
 void SimAdScreen::ShowBanner(const std::string& network, bool top) {

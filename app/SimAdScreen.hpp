@@ -16,6 +16,8 @@ public:
     int unseen() const { return mUnseen; }
 
 private:
-    void CloseWhenClosable(std::weak_ptr<sim::SimPlayback> playback);
+    void CloseWhenClosable(std::shared_ptr<sim::SimPlayback> playback);
+    // Once a second while a video is on the overlay; should the overlay go, the video closes itself.
+    void WatchOverlay(std::shared_ptr<sim::SimPlayback> playback);
     int mUnseen = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "ads/AdManager.hpp"
 #include "ads/UiPromotion.hpp"
+#include "app/SimAdScreen.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
 #include "core/Perk.hpp"
@@ -169,6 +170,35 @@ TEST_F(AdScreensTest, ThePromotionButtonComesWithANativeAdAndGoesWhenTheAdIsUsed
     EXPECT_FALSE(button->native().has_value());
     const auto next = AdManager::GetNativeBanner(AdZoneType::NativeBanner);
     EXPECT_TRUE(!next || !next->SameAd(shownAd)) << "a used ad is no longer ready";
+}
+
+TEST_F(AdScreensTest, AVideoWhoseOverlayGoesStillEndsAndPays) {
+    Boot(10, 0);
+    // Asked for as the game itself would, from inside its world.
+    game().MakeCurrent();
+    AdManager::PrepareAdd(AdZoneType::FreeCoin);
+    Seconds(1.0);
+    ASSERT_TRUE(AdManager::AdVideoAvailable(AdZoneType::FreeCoin));
+    int paid = 0, failed = 0;
+    game().MakeCurrent();
+    AdManager::ShowAdd(AdZoneType::FreeCoin, [&] { ++paid; }, [&] { ++failed; });
+    ASSERT_TRUE(WaitShown(kPlayback, 1.0));
+    game().Destroy(*FindPath(game(), "AdPlayback"));
+    Seconds(8.0);
+    EXPECT_EQ(paid, 1) << "watched to its end, the reward is earned with no close control to tap";
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(AdManager::IsVideoPlaying());
+
+    // With no overlay at all, the next one plays unseen and ends the same way.
+    AdManager::PrepareAdd(AdZoneType::FreeCoin);
+    Seconds(1.0);
+    ASSERT_TRUE(AdManager::AdVideoAvailable(AdZoneType::FreeCoin));
+    game().MakeCurrent();
+    AdManager::ShowAdd(AdZoneType::FreeCoin, [&] { ++paid; }, [&] { ++failed; });
+    Seconds(6.0);
+    EXPECT_EQ(paid, 2);
+    EXPECT_EQ(root->adScreen()->unseen(), 1);
+    EXPECT_FALSE(AdManager::IsVideoPlaying());
 }
 
 TEST_F(AdScreensTest, NoPromotionBeforeTheLevelsWithInterstitials) {
