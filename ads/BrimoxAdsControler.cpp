@@ -137,6 +137,12 @@ engine::Routine BrimoxAdsControler::InterstialDownloading() {
     const bool landscape = engine::Screen::height() > 0 &&
                            static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) > 1.0f;
     const std::string documentUrl = InterstialBannerURL();
+    // A run without a network client (a test, a tool) has no house ads; nothing went wrong.
+    if (!engine::Http::IsInstalled()) {
+        Log::Info("house interstitials not asked for: this run has no HTTP client");
+        mBannerDownloading = false;
+        co_return;
+    }
     // Named awaitables: g++ 12 mishandles temporaries inside co_await expressions.
     engine::HttpFetch listFetch = engine::Http::Fetch(ListRequest(documentUrl));
     engine::HttpResponse response = co_await listFetch;
@@ -184,6 +190,11 @@ engine::Routine BrimoxAdsControler::InterstialDownloading() {
 engine::Routine BrimoxAdsControler::NativeDownloading() {
     mNativeDownloading = true;
     const std::string documentUrl = NativeBannerURL();
+    if (!engine::Http::IsInstalled()) {
+        Log::Info("house native banners not asked for: this run has no HTTP client");
+        mNativeDownloading = false;
+        co_return;
+    }
     // Named awaitables: g++ 12 mishandles temporaries inside co_await expressions.
     engine::HttpFetch listFetch = engine::Http::Fetch(ListRequest(documentUrl));
     engine::HttpResponse response = co_await listFetch;

@@ -25,6 +25,11 @@ struct LaunchOptions {
     bool editor = false;               // a development run: the stand-in ad adapter serves
     bool verbose = false;
     bool showHelp = false;
+    // The transfer code: print it, take one over (asks first), or put back what the last import replaced.
+    bool exportProgress = false;
+    std::optional<std::string> importCode;
+    bool undoImport = false;
+    bool Transfer() const { return exportProgress || importCode || undoImport; }
 };
 
 struct ParsedLaunch {

@@ -23,6 +23,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "presentation/FxManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -47,7 +48,11 @@ void UIGamePanel::Awake() {
         if (gameObject().activeSelf()) TakeNativeBanner();
     });
     mNativeDeleted = AdManager::OnNativeDeleted.Subscribe([this](const NativeBannerInfo& native) { OnNativeDeleted(native); });
-    Log::Debug("board backgrounds not listened for: no CustomizeManager in the world");
+    mBoardEquiped = CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool) {
+        if (BoardImage && custom.TypeOfCustome() == Custom::CustomeType::BoardBackground) {
+            BoardImage->picture = custom.Background;
+        }
+    });
 }
 
 void UIGamePanel::TakeNativeBanner() {
@@ -256,7 +261,9 @@ void UIGamePanel::Update() {
 }
 
 engine::Routine UIGamePanel::Opening() {
-    Log::Debug("equipped board background not looked up: no CustomizeManager in the world");
+    if (const auto* customise = CustomizeManager::Instance(); customise && BoardImage) {
+        if (const auto* board = customise->CurrendBoardBackground()) BoardImage->picture = board->Background;
+    }
     auto* manager = GameManager::Instance();
     if (PerkButtonParent) {
         if (auto* rect = PerkButtonParent->GetComponent<engine::ui::RectTransform>()) {

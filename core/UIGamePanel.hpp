@@ -88,4 +88,5 @@ private:
     std::optional<NativeBannerInfo> mLastNativeInfo;
     engine::Subscription mNativeAvailable;
     engine::Subscription mNativeDeleted;
+    engine::Subscription mBoardEquiped;
 };

@@ -7,6 +7,7 @@
 #include "ads/UIBrimoxInterstialBanner.hpp"
 #include "ads/UiPromotion.hpp"
 #include "core/DestroyingBlock.hpp"
+#include "debug/DebugPanel.hpp"
 #include "core/GUIBuyGrid.hpp"
 #include "core/GUIDeckSlot.hpp"
 #include "core/GUIEndLevel.hpp"
@@ -31,6 +32,8 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
+#include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -38,15 +41,18 @@
 #include "ui/UIBigReward.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/UICustomButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIDynamicText.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIKeypad.hpp"
 #include "ui/UIItemDropedManager.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIRewardContent.hpp"
+#include "ui/UITabButton.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIVideoWindow.hpp"
@@ -71,6 +77,7 @@ constexpr Entry kBehaviours[] = {
     {"BackGround", &Attach<BackGround>},
     {"BackGroundManager", &Attach<BackGroundManager>},
     {"BGItem", &Attach<BGItem>},
+    {"DebugPanel", &Attach<DebugPanel>},
     {"DestroyingBlock", &Attach<DestroyingBlock>},
     {"FxManager", &Attach<FxManager>},
     {"GUIBuyGrid", &Attach<GUIBuyGrid>},
@@ -92,9 +99,11 @@ constexpr Entry kBehaviours[] = {
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
     {"UIBlock", &Attach<UIBlock>},
+    {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIBrimoxInterstialBanner", &Attach<UIBrimoxInterstialBanner>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
+    {"UICustomButton", &Attach<UICustomButton>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
     {"UIDialogBoxManager", &Attach<UIDialogBoxManager>},
@@ -106,6 +115,7 @@ constexpr Entry kBehaviours[] = {
     {"UIHype", &Attach<UIHype>},
     {"UIHypeManager", &Attach<UIHypeManager>},
     {"UIItemDropedManager", &Attach<UIItemDropedManager>},
+    {"UIKeypad", &Attach<UIKeypad>},
     {"UILevelButton", &Attach<UILevelButton>},
     {"UILevelChest", &Attach<UILevelChest>},
     {"UILossWindow", &Attach<UILossWindow>},
@@ -117,8 +127,10 @@ constexpr Entry kBehaviours[] = {
     {"UIRewardContent", &Attach<UIRewardContent>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
+    {"UITabButton", &Attach<UITabButton>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
+    {"UITransferWindow", &Attach<UITransferWindow>},
     {"UIVideoWindow", &Attach<UIVideoWindow>},
     {"UiPromotion", &Attach<UiPromotion>},
     {"UiPromotionWindow", &Attach<UiPromotionWindow>},
