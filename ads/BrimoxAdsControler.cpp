@@ -6,6 +6,7 @@
 #include "ads/AdManagerExtentions.hpp"
 #include "ads/BrimoxDocuments.hpp"
 #include "ads/UIBrimoxInterstialBanner.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "engine/Http.hpp"
 #include "engine/Log.hpp"
 #include "engine/Pictures.hpp"
@@ -86,13 +87,11 @@ void BrimoxAdsControler::ShowVideo(VideoAdInfo adInfo) {
     if (AdManagerExtentions::IsRewarded(adInfo.ZoneType)) return;
     if (!InterstialBanners.empty()) {
         if (!mBanner) {
-            auto& object = engine::ui::CreateNode(world(), "InterstialBanner");
-            object.GetComponent<engine::ui::RectTransform>()->Stretch();
-            world().DontDestroyOnLoad(object);
-            mBanner = &object.AddComponent<UIBrimoxInterstialBanner>();
+            mBanner = screens::BuildWith<UIBrimoxInterstialBanner>(world(), "HouseInterstitial");
+            if (mBanner) world().DontDestroyOnLoad(mBanner->gameObject());
         }
         const int pick = engine::Random::Range(0, static_cast<int>(InterstialBanners.size()));
-        mBanner->Generate(InterstialBanners[static_cast<std::size_t>(pick)]);
+        if (mBanner) mBanner->Generate(InterstialBanners[static_cast<std::size_t>(pick)]);
     }
     AdManager::ShowCallBack(adInfo);
 }
@@ -147,6 +146,12 @@ engine::Routine BrimoxAdsControler::InterstialDownloading() {
     const bool landscape = engine::Screen::height() > 0 &&
                            static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) > 1.0f;
     const std::string documentUrl = InterstialBannerURL();
+    // A run without a network client (a test, a tool) has no house ads; nothing went wrong.
+    if (!engine::Http::IsInstalled()) {
+        Log::Info("house interstitials not asked for: this run has no HTTP client");
+        mBannerDownloading = false;
+        co_return;
+    }
     // Named awaitables: g++ 12 mishandles temporaries inside co_await expressions.
     engine::HttpFetch listFetch = engine::Http::Fetch(ListRequest(documentUrl));
     engine::HttpResponse response = co_await listFetch;
@@ -194,6 +199,11 @@ engine::Routine BrimoxAdsControler::InterstialDownloading() {
 engine::Routine BrimoxAdsControler::NativeDownloading() {
     mNativeDownloading = true;
     const std::string documentUrl = NativeBannerURL();
+    if (!engine::Http::IsInstalled()) {
+        Log::Info("house native banners not asked for: this run has no HTTP client");
+        mNativeDownloading = false;
+        co_return;
+    }
     // Named awaitables: g++ 12 mishandles temporaries inside co_await expressions.
     engine::HttpFetch listFetch = engine::Http::Fetch(ListRequest(documentUrl));
     engine::HttpResponse response = co_await listFetch;

@@ -5,7 +5,7 @@
 #include "engine/Time.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
-#include "ui/Strings.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -34,41 +34,22 @@ Vector2 UIBrimoxInterstialBanner::ButtonSize(int W, int H, int bw, int bh) {
 
 float UIBrimoxInterstialBanner::CloseSide(int W, int H) { return static_cast<float>(W > H ? W : H) / 20.0f; }
 
-void UIBrimoxInterstialBanner::Build() {
-    mIsInit = true;
-    engine::World& w = world();
-    GameObject& root = gameObject();
-    mCanvas = &root;
-    root.AddComponentWith<Canvas>([](Canvas& c) { c.sortOrder = kSortOrder; });
-    // Nothing under the interstitial takes a tap while it is shown.
-    root.AddComponentWith<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = true; });
-
-    mFrameRect = &CreateNode(w, "Frame", &root);
-    RectOf(*mFrameRect).Stretch();
-    mFrameRect->AddComponentWith<Image>([](Image& i) { i.color = {0, 0, 0, 217}; });
-
-    mBanner = &CreateNode(w, "Banner", mFrameRect);
-    mBanner->AddComponent<Image>();
-    mBanner->AddComponent<Button>().AddListener([this] { OnClick(); });
-
-    mClosButton = &CreateNode(w, "Close", mBanner);
-    RectOf(*mClosButton).anchorMin = RectOf(*mClosButton).anchorMax = {1, 1};
-    mClosButton->AddComponentWith<Text>([](Text& t) {
-        t.text = Strings::Get("interstitial.close");
-        t.style.fontSize = 96.0f;
-        t.style.rightToLeft = false;
-        t.raycastTarget = true;
-    });
-    mClosButton->AddComponent<Button>().AddListener([this] { Hide(); });
-
-    mDownloadButton = &CreateNode(w, "DownloadButton", mBanner);
-    RectOf(*mDownloadButton).anchorMin = RectOf(*mDownloadButton).anchorMax = {0.5f, 0.0f};
-    mDownloadButton->AddComponentWith<Image>([](Image& i) { i.raycastTarget = false; });
+void UIBrimoxInterstialBanner::Bind(ScreenNodes& nodes) {
+    mCanvas = &nodes.node();
+    mFrameRect = nodes.Node("Frame");
+    mBanner = nodes.Node("Frame/Banner");
+    mClosButton = nodes.Node("Frame/Banner/Close");
+    mDownloadButton = nodes.Node("Frame/Banner/DownloadButton");
+    nodes.OnClick("Frame/Banner", [this] { OnClick(); });
+    nodes.OnClick("Frame/Banner/Close", [this] { Hide(); });
 }
 
 void UIBrimoxInterstialBanner::Generate(const InterstialBannerInfo& info) {
+    if (!mBanner || !mClosButton || !mDownloadButton) {
+        engine::Log::Error("house interstitial not shown: its screen did not build");
+        return;
+    }
     mBannerInfo = info;
-    if (!mIsInit) Build();
     mClosButton->SetActive(false);
     gameObject().SetActive(true);
     gameObject().SetAsLastSibling();
@@ -82,11 +63,13 @@ void UIBrimoxInterstialBanner::Generate(const InterstialBannerInfo& info) {
     banner.sizeDelta = BannerSize(kW, kH, bw, bh);
     auto& button = RectOf(*mDownloadButton);
     button.sizeDelta = ButtonSize(kW, kH, dw, dh);
-    button.anchoredPosition = {0, banner.sizeDelta.y / 5.0f};
+    // A fifth of the banner's height above its bottom edge (y runs down).
+    button.anchoredPosition = {0, -banner.sizeDelta.y / 5.0f};
     const float side = CloseSide(kW, kH);
     auto& close = RectOf(*mClosButton);
     close.sizeDelta = {side, side};
-    close.anchoredPosition = {-side / 2.0f, -side / 2.0f};
+    // In the banner's top right corner.
+    close.anchoredPosition = {-side / 2.0f, side / 2.0f};
 
     StopRoutine(mPulse);
     StopRoutine(mReveal);
@@ -94,7 +77,7 @@ void UIBrimoxInterstialBanner::Generate(const InterstialBannerInfo& info) {
     mReveal = StartRoutine(Revealing());
 }
 
-bool UIBrimoxInterstialBanner::Shown() const { return mIsInit && gameObject().activeSelf(); }
+bool UIBrimoxInterstialBanner::Shown() const { return mBannerInfo.has_value() && gameObject().activeSelf(); }
 
 engine::Routine UIBrimoxInterstialBanner::Revealing() {
     co_await engine::WaitForSeconds(kRevealCloseAfter);

@@ -5,6 +5,8 @@
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 }
@@ -14,7 +16,7 @@ class Image;
 // appears one second after each showing.
 class UIBrimoxInterstialBanner : public engine::Behaviour {
 public:
-    static constexpr int kSortOrder = 10000;
+    void Bind(ScreenNodes& nodes);
     static constexpr float kRevealCloseAfter = 1.0f;
 
     void Generate(const InterstialBannerInfo& info);
@@ -38,11 +40,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Build();
     engine::Routine Pulsing();
     engine::Routine Revealing();
 
-    bool mIsInit = false;
     std::optional<InterstialBannerInfo> mBannerInfo;
     engine::RoutineId mPulse = 0;
     engine::RoutineId mReveal = 0;

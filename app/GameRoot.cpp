@@ -39,6 +39,7 @@
 #include "app/screens/PaymentSheet.hpp"
 #include "platform/sdk/Vendors.hpp"
 #include "platform/sim/SimAdClients.hpp"
+#include "app/SimAdScreen.hpp"
 #include "platform/sim/SimAnalytics.hpp"
 #include "platform/sim/SimBazaarBilling.hpp"
 #include "platform/sim/SimMyketBilling.hpp"
@@ -129,6 +130,9 @@ void GameRoot::Boot() {
     if (!settings.Apply(mAds.simSettings, &why)) engine::Log::Error("simulated ad settings ignored: " + why);
     mTapsellPlus = std::make_shared<sim::SimTapsellPlus>(settings, mAds.dataDir);
     mAdivery = std::make_shared<sim::SimAdivery>(settings, mAds.dataDir);
+    mAdScreen = std::make_unique<SimAdScreen>();
+    mTapsellPlus->network().SetScreen(mAdScreen.get());
+    mAdivery->network().SetScreen(mAdScreen.get());
     sdk::Vendors::InstallAds(mTapsellPlus, mAdivery);
     // The analytics services and the notification centre keep their books in the
     // data directory; without one, calls wait in the store and nothing is scheduled.

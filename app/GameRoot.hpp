@@ -21,6 +21,7 @@ class SimAdivery;
 }  // namespace sim
 
 class DataStore;
+class SimAdScreen;
 class NormalLevel;
 class Player;
 class Setting;
@@ -84,6 +85,7 @@ public:
     // The simulated networks this root installed (created by Boot).
     sim::SimTapsellPlus* tapsellPlus() const { return mTapsellPlus.get(); }
     sim::SimAdivery* adivery() const { return mAdivery.get(); }
+    SimAdScreen* adScreen() const { return mAdScreen.get(); }
     std::string ServerUrl() const;
     // Before Boot.
     void SetMarketSettings(MarketSettings settings) { mMarketSettings = std::move(settings); }
@@ -101,6 +103,7 @@ private:
     engine::AudioMixer mSfxMixer{"SFX", engine::AudioChannel::Effects};
     AdsOptions mAds;
     // Declared before the world: answers the world still holds point at them.
+    std::unique_ptr<SimAdScreen> mAdScreen;
     std::shared_ptr<sim::SimTapsellPlus> mTapsellPlus;
     std::shared_ptr<sim::SimAdivery> mAdivery;
     engine::AudioMixer mMusicMixer{"Music", engine::AudioChannel::Music};

@@ -13,4 +13,6 @@ void BuildLoginScreens(engine::World& world, const std::string& version) {
 void BuildGameScreens(engine::World& world) {
     screens::Build(world, "GameUI");
     screens::Build(world, "BigReward");
+    // The desktop's ad networks play here, over everything else.
+    screens::Build(world, "AdPlayback");
 }

@@ -2,13 +2,19 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "ads/AdManager.hpp"
 #include "ads/BrimoxAdsControler.hpp"
+#include "ads/UIAdPlayback.hpp"
 #include "ads/UIBrimoxInterstialBanner.hpp"
 #include "app/GameRoot.hpp"
+#include "core/GameManager.hpp"
+#include "core/GamePlayManager.hpp"
+#include "core/LevelManager.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Http.hpp"
 #include "engine/Log.hpp"
@@ -17,7 +23,10 @@
 #include "engine/TextShaper.hpp"
 #include "platform/curl/CurlHttpClient.hpp"
 #include "platform/headless/Headless.hpp"
+#include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/text/FriBidiTextShaper.hpp"
+#include "platform/sdl/text/SdlTextDrawer.hpp"
+#include "ui/UIManager.hpp"
 
 namespace {
 
@@ -34,10 +43,14 @@ struct Game {
     engine::ManualClockSource clock;
     engine::ManualWallClock wall{1774094400};
     std::unique_ptr<GameRoot> root;
-    explicit Game(const char* adSettings) {
+    explicit Game(const char* adSettings, bool pastTheLessons = false) {
         engine::Log::SetStderrThreshold(engine::LogLevel::Error);
         platform::headless::InstallNullPlatform();
         engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        // No lesson lies over the board.
+        for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+            if (pastTheLessons) engine::PlayerPrefs::SetInt(lesson, 1);
+        }
         engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
         engine::Http::Install(std::make_shared<platform::CurlHttpClient>());
         root = std::make_unique<GameRoot>(clock, wall);
@@ -104,5 +117,61 @@ void FiveHundredInterstitials(benchmark::State& state) {
     state.counters["shown"] = AdManager::Instance() ? AdManager::Instance()->WatchedCount(AdZoneType::Interstitial) : 0;
 }
 BENCHMARK(FiveHundredInterstitials)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One frame, the world's step and the software renderer at 1080 x 1920, while a
+// rewarded video plays over the largest main level (a video long enough never
+// to end here): the overlay moves its bar every frame and its countdown every
+// second, the level waits under it.
+void VideoOverlayFrame(benchmark::State& state) {
+    Game game("video=3600", true);
+    for (int i = 0; i < 900 && !(UIManager::Instance() && UIManager::Instance()->loadingDone()); ++i) game.Frame();
+    Level* largest = nullptr;
+    for (const auto& level : LevelManager::Instance()->CrossLevels) {
+        if (!largest || level->Cells.size() > largest->Cells.size()) largest = level.get();
+    }
+    GameManager::Instance()->SetSelectedLevel(largest);
+    GamePlayManager::Instance()->StartTheGame();
+    for (int i = 0; i < 240; ++i) game.Frame();
+    AdManager::PrepareAdd(AdZoneType::FreePerk);
+    for (int i = 0; i < 120 && !AdManager::AdVideoAvailable(AdZoneType::FreePerk); ++i) game.Frame();
+    AdManager::ShowAdd(AdZoneType::FreePerk, nullptr, nullptr);
+    for (int i = 0; i < 10; ++i) game.Frame();
+    auto* overlay = UIAdPlayback::Instance();
+    if (!overlay || !overlay->Playing()) {
+        state.SkipWithError("no video playing over the level");
+        return;
+    }
+    std::string error;
+    auto target = platform::sdl::OffscreenTarget::Create(1080, 1920, DORANIK_ASSET_DIR, error);
+    if (!target) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    platform::sdl::text::SdlTextDrawer farsi;
+    target->ui().SetTextDrawer(&farsi);
+    for (int i = 0; i < 60; ++i) {
+        game.Frame();
+        target->Render(game.root->world());
+    }
+    long long frames = 0, redrawn = 0;
+    double stepTime = 0;
+    for (auto _ : state) {
+        game.clock.Advance(1.0 / 60.0);
+        auto t0 = std::chrono::steady_clock::now();
+        game.root->world().Step();
+        auto t1 = std::chrono::steady_clock::now();
+        redrawn += target->Render(game.root->world()).redrawnPixels;
+        stepTime += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        ++frames;
+        benchmark::ClobberMemory();
+    }
+    state.counters["step_ms"] = frames ? stepTime / static_cast<double>(frames) : 0.0;
+    state.counters["tiles"] = static_cast<double>(largest->Cells.size());
+    state.counters["redrawn_px"] = frames ? static_cast<double>(redrawn) / static_cast<double>(frames) : 0.0;
+    state.counters["still_playing"] = overlay->Playing() ? 1 : 0;
+    target->ui().SetTextDrawer(nullptr);
+    farsi.ClearCache();
+}
+BENCHMARK(VideoOverlayFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

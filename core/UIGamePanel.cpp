@@ -27,6 +27,7 @@
 #include "presentation/SoundManager.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/ScreenNodes.hpp"
+#include "ads/UiPromotion.hpp"
 
 using engine::Log;
 using engine::Vector2;
@@ -42,12 +43,30 @@ void UIGamePanel::Awake() {
         const auto* play = GamePlayManager::Instance();
         OnGameStateChanged(play ? play->GameState() : current);
     });
+    // A native ad that arrives while the level is shown and the button holds none is shown at once.
+    mNativeAvailable = AdManager::OnNativeAvailable.Subscribe([this](const NativeBannerInfo&) {
+        if (gameObject().activeSelf()) TakeNativeBanner();
+    });
+    mNativeDeleted = AdManager::OnNativeDeleted.Subscribe([this](const NativeBannerInfo& native) { OnNativeDeleted(native); });
     mBoardEquiped = CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool) {
         if (BoardImage && custom.TypeOfCustome() == Custom::CustomeType::BoardBackground) {
             BoardImage->picture = custom.Background;
         }
     });
-    Log::Debug("native banners not listened for: no AdManager in the world");
+}
+
+void UIGamePanel::TakeNativeBanner() {
+    if (mLastNativeInfo || !PromotionButton) return;
+    auto native = AdManager::GetNativeBanner(AdZoneType::NativeBanner);
+    if (!native) return;
+    mLastNativeInfo = *native;
+    PromotionButton->Enable(*native, true);
+}
+
+void UIGamePanel::OnNativeDeleted(const NativeBannerInfo& native) {
+    if (!mLastNativeInfo || !mLastNativeInfo->SameAd(native)) return;
+    if (PromotionButton) PromotionButton->Disable(native, true);
+    mLastNativeInfo.reset();
 }
 
 engine::ui::CanvasGroup* UIGamePanel::Group() {
@@ -247,7 +266,6 @@ void UIGamePanel::Update() {
 }
 
 engine::Routine UIGamePanel::Opening() {
-    Log::Debug("promotion button hidden: no native banners without an AdManager");
     if (const auto* customise = CustomizeManager::Instance(); customise && BoardImage) {
         if (const auto* board = customise->CurrendBoardBackground()) BoardImage->picture = board->Background;
     }
@@ -263,6 +281,7 @@ engine::Routine UIGamePanel::Opening() {
     if (player && manager && player->UnlockedLevel() > manager->InterstialVideoStartLevel) {
         AdManager::RequestNativeBanner(AdZoneType::NativeBanner);
     }
+    TakeNativeBanner();
     if (LevelNumber && manager && manager->CurrentLevel()) LevelNumber->text = manager->CurrentLevel()->Name();
     MakeAPuzzle();
     ShowPuzzles(false, false);
@@ -287,6 +306,8 @@ engine::Routine UIGamePanel::Opening() {
 }
 
 engine::Routine UIGamePanel::Closing() {
+    if (mLastNativeInfo && PromotionButton) PromotionButton->Disable(*mLastNativeInfo, true);
+    mLastNativeInfo.reset();
     ShowPuzzles(false, true);
     co_await engine::WaitForSecondsRealtime(0.3);
     for (GUIPerkButton* button : mPerks) {
@@ -304,4 +325,5 @@ void UIGamePanel::Bind(ScreenNodes& nodes) {
     PuzzlesParent = nodes.Node("Board/PuzzlesParent");
     PerkButtonParent = nodes.Node("Perks");
     BoardImage = nodes.Get<engine::ui::Image>("BoardImage");
+    PromotionButton = nodes.Get<UiPromotion>("Promotion");
 }

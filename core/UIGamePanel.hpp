@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "ads/NativeBannerInfo.hpp"
 
 #include "core/BlockCell.hpp"
 #include "core/PerksType.hpp"
@@ -14,6 +17,7 @@ class ScreenNodes;
 class GUIPerkButton;
 class GUIPuzzleSheet;
 class UIBlock;
+class UiPromotion;
 namespace engine::ui {
 class CanvasGroup;
 class Image;
@@ -35,7 +39,7 @@ public:
     GUIPuzzleSheet* SheetTemplate = nullptr;
     UIBlock* TileTemplate = nullptr;
     engine::ui::Text* LevelNumber = nullptr;
-    engine::GameObject* PromotionButton = nullptr;
+    UiPromotion* PromotionButton = nullptr;
     engine::GameObject* PuzzlesParent = nullptr;
     engine::GameObject* PerkButtonParent = nullptr;
     engine::ui::Image* BoardImage = nullptr;
@@ -69,6 +73,9 @@ private:
     engine::Routine SlidingPuzzles(bool show);
     void OnGameStateChanged(StateOfGame current);
     engine::ui::CanvasGroup* Group();
+    // Takes a ready native ad for the promotion button when it holds none.
+    void TakeNativeBanner();
+    void OnNativeDeleted(const NativeBannerInfo& native);
 
     std::vector<GUIPuzzleSheet*> mAvailablePuzzles;
     bool mPuzzleShows = true;
@@ -78,5 +85,8 @@ private:
     engine::Vector2 mBoardOffset{};
     engine::RoutineId mSliding = 0;
     engine::Subscription mGameState;
+    std::optional<NativeBannerInfo> mLastNativeInfo;
+    engine::Subscription mNativeAvailable;
+    engine::Subscription mNativeDeleted;
     engine::Subscription mBoardEquiped;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "ads/UIAdPlayback.hpp"
+#include "ads/UIBrimoxInterstialBanner.hpp"
+#include "ads/UiPromotion.hpp"
 #include "core/DestroyingBlock.hpp"
 #include "debug/DebugPanel.hpp"
 #include "core/GUIBuyGrid.hpp"
@@ -60,6 +63,7 @@
 #include "ui/UITimer.hpp"
 #include "ui/UIUpdateRewardWindow.hpp"
 #include "ui/UIUpdateWindow.hpp"
+#include "ui/UIVideoWindow.hpp"
 #include "ui/UIWindow.hpp"
 
 namespace {
@@ -100,11 +104,13 @@ constexpr Entry kBehaviours[] = {
     {"TutorialPerk", &Attach<TutorialPerk>},
     {"UIAchivmentCard", &Attach<UIAchivmentCard>},
     {"UIAchivmentWindow", &Attach<UIAchivmentWindow>},
+    {"UIAdPlayback", &Attach<UIAdPlayback>},
     {"UIAlert", &Attach<UIAlert>},
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
     {"UIBlock", &Attach<UIBlock>},
     {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
+    {"UIBrimoxInterstialBanner", &Attach<UIBrimoxInterstialBanner>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
     {"UICastWindow", &Attach<UICastWindow>},
@@ -143,6 +149,9 @@ constexpr Entry kBehaviours[] = {
     {"UITransferWindow", &Attach<UITransferWindow>},
     {"UIUpdateRewardWindow", &Attach<UIUpdateRewardWindow>},
     {"UIUpdateWindow", &Attach<UIUpdateWindow>},
+    {"UIVideoWindow", &Attach<UIVideoWindow>},
+    {"UiPromotion", &Attach<UiPromotion>},
+    {"UiPromotionWindow", &Attach<UiPromotionWindow>},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ class Image;
 class Text;
 }  // namespace engine::ui
 class Reward;
+class ScreenNodes;
 
 // The small icon and amount of one reward, shared by many windows.
 class UIRewardContent : public engine::Behaviour {

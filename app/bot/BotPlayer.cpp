@@ -1,5 +1,7 @@
 #include "app/bot/BotPlayer.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -113,6 +115,7 @@ void BotPlayer::OnState(StateOfGame current, StateOfGame last) {
         mStars = 0;
         mAttemptCoins = 0;
         mPerksThisLevel = 0;
+        mSecondChanceTaken = false;
         mAttemptStart = Time::GameTime();
         mEndSeen = -1.0;
         mClaimTapped = false;
@@ -191,6 +194,8 @@ bool BotPlayer::Act() {
     engine::World& w = world();
     auto* gui = GUIManager::Instance();
     if (!gui || w.activeScene() < 0 || w.SceneName(w.activeScene()) != "Game") return false;
+    // A full-screen ad covers everything: watch it to its end.
+    if (view::AdPlaying(w)) return HandleAd();
     // Dialogs, lessons and the reward banner sit above everything else.
     if (HandleDialog()) return true;
     if (GameObject* banner = view::BigRewardButton(w)) return Tap(banner);
@@ -200,6 +205,11 @@ bool BotPlayer::Act() {
     // While the end or loss window is up, only its buttons count.
     if (view::EndWindow(w)) return HandleEndWindow();
     if (view::LossWindow(w)) return HandleLossWindow();
+    // A free perk offered for a video is taken.
+    if (GameObject* watch = view::VideoWindowWatchButton(w); watch && Tap(watch)) {
+        ++mSummary.freePerkVideos;
+        return true;
+    }
     if (HandleOtherWindow()) return true;
     return HandlePanel();
 }
@@ -257,8 +267,28 @@ bool BotPlayer::HandleEndWindow() {
     return Tap(next);
 }
 
+bool BotPlayer::HandleAd() {
+    GameObject* close = view::AdCloseButton(world());
+    if (!close) {
+        // Watching is progress: the bot waits for the close control, it is not stuck.
+        mLastProgress = Time::RealTime();
+        return false;
+    }
+    if (!Tap(close)) return false;
+    ++mSummary.videosWatched;
+    return true;
+}
+
 bool BotPlayer::HandleLossWindow() {
     if (!view::LossWindow(world())) return false;
+    // Once per attempt, a second chance when its video is ready.
+    if (!mSecondChanceTaken && AdManager::AdVideoAvailable(AdZoneType::LastChance)) {
+        if (GameObject* again = view::LossSecondChanceButton(world()); again && Tap(again)) {
+            mSecondChanceTaken = true;
+            ++mSummary.secondChanceVideos;
+            return true;
+        }
+    }
     GameObject* replay = view::LossReplayButton(world());
     GameObject* ok = view::LossOkButton(world());
     GameObject* use = replay && Reachable(world(), *replay) ? replay : ok;
@@ -318,6 +348,8 @@ bool BotPlayer::PlayTile() {
         for (PerksType type : {PerksType::Hint, PerksType::Shuffle, PerksType::Undo}) {
             if (UsePerk(type)) return true;
         }
+        // None it can pay for: a perk offering a free charge for a video is tapped.
+        if (GameObject* offer = view::PerkVideoOffer(world()); offer && Tap(offer)) return true;
     }
     if (x < 0) return false;
     std::shared_ptr<BlockCell> tile = mBoard.Tile(x);
@@ -354,6 +386,8 @@ void PrintSummary(std::FILE* out, const BotSummary& s, double largestFrameMs, lo
                  "%d chests claimed; %d taps\n",
                  s.levels.size(), s.wins, s.losses, s.retries, s.PerksUsed(), s.perks[0], s.perks[1], s.perks[2],
                  s.chests, s.taps);
+    std::fprintf(out, "bot: videos: %d second chances, %d free perks asked for; %d watched to the end\n",
+                 s.secondChanceVideos, s.freePerkVideos, s.videosWatched);
     std::fprintf(out, "bot: coins %d at the start, +%d earned, -%d spent, %d at the end\n", s.start.coins,
                  s.coinsEarned, s.coinsSpent, s.end.coins);
     std::fprintf(out, "bot: largest %s %.2f ms, peak memory %ld kB (VmHWM)\n", frameWhat, largestFrameMs, peakKb);

@@ -41,6 +41,9 @@ struct BotSummary {
     std::array<int, 3> perks{};  // uses by PerksType
     int taps = 0;
     int chests = 0;  // chest gifts claimed on the end window
+    int secondChanceVideos = 0;  // second chances asked for on the loss window
+    int freePerkVideos = 0;      // free perk charges asked for through the video window
+    int videosWatched = 0;       // full-screen ads closed once they could be
     int coinsEarned = 0;
     int coinsSpent = 0;
     Progress start;
@@ -97,6 +100,7 @@ private:
     bool HandleLesson();
     bool HandleEndWindow();
     bool HandleLossWindow();
+    bool HandleAd();
     bool HandleOtherWindow();
     bool HandlePanel();
     bool PlayTile();
@@ -123,6 +127,7 @@ private:
     double mAttemptEnd = 0.0;
     int mPerksThisLevel = 0;
     bool mRetryNext = false;
+    bool mSecondChanceTaken = false;
 
     double mLastProgress = 0.0;
     double mLessonSeen = -1.0;

@@ -74,6 +74,33 @@ GameObject* LossReplayButton(World& world) {
     return node ? ShownButtonNamed(*node, "Replay") : nullptr;
 }
 
+GameObject* LossSecondChanceButton(World& world) {
+    GameObject* node = LossWindow(world);
+    return node ? ShownButtonNamed(*node, "OtherChance") : nullptr;
+}
+
+GameObject* AdPlaying(World& world) {
+    GameObject* node = engine::ui::FindPath(world, "AdPlayback/Video");
+    return node && node->activeInHierarchy() ? node : nullptr;
+}
+
+GameObject* AdCloseButton(World& world) {
+    GameObject* node = AdPlaying(world);
+    return node ? ShownButtonNamed(*node, "Close") : nullptr;
+}
+
+GameObject* VideoWindowWatchButton(World&) {
+    GameObject* node = WindowNode("VideoWindow");
+    return node ? ShownButtonNamed(*node, "Watch") : nullptr;
+}
+
+GameObject* PerkVideoOffer(World& world) {
+    for (auto* button : Shown<GUIPerkButton>(world)) {
+        if (button->VideoLayout && button->VideoLayout->activeInHierarchy()) return &button->gameObject();
+    }
+    return nullptr;
+}
+
 GameObject* LossOkButton(World& world) {
     GameObject* node = LossWindow(world);
     return node ? ShownButtonNamed(*node, "Ok") : nullptr;

@@ -22,6 +22,17 @@ engine::GameObject* LossWindow(engine::World& world);
 engine::GameObject* LossReplayButton(engine::World& world);
 engine::GameObject* LossOkButton(engine::World& world);
 
+// The loss window's second chance for a video.
+engine::GameObject* LossSecondChanceButton(engine::World& world);
+
+// A full-screen ad playing over the game, and its close control once it may be closed.
+engine::GameObject* AdPlaying(engine::World& world);
+engine::GameObject* AdCloseButton(engine::World& world);
+// The video window's watch button.
+engine::GameObject* VideoWindowWatchButton(engine::World& world);
+// A perk button offering a free charge for a video.
+engine::GameObject* PerkVideoOffer(engine::World& world);
+
 // The pause window's continue button.
 engine::GameObject* PauseContinueButton(engine::World& world);
 

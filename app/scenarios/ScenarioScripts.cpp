@@ -3,9 +3,9 @@
 namespace scenarios {
 
 std::vector<Scenario> All() {
-    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(),
-            Customise(), CustomiseFaces(), LevelShapes(), Transfer(), TransferType(), Debug(), Quests(),
-            Achievements(), Settings(), Credits(), Update(), RateUs()};
+    return {Menu(), Map(), Frames(), Win(), Loss(), Video(), VideoWindow(), Interstitial(), Promotion(), Pause(),
+            Tutorial(), Level(), LevelStack(), BigReward(), Customise(), CustomiseFaces(), LevelShapes(), Transfer(),
+            TransferType(), Debug(), Quests(), Achievements(), Settings(), Credits(), Update(), RateUs()};
 }
 
 }  // namespace scenarios

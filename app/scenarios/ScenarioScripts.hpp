@@ -17,6 +17,18 @@ Scenario Frames();
 Scenario Win();
 // Loses level 30 with a full deck and waits on the loss window.
 Scenario Loss();
+// The same loss, then the second-chance video playing over the game.
+Scenario Video();
+// A player without coins idles in a level until a perk offers a video and taps it.
+Scenario VideoWindow();
+// Wins level 1 twice past the interstitial start level: the house interstitial between levels.
+Scenario Interstitial();
+// Plays the level on screen to a win (closing the first lesson) and waits for the end window's buttons.
+engine::Routine PlayToAWin(engine::World& world);
+// A player past level 40 opens a level and the promotion window of its native ad.
+Scenario Promotion();
+// Loses level 30 with a full deck and waits until the loss window is up.
+engine::Routine LoseLevel30(engine::World& world);
 // Pauses level 1 through the header and waits on the pause window.
 Scenario Pause();
 // A fresh start into level 1 until the how-to-play lesson can be closed.

@@ -36,38 +36,42 @@ std::shared_ptr<BlockCell> PickTile(GamePlayManager& play) {
 
 }  // namespace
 
+engine::Routine PlayToAWin(engine::World& world) {
+    co_await engine::WaitUntil([] {
+        auto* play = GamePlayManager::Instance();
+        auto* gui = GUIManager::Instance();
+        auto* panel = UIGamePanel::Instance();
+        return play && gui && panel && panel->IsActive() && play->GameState() == StateOfGame::Game &&
+               !gui->LockOverlayShown();
+    });
+    // The sheets slide in first; the first level's lesson is closed as a player would.
+    co_await engine::WaitForSecondsRealtime(1.6);
+    co_await CloseHowToPlay(world);
+    while (true) {
+        auto* play = GamePlayManager::Instance();
+        if (!play || play->GameState() != StateOfGame::Game) break;
+        auto tile = PickTile(*play);
+        if (!tile) break;
+        if (!TapTile(world, tile)) {
+            engine::Log::Error("win scenario: a touchable tile could not be tapped on the board");
+            co_return;
+        }
+        co_await engine::WaitForSecondsRealtime(0.2);
+    }
+    auto* play = GamePlayManager::Instance();
+    if (!play || play->GameState() != StateOfGame::Complete) {
+        engine::Log::Warning("win scenario: the level was not won");
+        co_return;
+    }
+    auto* node = engine::ui::FindPath(world, "GameUI/Windows/EndLevel");
+    auto* window = node ? node->GetComponent<GUIEndLevel>() : nullptr;
+    co_await engine::WaitUntil([window] { return window && window->IsOpen() && window->finished(); });
+}
+
 Scenario Win() {
     return {"win", "play level 1 to a win and wait until the end window has filled its stars and shows its buttons",
             [](engine::World& world) -> engine::Routine {
-                co_await engine::WaitUntil([] {
-                    auto* play = GamePlayManager::Instance();
-                    auto* gui = GUIManager::Instance();
-                    auto* panel = UIGamePanel::Instance();
-                    return play && gui && panel && panel->IsActive() && play->GameState() == StateOfGame::Game &&
-                           !gui->LockOverlayShown();
-                });
-                // The sheets slide in first; the first level's lesson is closed as a player would.
-                co_await engine::WaitForSecondsRealtime(1.6);
-                co_await CloseHowToPlay(world);
-                while (true) {
-                    auto* play = GamePlayManager::Instance();
-                    if (!play || play->GameState() != StateOfGame::Game) break;
-                    auto tile = PickTile(*play);
-                    if (!tile) break;
-                    if (!TapTile(world, tile)) {
-                        engine::Log::Error("win scenario: a touchable tile could not be tapped on the board");
-                        co_return;
-                    }
-                    co_await engine::WaitForSecondsRealtime(0.2);
-                }
-                auto* play = GamePlayManager::Instance();
-                if (!play || play->GameState() != StateOfGame::Complete) {
-                    engine::Log::Warning("win scenario: level 1 was not won");
-                    co_return;
-                }
-                auto* node = engine::ui::FindPath(world, "GameUI/Windows/EndLevel");
-                auto* window = node ? node->GetComponent<GUIEndLevel>() : nullptr;
-                co_await engine::WaitUntil([window] { return window && window->IsOpen() && window->finished(); });
+                co_await PlayToAWin(world);
                 co_await engine::WaitForSecondsRealtime(0.45);
             },
             {}};

@@ -73,6 +73,44 @@ TEST_F(BotPlayerTest, PlaysLevelsFromAFreshStartThroughTheScreens) {
     EXPECT_TRUE(window->activeInHierarchy()) << last;
 }
 
+TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
+    prefs().SetInt("play", 4);
+    prefs().SetInt("unlock", 30);
+    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+        prefs().SetInt(lesson, 1);
+    }
+    StartRoot();
+    auto& player = Start(1);
+    auto* play = [&]() -> GamePlayManager* {
+        for (int frame = 0; frame < 900; ++frame) {
+            auto* p = GamePlayManager::Instance();
+            if (p && p->GameState() == StateOfGame::Game && p->CurrentLevel && p->CurrentLevel->LevelNumber == 30) return p;
+            Frame();
+        }
+        return nullptr;
+    }();
+    ASSERT_NE(play, nullptr) << "level 30 never dealt";
+    testsupport::FillTheDeck(*play);
+    ASSERT_EQ(play->GameState(), StateOfGame::Loss);
+    // The video comes half a second after the window asks; the bot waits for it, watches and plays on.
+    bool backInPlay = false;
+    for (int frame = 0; frame < 60 * 20 && !backInPlay; ++frame) {
+        Frame();
+        backInPlay = play->GameState() == StateOfGame::Game;
+    }
+    ASSERT_TRUE(backInPlay) << "the level never came back from its loss";
+    EXPECT_EQ(player.Summary().secondChanceVideos, 1);
+    EXPECT_EQ(player.Summary().videosWatched, 1);
+    EXPECT_TRUE(player.Summary().levels.empty()) << "the attempt goes on";
+    // Lost again, there is no second second chance: the attempt ends.
+    testsupport::FillTheDeck(*play);
+    RunUntilDone(player, 120);
+    ASSERT_TRUE(player.Finished()) << player.StuckReason();
+    EXPECT_EQ(player.Summary().secondChanceVideos, 1);
+    ASSERT_EQ(player.Summary().levels.size(), 1u);
+    EXPECT_FALSE(player.Summary().levels[0].won);
+}
+
 TEST_F(BotPlayerTest, GettingStuckIsReportedWithWhatIsOnScreen) {
     auto& player = Start(1);
     player.StuckAfter = 5.0;

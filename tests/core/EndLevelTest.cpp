@@ -315,22 +315,7 @@ TEST_F(EndLevelTest, ADailyLevelHasAShorterWindowWithoutTheChestBarAndLeadsToThe
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyChalenges);
 }
 
-// Seven tiles in the deck and no three alike: the level is lost.
-void FillTheDeck(GamePlayManager& play) {
-    while (play.GameState() == StateOfGame::Game) {
-        std::map<int, int> inDeck;
-        for (auto& t : play.GetBlocks(State::InDeck)) ++inDeck[t->Id()];
-        std::shared_ptr<BlockCell> pick;
-        for (auto& t : play.GetBlocks(State::InPuzzle)) {
-            if (t->IsTouchAbleInPuzzle() && inDeck[t->Id()] < 2) {
-                pick = t;
-                break;
-            }
-        }
-        ASSERT_TRUE(pick) << "no tile left that avoids a match";
-        play.ChangeBlockState(pick, State::InDeck);
-    }
-}
+using testsupport::FillTheDeck;
 
 TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     Boot(30);
@@ -358,7 +343,17 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     auto& loss = *FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>();
     ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "LossWindow/Frame/OtherChance"));
     EXPECT_EQ(play->GameState(), StateOfGame::Loss) << "nothing changes before the video ends";
-    for (int i = 0; i < 60 * 7 && play->GameState() == StateOfGame::Loss; ++i) Frame();
+    // The video plays over the game: no close control until the reward is earned.
+    auto* close = FindPath(root->world(), "AdPlayback/Video/Close");
+    ASSERT_NE(close, nullptr);
+    Frame();
+    ASSERT_TRUE(FindPath(root->world(), "AdPlayback/Video")->activeInHierarchy());
+    EXPECT_FALSE(close->activeInHierarchy());
+    for (int i = 0; i < 60 * 7 && !close->activeInHierarchy(); ++i) Frame();
+    ASSERT_TRUE(close->activeInHierarchy());
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), "AdPlayback/Video/Close"));
+    for (int i = 0; i < 3 && play->GameState() == StateOfGame::Loss; ++i) Frame();
+    EXPECT_FALSE(FindPath(root->world(), "AdPlayback/Video")->activeInHierarchy());
     EXPECT_EQ(play->GameState(), StateOfGame::Game);
     EXPECT_FALSE(loss.IsOpen());
     EXPECT_EQ(play->GetBlocks(State::InDeck), BlockList(deck.begin(), deck.begin() + 4));

@@ -1,13 +1,34 @@
 #pragma once
+#include <gtest/gtest.h>
+
+#include <map>
 #include <memory>
 
 #include "app/GameRoot.hpp"
+#include "core/GamePlayManager.hpp"
 #include "engine/Input.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/UIManager.hpp"
 
 namespace testsupport {
+
+// Seven tiles in the deck and no three alike: the level is lost.
+inline void FillTheDeck(GamePlayManager& play) {
+    while (play.GameState() == StateOfGame::Game) {
+        std::map<int, int> inDeck;
+        for (auto& t : play.GetBlocks(BlockCell::State::InDeck)) ++inDeck[t->Id()];
+        std::shared_ptr<BlockCell> pick;
+        for (auto& t : play.GetBlocks(BlockCell::State::InPuzzle)) {
+            if (t->IsTouchAbleInPuzzle() && inDeck[t->Id()] < 2) {
+                pick = t;
+                break;
+            }
+        }
+        ASSERT_TRUE(pick) << "no tile left that avoids a match";
+        play.ChangeBlockState(pick, BlockCell::State::InDeck);
+    }
+}
 
 // The real composition root over the fixture's clocks and in-memory store.
 // Its own world runs the game; the fixture's world stays empty.

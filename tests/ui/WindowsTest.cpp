@@ -126,6 +126,8 @@ TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Title, "بازی تازه");
     EXPECT_EQ(shown->AdProvider, AdProviders::Brimox);
+    EXPECT_EQ(FindPath(world(), "GameUI/Windows/PromotionWindow/Frame/AdTitle")->GetComponent<engine::ui::Text>()->text,
+              "بازی تازه");
     EXPECT_EQ(argumentOf("PromotionWindow")->Argument<Custom*>(), nullptr) << "asked as the wrong kind: nothing";
 
     gui->OpenRateUs(false);
@@ -135,7 +137,7 @@ TEST_F(WindowsTest, WindowsOpenedWithAnArgumentKeepTheLatestOne) {
 
 TEST_F(WindowsTest, VideoWindowOpensWithItsRewardAfterItsDelayInRealTime) {
     auto reward = [&]() -> const Reward* {
-        return FindPath(world(), "GameUI/Windows/VideoWindow")->GetComponent<UIPlaceholderWindow>()->Argument<Reward>();
+        return FindPath(world(), "GameUI/Windows/VideoWindow")->GetComponent<UIWindow>()->Argument<Reward>();
     };
     struct Case {
         float delay;
