@@ -165,6 +165,7 @@ TEST_F(ShopTest, TheBestOfferComesOnAboutHalfTheStartsOfAKeenPlayer) {
 }
 
 TEST(ShopCatalogueTest, TheAuthoredCatalogueReadsAndBadOnesAreRefusedWithTheirFault) {
+    Strings::Install(testsupport::GameStrings());  // titles are checked against the table
     ShopCatalogue shop;
     ASSERT_EQ(ShopCatalogue::LoadFile(GameRoot::DefaultContentDirectory() / "shop.json", &shop), "");
     EXPECT_TRUE(shop.NoAds.IsNoAds);
