@@ -10,7 +10,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/UiTree.hpp"
-#include "app/screens/ScreenKit.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 using namespace engine;

@@ -28,7 +28,7 @@
 #include "progression/AchivmentManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
-#include "app/screens/PaymentSheet.hpp"
+#include "app/PaymentSheet.hpp"
 #include "platform/sim/SimBazaarBilling.hpp"
 #include "platform/sim/SimMyketBilling.hpp"
 #include "store/CafeBazarIAP.hpp"
@@ -37,6 +37,7 @@
 #include "store/MyketIAP.hpp"
 #include "store/ShopManager.hpp"
 #include "store/SpecialOfferManager.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -74,6 +75,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         return false;
     }
     mShop = std::move(shop);
+    // Screens are checked as they are first built; a refused one is replaced by a stand-in.
+    ScreenLibrary::Install(ScreenLibrary::FromDirectory(contentDir / "screens"));
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);

@@ -31,6 +31,7 @@
 #include "platform/sdl/text/FriBidiTextShaper.hpp"
 #include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
+#include "ui/ScreenLoader.hpp"
 
 namespace {
 
@@ -86,11 +87,22 @@ bool ConfigureMarkets(GameRoot& root, const LaunchOptions& options, const std::f
     return true;
 }
 
+std::filesystem::path AssetDirectory(const LaunchOptions& options) {
+    return options.assetDir.empty() ? GamePaths::Current().assets : options.assetDir;
+}
+
 // A broken layout would be dealt as a broken level; start-up stops instead.
 bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
     std::filesystem::path contentDir =
         options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
-    if (root.LoadContent(contentDir)) return true;
+    if (root.LoadContent(contentDir)) {
+        // A screen naming a picture that is not there is refused, rather than drawn as a placeholder.
+        const auto assetDir = AssetDirectory(options);
+        if (std::filesystem::is_directory(assetDir)) {
+            ScreenLibrary::Installed().SetPictureCheck(ScreenLibrary::PicturesIn(assetDir));
+        }
+        return true;
+    }
     std::fprintf(stderr, "doranik: cannot start, the content is refused: %s\n", root.contentError().c_str());
     return false;
 }
@@ -281,7 +293,7 @@ int Run(int argc, char** argv) {
     // Content, pictures and the font lie where the game is installed (or built).
     const GamePaths& paths = GamePaths::Current();
     platform::sdl::text::FontPaths::SetDefaultMainDir(paths.fonts);
-    std::filesystem::path assetDir = options.assetDir.empty() ? paths.assets : options.assetDir;
+    const std::filesystem::path assetDir = AssetDirectory(options);
     if (!std::filesystem::is_directory(assetDir)) {
         Log::Warning("no asset directory at " + assetDir.string() + "; pictures draw as placeholders, sounds stay silent");
     }

@@ -22,6 +22,8 @@
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDynamicText.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 using engine::WaitForSecondsRealtime;
@@ -56,8 +58,6 @@ void GUIEndLevel::Init() {
     if (ProgressBar) {
         if (auto* rect = ProgressBar->gameObject().GetComponent<RectTransform>()) mProgressSize = rect->sizeDelta;
     }
-    engine::ui::FindAllInChildren(gameObject(), mStars);
-    mStarParent = mStars.empty() ? nullptr : mStars.front()->gameObject().parent();
 }
 
 void GUIEndLevel::HideAll() {
@@ -228,4 +228,27 @@ void GUIEndLevel::Claim_OnClicked() {
     if (ProgressBar && ProgressBar->IsGiftAvalable()) ProgressBar->CLaim();
     if (ClaimButton) ClaimButton->Show(false, true, false);
     mClaimButtonClicked = true;
+}
+
+void GUIEndLevel::Bind(ScreenNodes& nodes) {
+    NextLevelBut = nodes.Get<UIButton>("Frame/Next");
+    RetryButton = nodes.Get<UIButton>("Frame/Retry");
+    HomeButton = nodes.Get<UIButton>("Frame/Home");
+    ClaimButton = nodes.Get<UIButton>("Frame/Claim");
+    ProgressBar = nodes.Get<GUIProgressBar>("Frame/ProgressBar");
+    if (ProgressBar) ProgressBar->ShowButtons = [this](bool asClaim) { ShowButtons(asClaim); };
+    LevelComplete = nodes.Get<UIDynamicText>("Frame/Ribbon/Title");
+    NextLevel = nodes.Get<UIDynamicText>("Frame/Next/Text");
+    Window = nodes.Get<RectTransform>("Frame");
+    WindowAnimator = nodes.Animate("Frame", choreography::WindowPop());
+    mStarParent = nodes.Node("Frame/Stars");
+    mStars = nodes.All<UIStar>("Frame/Stars");
+    nodes.Animate("Frame/Stars/Rays", choreography::SlowTurn());
+    for (UIStar* star : mStars) {
+        if (star->FillStar) ScreenNodes::Animate(*star->FillStar, choreography::StarFill());
+    }
+    nodes.OnClick("Frame/Next", [this] { NextLevel_OnClick(); });
+    nodes.OnClick("Frame/Claim", [this] { Claim_OnClicked(); });
+    nodes.OnClick("Frame/Retry", [this] { Retry_OnClick(); });
+    nodes.OnClick("Frame/Home", [this] { Home_OnClick(); });
 }

@@ -5,6 +5,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIWindow.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class RectTransform;
@@ -19,6 +21,7 @@ class UIStar;
 // are cashed into coins once, the chest bar counts, then the way on appears.
 class GUIEndLevel : public UIWindow {
 public:
+    void Bind(ScreenNodes& nodes);
     // Scene settings.
     UIButton* NextLevelBut = nullptr;
     UIButton* RetryButton = nullptr;

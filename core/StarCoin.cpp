@@ -7,6 +7,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 std::unique_ptr<engine::Component> StarCoin::Clone() const {
     auto copy = std::make_unique<StarCoin>();
@@ -51,4 +52,9 @@ void StarCoin::LateUpdate() {
     auto* own = gameObject().GetComponent<engine::ui::RectTransform>();
     auto* text = mAmountText ? mAmountText->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
     if (own && text) text->rotation = -own->rotation;
+}
+
+void StarCoin::Bind(ScreenNodes& nodes) {
+    ParticleFX::Bind(nodes);
+    nodes.Setting("ClaimAfter", ClaimAfter);
 }

@@ -4,6 +4,8 @@
 #include "engine/Routine.hpp"
 #include "presentation/FxManager.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 }
@@ -12,6 +14,7 @@ class Text;
 // coins are paid once, when the effect reaches its claim moment.
 class StarCoin : public ParticleFX {
 public:
+    void Bind(ScreenNodes& nodes);
     // The point the coins fly from; the child named "CoinPos" (or the effect itself) when unset.
     engine::GameObject* CoinPos = nullptr;
     // Seconds of real time from SetAmount to the payment; less than the effect's Time.

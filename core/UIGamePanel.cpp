@@ -23,6 +23,7 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UIDropItem.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::Vector2;
@@ -279,4 +280,13 @@ engine::Routine UIGamePanel::Closing() {
     }
     co_await engine::WaitForSecondsRealtime(0.3);
     gameObject().SetActive(false);
+}
+
+void UIGamePanel::Bind(ScreenNodes& nodes) {
+    SheetTemplate = nodes.Get<GUIPuzzleSheet>("Templates/Sheet");
+    TileTemplate = nodes.Get<UIBlock>("Templates/Cell");
+    LevelNumber = nodes.Get<engine::ui::Text>("LevelName");
+    PuzzlesParent = nodes.Node("Board/PuzzlesParent");
+    PerkButtonParent = nodes.Node("Perks");
+    BoardImage = nodes.Get<engine::ui::Image>("BoardImage");
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void BackGround::Shake() {
     if (!mAnimator) mAnimator = gameObject().GetComponent<engine::ui::Animator>();
@@ -68,4 +69,20 @@ void BackGroundManager::Apply(Panels current) {
     set(AchivmentsBG,
         current == Panels::DailyChalenges || current == Panels::DailyQuests || current == Panels::Achivments);
     set(OthersBG, current == Panels::Game);
+}
+
+void BackGroundManager::Bind(ScreenNodes& nodes) {
+    MenuBackground = nodes.Get<MenuBackGround>("MenuBackground");
+    DailyFortunBG = nodes.Get<BackGround>("DailyFortunBG");
+    AchivmentsBG = nodes.Get<BackGround>("AchivmentsBG");
+    OthersBG = nodes.Get<BackGround>("OthersBG");
+}
+
+void BackGround::Bind(ScreenNodes& nodes) { nodes.Setting("Name", Name); }
+
+void BGItem::Bind(ScreenNodes& nodes) {
+    nodes.Setting("ShowTime", ShowTime,
+                  {{"DayAndNight", TimeShow::DayAndNight}, {"OnlyNight", TimeShow::OnlyNight}, {"OnlyDay", TimeShow::OnlyDay}});
+    nodes.Setting("DayColor", DayColor);
+    nodes.Setting("NightColor", NightColor);
 }

@@ -6,6 +6,8 @@
 #include "engine/Object.hpp"
 #include "engine/TextStyle.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class Image;
@@ -17,6 +19,7 @@ enum class TimeShow { DayAndNight = 0, OnlyNight = 1, OnlyDay = 2 };
 // A backdrop behind the panels.
 class BackGround : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     std::string Name;
     void SetEnable(bool active) { gameObject().SetActive(active); }
     void Shake();
@@ -28,6 +31,7 @@ private:
 // One piece of the menu scenery, tinted or hidden by the time of day.
 class BGItem : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     TimeShow ShowTime = TimeShow::DayAndNight;
     engine::Color DayColor{};
     engine::Color NightColor{};
@@ -61,6 +65,7 @@ private:
 // Shows exactly one backdrop, chosen by the current panel.
 class BackGroundManager : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     MenuBackGround* MenuBackground = nullptr;
     BackGround* DailyFortunBG = nullptr;
     BackGround* AchivmentsBG = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIDynamicText.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -137,4 +138,12 @@ engine::Routine GUIProgressBar::Claiming() {
     }
     co_await engine::WaitForSeconds(1.0);
     AskForButtons(false);
+}
+
+void GUIProgressBar::Bind(ScreenNodes& nodes) {
+    Fill = nodes.Get<engine::ui::Image>("Bar/Fill");
+    ProgressText = nodes.Get<UIDynamicText>("Count");
+    OpenChest = nodes.Node("Chest/Open");
+    LockChest = nodes.Node("Chest/Locked");
+    ChestGlow = nodes.Node("Chest/Glow");
 }

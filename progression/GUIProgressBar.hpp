@@ -4,6 +4,8 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 }
@@ -15,6 +17,8 @@ class ProgressGift;
 // opens right there when the level was the stretch's last.
 class GUIProgressBar : public engine::Behaviour {
 public:
+    // ShowButtons is left to the window it sits in.
+    void Bind(ScreenNodes& nodes);
     // Scene settings.
     engine::ui::Image* Fill = nullptr;
     UIDynamicText* ProgressText = nullptr;

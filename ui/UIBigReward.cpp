@@ -9,6 +9,7 @@
 #include "presentation/SoundManager.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "ui/Strings.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::ui::CanvasGroup;
@@ -109,4 +110,14 @@ engine::Routine UIBigReward::ShowNext() {
     if (Parrent) Parrent->SetActive(false);
     if (showing.ActionCallBack) showing.ActionCallBack();
     CheckForNext();
+}
+
+void UIBigReward::Bind(ScreenNodes& nodes) {
+    CoinText = nodes.Get<engine::ui::Text>("Reward/Frame/CoinLayout/Amount");
+    RewardIcone = nodes.Get<engine::ui::Image>("Reward/Frame/IconBack/Icon");
+    CoinLayout = nodes.Node("Reward/Frame/CoinLayout");
+    OtherText = nodes.Get<engine::ui::Text>("Reward/Frame/Other");
+    Parrent = nodes.Node("Reward");
+    AmountFrame = nodes.Get<engine::ui::Image>("Reward/Frame");
+    nodes.OnClick("Reward", [this] { Reward_OnClick(); });
 }

@@ -7,6 +7,8 @@
 #include "engine/Routine.hpp"
 #include "progression/Reward.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class CanvasGroup;
 class Image;
@@ -17,6 +19,7 @@ class Text;
 // they were queued, each held a moment or until the player taps.
 class UIBigReward : public engine::Behaviour, public engine::Singleton<UIBigReward> {
 public:
+    void Bind(ScreenNodes& nodes);
     static constexpr float kHoldTime = 1.5f;
 
     struct RewardShowing {

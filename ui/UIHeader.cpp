@@ -11,6 +11,7 @@
 #include "store/ShopManager.hpp"
 #include "store/SpecialOfferManager.hpp"
 #include "ui/UITimer.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -28,11 +29,6 @@ void UIHeader::Awake() {
         // Dropped coins are counted in by the fly-in when they land.
         if (!isDroped && CoinNumber) CoinNumber->Change(currentCoin, true);
     });
-}
-
-UITimer* UIHeader::ShopTimer() {
-    if (!mShopTimer) mShopTimer = engine::ui::FindInChildren<UITimer>(gameObject());
-    return mShopTimer;
 }
 
 void UIHeader::ChangeHeader(Panels /*last*/, Panels current) {
@@ -65,7 +61,7 @@ void UIHeader::RefreshShopBadges() {
     const auto* shop = ShopManager::Instance();
     if (MarketAlert) MarketAlert->SetActive(shop && shop->FreeGiftReward().has_value());
     // The running special offer counts down on the shop button.
-    if (auto* timer = ShopTimer()) {
+    if (auto* timer = mShopTimer) {
         const auto* offers = SpecialOfferManager::Instance();
         const SpeciallOfferIAP* offer = offers ? offers->CurrentOffer() : nullptr;
         const float left = offer ? offer->RemainingTime(world().wallClock().LocalEpochSeconds()) : 0.0f;
@@ -83,7 +79,7 @@ void UIHeader::Back_OnClick() {
 
 void UIHeader::Market_OnClick() {
     if (MarketAlert) MarketAlert->SetActive(false);
-    if (auto* timer = ShopTimer()) timer->Show(false, 0.0f);
+    if (auto* timer = mShopTimer) timer->Show(false, 0.0f);
     if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
 }
 
@@ -102,4 +98,28 @@ void UIHeader::PauseLevel_OnClick() {
 
 void UIHeader::Exit_OnClick() {
     if (auto* game = GameManager::Instance()) game->Exit();
+}
+
+void UIHeader::Bind(ScreenNodes& nodes) {
+    CoinNumber = nodes.Get<UICounter>("Coins");
+    BackButton = nodes.Get<UIButton>("Back");
+    SettingButton = nodes.Get<UIButton>("Setting");
+    ExitButton = nodes.Get<UIButton>("Exit");
+    NoAds = nodes.Get<UIButton>("NoAds");
+    MarketButton = nodes.Get<UIButton>("Market");
+    PauseButton = nodes.Get<UIButton>("Pause");
+    CustomizeButton = nodes.Get<UIButton>("Customize");
+    MarketAlert = nodes.Node("Market/Badge");
+    mShopTimer = nodes.Get<UITimer>("Market/ShopTimer");
+    nodes.OnClick("Back", [this] { Back_OnClick(); });
+    nodes.OnClick("Exit", [this] { Exit_OnClick(); });
+    nodes.OnClick("Pause", [this] { PauseLevel_OnClick(); });
+    nodes.OnClick("Setting", [this] { Setting_OClick(); });
+    nodes.OnClick("Customize", [this] { Customize_OnClick(); });
+    nodes.OnClick("NoAds", [this] { NoAds_OnClick(); });
+    nodes.OnClick("Market", [this] { Market_OnClick(); });
+}
+
+void UIHeader::NoAds_OnClick() {
+    if (auto* gui = GUIManager::Instance()) gui->OpenNoAdsWindow();
 }

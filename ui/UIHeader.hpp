@@ -2,6 +2,8 @@
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 class UIButton;
 class UICounter;
 class UITimer;
@@ -10,6 +12,7 @@ enum class Panels;
 // The bar above every panel: coins, and the buttons each panel needs.
 class UIHeader : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     UICounter* CoinNumber = nullptr;
     UIButton* BackButton = nullptr;
     UIButton* SettingButton = nullptr;
@@ -32,12 +35,12 @@ public:
     void PauseLevel_OnClick();
     void Customize_OnClick();
     void Exit_OnClick();
+    void NoAds_OnClick();
 
 protected:
     void Awake() override;
 
 private:
-    UITimer* ShopTimer();
     UITimer* mShopTimer = nullptr;
     engine::Subscription mPanelChanged;
     engine::Subscription mCoinChanged;

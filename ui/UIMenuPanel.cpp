@@ -19,6 +19,7 @@
 #include "ui/UIAlert.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -64,9 +65,6 @@ bool UIMenuPanel::AllLevelsPlayed() {
 void UIMenuPanel::Init() {
     mIsInit = true;
     mLevelUnlocked = Player::OnLevelUnlocked.Subscribe([this](int) { RefreshButton(); });
-    std::vector<engine::ui::GridLayout*> grids;
-    engine::ui::FindAllInChildren(gameObject(), grids);
-    mGridlayout = grids.empty() ? nullptr : grids.front();
 }
 
 void UIMenuPanel::RefreshButton() {
@@ -252,4 +250,32 @@ void UIMenuPanel::UpdateButton_OnClick() {
     } else {
         Log::Debug("update window not opened: no UIManager in the world");
     }
+}
+
+void UIMenuPanel::Bind(ScreenNodes& nodes) {
+    LevelButton = nodes.Get<UIButton>("Level");
+    LevelText = nodes.Get<engine::ui::Text>("Level/Text");
+    LevelsButton = nodes.Get<UIButton>("Levels");
+    UpdateButton = nodes.Get<UIButton>("Update");
+    SettingButton = nodes.Get<UIButton>("Setting");
+    CustomizeButton = nodes.Get<UIButton>("Customize");
+    mGridlayout = nodes.Get<engine::ui::GridLayout>("Features");
+    QuestButton = nodes.Get<UIButton>("Features/Quests");
+    DailyWheelButton = nodes.Get<UIButton>("Features/DailyWheel");
+    AchivmentButton = nodes.Get<UIButton>("Features/Achivments");
+    DailyChalengeButton = nodes.Get<UIButton>("Features/DailyChalenge");
+    DailyQuestAvailable = nodes.Node("Features/Quests/Badge");
+    DailyQuestVideoAvailable = nodes.Node("Features/Quests/VideoBadge");
+    DailyWheelAvailableAlert = nodes.Node("Features/DailyWheel/TicketBadge");
+    DailyAvailableVideoAlert = nodes.Node("Features/DailyWheel/VideoBadge");
+    AchivmentsAlert = nodes.Node("Features/Achivments/Badge");
+    nodes.OnClick("Level", [this] { StartLevel_OnClick(); });
+    nodes.OnClick("Levels", [this] { Levels_OnClick(); });
+    nodes.OnClick("Update", [this] { UpdateButton_OnClick(); });
+    nodes.OnClick("Setting", [this] { Setting_OnClick(); });
+    nodes.OnClick("Customize", [this] { Customize_OnClick(); });
+    nodes.OnClick("Features/Quests", [this] { Quest_OnClick(); });
+    nodes.OnClick("Features/DailyWheel", [this] { DailyWheel_OnClick(); });
+    nodes.OnClick("Features/Achivments", [this] { Achivment_OnClick(); });
+    nodes.OnClick("Features/DailyChalenge", [this] { DailyChalenge_OnClick(); });
 }

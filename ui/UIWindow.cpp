@@ -4,6 +4,8 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 namespace {
 void PlayWindowSound() {
@@ -11,7 +13,8 @@ void PlayWindowSound() {
 }
 }  // namespace
 
-void UIWindow::Open() {
+void UIWindow::Open(std::any argument) {
+    mArgument = std::move(argument);
     gameObject().SetActive(true);
     PlayWindowSound();
     StartRoutine(Opening());
@@ -23,6 +26,15 @@ void UIWindow::Close() {
 }
 
 engine::Routine UIWindow::Opening() { co_return; }
+
+void UIWindow::OnDestroy() {
+    if (auto* gui = GUIManager::Instance()) gui->Forget(*this);
+}
+
+void UIPlaceholderWindow::Bind(ScreenNodes& nodes) {
+    Frame = nodes.Node("Frame");
+    nodes.OnClick("Frame/Close", [this] { Close(); });
+}
 
 engine::Routine UIPlaceholderWindow::Opening() {
     auto* rect = Frame ? Frame->GetComponent<engine::ui::RectTransform>() : nullptr;

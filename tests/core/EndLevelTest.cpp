@@ -90,7 +90,7 @@ protected:
         ASSERT_EQ(play->CurrentLevel->StarNumber(), stars);
     }
     GUIEndLevel& EndLevel() {
-        return *FindPath(root->world(), std::string(kWindows) + GUIManager::kEndLevel)->GetComponent<GUIEndLevel>();
+        return *FindPath(root->world(), std::string(kWindows) + "EndLevel")->GetComponent<GUIEndLevel>();
     }
     // Runs until the win window shows its buttons; the real time at which each star filled.
     std::vector<double> WaitForButtons() {
@@ -312,7 +312,7 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     }));
     EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 7u);
 
-    auto& loss = *FindPath(root->world(), std::string(kWindows) + GUIManager::kLossWindow)->GetComponent<UILossWindow>();
+    auto& loss = *FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>();
     loss.LastChance();
     EXPECT_EQ(play->GameState(), StateOfGame::Game);
     EXPECT_FALSE(loss.IsOpen());

@@ -101,7 +101,7 @@ TEST_F(NestedStateEventsTest, HandlersLaterInLineShowTheStateThatHoldsNotAStaleO
         EXPECT_TRUE(retried);
         Seconds(2.0);
         EXPECT_EQ(play->GameState(), StateOfGame::Game);
-        EXPECT_FALSE(Shown(GUIManager::kLossWindow)) << "the loss window covers a level in play";
+        EXPECT_FALSE(Shown("LossWindow")) << "the loss window covers a level in play";
         EXPECT_TRUE(BoardShown());
     }
     // Next at once on a win: the win event reaches the views after the next level's start.
@@ -118,7 +118,7 @@ TEST_F(NestedStateEventsTest, HandlersLaterInLineShowTheStateThatHoldsNotAStaleO
         EXPECT_TRUE(next);
         Seconds(3.0);
         EXPECT_EQ(play->GameState(), StateOfGame::Game);
-        EXPECT_FALSE(Shown(GUIManager::kEndLevel)) << "the win window covers a level in play";
+        EXPECT_FALSE(Shown("EndLevel")) << "the win window covers a level in play";
     }
     // A pause made on a loss: the board stays hidden while paused.
     {

@@ -264,9 +264,9 @@ TEST_F(PerkButtonTest, APerkThePlayerCannotAffordAsksToOpenTheShop) {
     EXPECT_EQ(Player::Instance()->Coin(), 10);
     question->Ok_OnClick();
     StepSeconds(0.5);
-    auto* shopWindow = engine::ui::FindPath(root->world(), std::string("GameUI/Windows/") + GUIManager::kShopWindow);
+    UIWindow* shopWindow = GUIManager::Instance()->Window("ShopWindow");
     ASSERT_NE(shopWindow, nullptr);
-    EXPECT_TRUE(shopWindow->activeInHierarchy());
+    EXPECT_TRUE(shopWindow->IsOpen());
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/RewardScreen.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "tests/progression/RewardFixture.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 
@@ -26,7 +26,7 @@ protected:
         button.GetComponent<engine::ui::RectTransform>()->Stretch();
         button.AddComponent<engine::ui::Image>();
         button.AddComponent<engine::ui::Button>().AddListener([this] { ++belowTaps; });
-        big = &screens::BuildBigReward(world());
+        big = screens::BuildWith<UIBigReward>(world(), "BigReward");
         Step();
     }
 
@@ -116,7 +116,7 @@ namespace {
 class BigRewardFirstFrame : public RewardTest {};
 
 TEST_F(BigRewardFirstFrame, ARewardQueuedBeforeTheFirstFrameStillFadesIn) {
-    UIBigReward& big = screens::BuildBigReward(world());
+    UIBigReward& big = *screens::BuildWith<UIBigReward>(world(), "BigReward");
     bool shown = false;
     big.ShowReward(Reward(RewardType::Coin, 7), [&] { shown = true; });
     StepSeconds(0.3);
