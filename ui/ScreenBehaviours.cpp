@@ -44,6 +44,9 @@
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIPaymentSheet.hpp"
+#include "ui/UIShopGift.hpp"
+#include "ui/UIShopItem.hpp"
+#include "ui/UIShopWindow.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIWindow.hpp"
@@ -109,6 +112,10 @@ constexpr Entry kBehaviours[] = {
     {"UIPaymentSheet", &Attach<UIPaymentSheet>},
     {"UIPlaceholderPanel", &Attach<UIPlaceholderPanel>},
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
+    {"UIShopGift", &Attach<UIShopGift>},
+    {"UIShopItem", &Attach<UIShopItem>},
+    {"UIShopWindow", &Attach<UIShopWindow>},
+    {"UISpecialShopItem", &Attach<UISpecialShopItem>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
     {"UITimeBar", &Attach<UITimeBar>},

@@ -27,6 +27,10 @@ Scenario Level();
 Scenario LevelStack();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
+// The shop opened from the header of the menu.
+Scenario Shop();
+// The shop's first coin pack tapped: the market's payment sheet on screen.
+Scenario Payment();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);

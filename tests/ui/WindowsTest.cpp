@@ -61,6 +61,8 @@ TEST_F(WindowsTest, EachOpenOperationOpensItsWindowAndItsCloseButtonClosesIt) {
         c.open(*gui);
         EXPECT_TRUE(Open(c.window)) << c.window;
         EXPECT_TRUE(EventSystem::TapPath(world(), std::string("GameUI/Windows/") + c.window + "/Frame/Close"));
+        // A window may play its closing (the shop's items go first).
+        StepSeconds(0.2);
         EXPECT_FALSE(Open(c.window)) << c.window;
     }
 }
