@@ -47,6 +47,7 @@
 #include "ui/UIShopGift.hpp"
 #include "ui/UIShopItem.hpp"
 #include "ui/UIShopWindow.hpp"
+#include "ui/UIStoreWindows.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIWindow.hpp"
@@ -108,6 +109,7 @@ constexpr Entry kBehaviours[] = {
     {"UILossWindow", &Attach<UILossWindow>},
     {"UIManager", &Attach<UIManager>},
     {"UIMenuPanel", &Attach<UIMenuPanel>},
+    {"UINoAdsWindow", &Attach<UINoAdsWindow>},
     {"UIPauseWindow", &Attach<UIPauseWindow>},
     {"UIPaymentSheet", &Attach<UIPaymentSheet>},
     {"UIPlaceholderPanel", &Attach<UIPlaceholderPanel>},
@@ -115,6 +117,7 @@ constexpr Entry kBehaviours[] = {
     {"UIShopGift", &Attach<UIShopGift>},
     {"UIShopItem", &Attach<UIShopItem>},
     {"UIShopWindow", &Attach<UIShopWindow>},
+    {"UISpecialOfferWindow", &Attach<UISpecialOfferWindow>},
     {"UISpecialShopItem", &Attach<UISpecialShopItem>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},

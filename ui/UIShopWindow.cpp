@@ -48,6 +48,26 @@ float Height(const engine::GameObject& node) {
 
 }  // namespace
 
+void LevelPauseWhileOpen::Take() {
+    mFound.reset();
+    auto* gui = GUIManager::Instance();
+    auto* play = GamePlayManager::Instance();
+    if (!gui || !play || gui->CurrentPanel() != Panels::Game) return;
+    // Only a running level is paused; one paused, lost or won already is left as it is.
+    if (play->GameState() != StateOfGame::Game) return;
+    mFound = play->GameState();
+    play->ChangeGameState(StateOfGame::Pause);
+}
+
+void LevelPauseWhileOpen::GiveBack() {
+    if (!mFound) return;
+    // Given back only while the level is still in the pause this window made.
+    if (auto* play = GamePlayManager::Instance(); play && play->GameState() == StateOfGame::Pause) {
+        play->ChangeGameState(*mFound);
+    }
+    mFound.reset();
+}
+
 void UIShopWindow::Bind(ScreenNodes& nodes) {
     ContentParent = nodes.Node("Frame/List/Content");
     mList = nodes.Get<engine::ui::ScrollRect>("Frame/List");
@@ -142,16 +162,7 @@ void UIShopWindow::OnClaimed(IAP& iap) {
 engine::Routine UIShopWindow::Opening() {
     auto* gui = GUIManager::Instance();
     if (!mIsInit) Init();
-    mFoundState.reset();
-    if (gui && gui->CurrentPanel() == Panels::Game) {
-        if (auto* play = GamePlayManager::Instance()) {
-            // Only a running level is paused; a paused, lost or won one is left as it is.
-            if (play->GameState() == StateOfGame::Game) {
-                mFoundState = play->GameState();
-                play->ChangeGameState(StateOfGame::Pause);
-            }
-        }
-    }
+    mLevelPause.Take();
     if (gui) gui->SetActiveLockOverlay(true);
     mIsShowVideo = ShortOfEverything();
     for (auto* item : mItems) item->gameObject().SetActive(false);
@@ -188,14 +199,7 @@ engine::Routine UIShopWindow::Closing() {
     for (auto* item : mItems) item->gameObject().SetActive(false);
     co_await engine::WaitForSecondsRealtime(0.1);
     gameObject().SetActive(false);
-    // The state the shop found is given back: a shop opened over the pause or
-    // the loss window leaves the level paused or lost, not running.
-    if (mFoundState) {
-        if (auto* play = GamePlayManager::Instance(); play && play->GameState() == StateOfGame::Pause) {
-            play->ChangeGameState(*mFoundState);
-        }
-        mFoundState.reset();
-    }
+    mLevelPause.GiveBack();
     if (mIsShowVideo) Log::Debug("coin video after the shop not offered: no AdManager in the world");
 }
 

@@ -17,6 +17,18 @@ class Animator;
 class ScrollRect;
 }  // namespace engine::ui
 
+// A store window over a running level pauses it while it is open and gives
+// back exactly the state it found: a level already paused (the pause window,
+// a question) or ended stays as it was when the window closes.
+class LevelPauseWhileOpen {
+public:
+    void Take();
+    void GiveBack();
+
+private:
+    std::optional<StateOfGame> mFound;
+};
+
 // The shop (content/screens/ShopWindow.json): the list is built once, at the
 // first opening, from the four item templates its description names, and
 // afterwards only loses entries (no-ads once bought, the offer once over).
@@ -50,7 +62,6 @@ private:
     bool mIsInit = false;
     bool mIsShowVideo = false;
     UIShopGift* mShopGift = nullptr;
-    // The running state the shop paused as it opened, given back on closing.
-    std::optional<StateOfGame> mFoundState;
+    LevelPauseWhileOpen mLevelPause;
     std::vector<engine::Subscription> mSubscriptions;
 };

@@ -3,7 +3,7 @@
 namespace scenarios {
 
 std::vector<Scenario> All() {
-    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(), Shop(), Payment()};
+    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(), Shop(), Payment(), Offer()};
 }
 
 }  // namespace scenarios

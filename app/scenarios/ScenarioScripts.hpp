@@ -31,6 +31,8 @@ Scenario BigReward();
 Scenario Shop();
 // The shop's first coin pack tapped: the market's payment sheet on screen.
 Scenario Payment();
+// The starter offer begun and its window opened over the menu.
+Scenario Offer();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);

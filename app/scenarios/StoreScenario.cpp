@@ -3,6 +3,8 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "platform/sim/SimMarket.hpp"
+#include "store/ShopManager.hpp"
+#include "store/SpecialOfferManager.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -54,6 +56,26 @@ Scenario Payment() {
                     return sheet && sheet->activeInHierarchy();
                 });
                 co_await engine::WaitForSecondsRealtime(0.3);
+            },
+            [] { SeedProgress(23); }};
+}
+
+Scenario Offer() {
+    return {"offer",
+            "a later launch at level 23: the starter offer begins as the menu opens and its window comes up with "
+            "the three days still ahead",
+            [](engine::World&) -> engine::Routine {
+                co_await engine::WaitUntil([] {
+                    auto* gui = GUIManager::Instance();
+                    return gui && gui->CurrentPanel() == Panels::Menu && !gui->LockOverlayShown();
+                });
+                co_await engine::WaitForSecondsRealtime(2.0);
+                auto* offers = SpecialOfferManager::Instance();
+                auto* shop = ShopManager::Instance();
+                if (!offers || !shop) co_return;
+                offers->StartOffer(shop->GetSpecialPackWithType(SpecialType::Starter));
+                if (auto* gui = GUIManager::Instance()) gui->OpenSpecialOfferWindow();
+                co_await engine::WaitForSecondsRealtime(0.6);
             },
             [] { SeedProgress(23); }};
 }

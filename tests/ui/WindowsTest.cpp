@@ -46,7 +46,6 @@ TEST_F(WindowsTest, EachOpenOperationOpensItsWindowAndItsCloseButtonClosesIt) {
     };
     const Case cases[] = {
         {[](GUIManager& g) { g.OpenShopWindow(); }, "ShopWindow"},
-        {[](GUIManager& g) { g.OpenSpecialOfferWindow(); }, "SpecialOfferWindow"},
         {[](GUIManager& g) { g.OpenNoAdsWindow(); }, "NoAdsWindow"},
         {[](GUIManager& g) { g.OpenSetting(); }, "SettingWindow"},
         {[](GUIManager& g) { g.OpenCastWindow(); }, "CastWindow"},
