@@ -24,6 +24,11 @@ struct LaunchOptions {
     std::string marketFaults;          // the simulated market's fault plan, or "@FILE" naming a file holding it
     bool verbose = false;
     bool showHelp = false;
+    // The transfer code: print it, take one over (asks first), or put back what the last import replaced.
+    bool exportProgress = false;
+    std::optional<std::string> importCode;
+    bool undoImport = false;
+    bool Transfer() const { return exportProgress || importCode || undoImport; }
 };
 
 struct ParsedLaunch {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DestroyingBlock.hpp"
+#include "debug/DebugPanel.hpp"
 #include "core/GUIBuyGrid.hpp"
 #include "core/GUIDeckSlot.hpp"
 #include "core/GUIEndLevel.hpp"
@@ -28,6 +29,8 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
+#include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -35,10 +38,12 @@
 #include "ui/UIBigReward.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/UICustomButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIDynamicText.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIKeypad.hpp"
 #include "ui/UIItemDropedManager.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
@@ -48,6 +53,7 @@
 #include "ui/UIShopItem.hpp"
 #include "ui/UIShopWindow.hpp"
 #include "ui/UIStoreWindows.hpp"
+#include "ui/UITabButton.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIWindow.hpp"
@@ -71,6 +77,7 @@ constexpr Entry kBehaviours[] = {
     {"BackGround", &Attach<BackGround>},
     {"BackGroundManager", &Attach<BackGroundManager>},
     {"BGItem", &Attach<BGItem>},
+    {"DebugPanel", &Attach<DebugPanel>},
     {"DestroyingBlock", &Attach<DestroyingBlock>},
     {"FxManager", &Attach<FxManager>},
     {"GUIBuyGrid", &Attach<GUIBuyGrid>},
@@ -91,8 +98,10 @@ constexpr Entry kBehaviours[] = {
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
     {"UIBlock", &Attach<UIBlock>},
+    {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
+    {"UICustomButton", &Attach<UICustomButton>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
     {"UIDialogBoxManager", &Attach<UIDialogBoxManager>},
@@ -104,6 +113,7 @@ constexpr Entry kBehaviours[] = {
     {"UIHype", &Attach<UIHype>},
     {"UIHypeManager", &Attach<UIHypeManager>},
     {"UIItemDropedManager", &Attach<UIItemDropedManager>},
+    {"UIKeypad", &Attach<UIKeypad>},
     {"UILevelButton", &Attach<UILevelButton>},
     {"UILevelChest", &Attach<UILevelChest>},
     {"UILossWindow", &Attach<UILossWindow>},
@@ -121,8 +131,10 @@ constexpr Entry kBehaviours[] = {
     {"UISpecialShopItem", &Attach<UISpecialShopItem>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
+    {"UITabButton", &Attach<UITabButton>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
+    {"UITransferWindow", &Attach<UITransferWindow>},
 };
 
 }  // namespace

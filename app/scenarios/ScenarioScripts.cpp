@@ -3,7 +3,9 @@
 namespace scenarios {
 
 std::vector<Scenario> All() {
-    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(), Shop(), Payment(), Offer()};
+    return {Menu(),    Map(),      Frames(),         Win(),         Loss(),     Pause(),        Tutorial(),
+            Level(),   LevelStack(), BigReward(),    Shop(),        Payment(),  Offer(),        Customise(),
+            CustomiseFaces(), LevelShapes(), Transfer(), TransferType(), Debug()};
 }
 
 }  // namespace scenarios

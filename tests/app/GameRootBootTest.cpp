@@ -27,6 +27,7 @@
 #include "platform/sim/SimBazaarBilling.hpp"
 #include "platform/sim/SimMyketBilling.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
 #include "store/CafeBazarIAP.hpp"
@@ -86,6 +87,7 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(sim::SimBazaarBilling), typeid(sim::SimMyketBilling), typeid(MarketManager), typeid(IAPManager),
         typeid(CafeBazarIAP),   typeid(MyketIAP),        typeid(ShopManager),         typeid(SpecialOfferManager),
         typeid(GameManager),    typeid(GamePlayManager), typeid(BlockSignData),       typeid(ProgressGiftManager),
+        typeid(CustomizeManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());
@@ -101,7 +103,7 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
     }
     const std::vector<std::string> clients = {"Player",          "LevelManager",     "PerkManager",
                                               "TutorialSaveManager", "QuestManager", "AchivmentManager",
-                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager"};
+                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager", "CustomizeManager"};
     EXPECT_EQ(nodes, clients);
 }
 
