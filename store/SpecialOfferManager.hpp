@@ -31,6 +31,8 @@ public:
     void CheckCurrentSpecialTime();
     void CheckSpecialOffer();
     void OnLevelUnlocked(int level);
+    // Starts the offer now (none when it was bought already); the scripted starts begin one too.
+    void StartOffer(SpeciallOfferIAP* offer);
 
     bool Load() override;
     void Save() override;
@@ -39,7 +41,6 @@ protected:
     void Start() override;
 
 private:
-    void StartOffer(SpeciallOfferIAP* offer);
     void OnIAPClaimed(IAP& iap);
     std::int64_t Now() const;
 

@@ -55,9 +55,14 @@
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UIPaymentSheet.hpp"
 #include "ui/UIRateUsWindow.hpp"
 #include "ui/UIRewardContent.hpp"
 #include "ui/UISettingWindow.hpp"
+#include "ui/UIShopGift.hpp"
+#include "ui/UIShopItem.hpp"
+#include "ui/UIShopWindow.hpp"
+#include "ui/UIStoreWindows.hpp"
 #include "ui/UITabButton.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
@@ -133,7 +138,9 @@ constexpr Entry kBehaviours[] = {
     {"UILossWindow", &Attach<UILossWindow>},
     {"UIManager", &Attach<UIManager>},
     {"UIMenuPanel", &Attach<UIMenuPanel>},
+    {"UINoAdsWindow", &Attach<UINoAdsWindow>},
     {"UIPauseWindow", &Attach<UIPauseWindow>},
+    {"UIPaymentSheet", &Attach<UIPaymentSheet>},
     {"UIPlaceholderPanel", &Attach<UIPlaceholderPanel>},
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
     {"UIQuestLine", &Attach<UIQuestLine>},
@@ -141,6 +148,11 @@ constexpr Entry kBehaviours[] = {
     {"UIRateUsWindow", &Attach<UIRateUsWindow>},
     {"UIRewardContent", &Attach<UIRewardContent>},
     {"UISettingWindow", &Attach<UISettingWindow>},
+    {"UIShopGift", &Attach<UIShopGift>},
+    {"UIShopItem", &Attach<UIShopItem>},
+    {"UIShopWindow", &Attach<UIShopWindow>},
+    {"UISpecialOfferWindow", &Attach<UISpecialOfferWindow>},
+    {"UISpecialShopItem", &Attach<UISpecialShopItem>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
     {"UITabButton", &Attach<UITabButton>},

@@ -8,6 +8,8 @@
 #include "ui/GUIManager.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
+#include "store/ShopManager.hpp"
+#include "store/SpecialOfferManager.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIWindow.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -18,6 +20,11 @@ void UIHeader::Awake() {
     // Subscribed as it wakes, so the panel the scene opens on its first frame is seen too.
     mPanelChanged = GUIManager::OnPanelChanged.Subscribe([this](Panels last, Panels current) {
         ChangeHeader(last, current);
+    });
+    mGiftAvailable = ShopManager::OnFreeGiftAvailble.Subscribe([this](const Reward&) { RefreshShopBadges(); });
+    // Raised while the shop still holds the gift it is handing over.
+    mGiftClaimed = ShopManager::OnFreeGiftClaimed.Subscribe([this](const Reward&) {
+        if (MarketAlert) MarketAlert->SetActive(false);
     });
     mCoinChanged = Player::OnCoinChanged.Subscribe([this](int currentCoin, int /*lastCoin*/, bool isDroped) {
         // Dropped coins are counted in by the fly-in when they land.
@@ -46,15 +53,21 @@ void UIHeader::ChangeHeader(Panels /*last*/, Panels current) {
     show(CustomizeButton, false, true);
     show(SettingButton, false, true);
     show(MarketButton, true, true);
-    if (MarketAlert) {
-        Log::Debug("market badge stays off: no ShopManager in the world");
-        MarketAlert->SetActive(false);
-    }
-    if (auto* timer = mShopTimer) {
-        Log::Debug("special-offer timer stays off: no SpecialOfferManager in the world");
-        timer->Show(false, 0.0f);
-    }
+    RefreshShopBadges();
     IsFirstTime = false;
+}
+
+void UIHeader::RefreshShopBadges() {
+    // The shop's badge: a free gift is waiting there.
+    const auto* shop = ShopManager::Instance();
+    if (MarketAlert) MarketAlert->SetActive(shop && shop->FreeGiftReward().has_value());
+    // The running special offer counts down on the shop button.
+    if (auto* timer = mShopTimer) {
+        const auto* offers = SpecialOfferManager::Instance();
+        const SpeciallOfferIAP* offer = offers ? offers->CurrentOffer() : nullptr;
+        const float left = offer ? offer->RemainingTime(world().wallClock().LocalEpochSeconds()) : 0.0f;
+        timer->Show(left > 0.0f, left);
+    }
 }
 
 void UIHeader::ChangeCoin(int worth, bool counting) {

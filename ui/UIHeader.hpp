@@ -25,6 +25,8 @@ public:
     bool IsFirstTime = true;
 
     void ChangeHeader(Panels last, Panels current);
+    // The free-gift badge and the special offer's count-down on the shop button.
+    void RefreshShopBadges();
     void ChangeCoin(int worth, bool counting);
 
     void Setting_OClick();
@@ -46,4 +48,6 @@ private:
     UITimer* mShopTimer = nullptr;
     engine::Subscription mPanelChanged;
     engine::Subscription mCoinChanged;
+    engine::Subscription mGiftAvailable;
+    engine::Subscription mGiftClaimed;
 };

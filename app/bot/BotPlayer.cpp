@@ -332,7 +332,11 @@ bool BotPlayer::UsePerk(PerksType type) {
     auto* perks = PerkManager::Instance();
     Perk* perk = perks ? perks->GetPerkWithType(type) : nullptr;
     if (!perk || perk->IsLock() || perk->IsActive() || !perk->PerkAvaialble() || !perk->IsUsable()) return false;
-    return Tap(view::PerkButton(world(), type));
+    // Out of charges, the perk is bought with coins, as a player short of charges does.
+    const bool buying = perk->ChargeCount() <= 0;
+    if (!Tap(view::PerkButton(world(), type))) return false;
+    if (buying) ++mSummary.perksBought;
+    return true;
 }
 
 bool BotPlayer::PlayTile() {
@@ -382,10 +386,10 @@ long PeakMemoryKb() {
 
 void PrintSummary(std::FILE* out, const BotSummary& s, double largestFrameMs, long peakKb, const char* frameWhat) {
     std::fprintf(out,
-                 "bot: %zu levels played: %d won, %d lost, %d retries; perks used %d (hint %d, shuffle %d, undo %d); "
-                 "%d chests claimed; %d taps\n",
+                 "bot: %zu levels played: %d won, %d lost, %d retries; perks used %d (hint %d, shuffle %d, undo %d; "
+                 "%d bought with coins); %d chests claimed; %d taps\n",
                  s.levels.size(), s.wins, s.losses, s.retries, s.PerksUsed(), s.perks[0], s.perks[1], s.perks[2],
-                 s.chests, s.taps);
+                 s.perksBought, s.chests, s.taps);
     std::fprintf(out, "bot: videos: %d second chances, %d free perks asked for; %d watched to the end\n",
                  s.secondChanceVideos, s.freePerkVideos, s.videosWatched);
     std::fprintf(out, "bot: coins %d at the start, +%d earned, -%d spent, %d at the end\n", s.start.coins,

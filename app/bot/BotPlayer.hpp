@@ -39,6 +39,7 @@ struct BotSummary {
     int losses = 0;
     int retries = 0;
     std::array<int, 3> perks{};  // uses by PerksType
+    int perksBought = 0;         // of those, paid with coins when the charges had run out
     int taps = 0;
     int chests = 0;  // chest gifts claimed on the end window
     int secondChanceVideos = 0;  // second chances asked for on the loss window

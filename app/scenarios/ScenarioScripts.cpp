@@ -4,8 +4,9 @@ namespace scenarios {
 
 std::vector<Scenario> All() {
     return {Menu(), Map(), Frames(), Win(), Loss(), Video(), VideoWindow(), Interstitial(), Promotion(), Pause(),
-            Tutorial(), Level(), LevelStack(), BigReward(), Customise(), CustomiseFaces(), LevelShapes(), Transfer(),
-            TransferType(), Debug(), Quests(), Achievements(), Settings(), Credits(), Update(), RateUs()};
+            Tutorial(), Level(), LevelStack(), BigReward(), Shop(), Payment(), Offer(), Customise(), CustomiseFaces(),
+            LevelShapes(), Transfer(), TransferType(), Debug(), Quests(), Achievements(), Settings(), Credits(), Update(),
+            RateUs()};
 }
 
 }  // namespace scenarios

@@ -39,6 +39,12 @@ Scenario Level();
 Scenario LevelStack();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
+// The shop opened from the header of the menu.
+Scenario Shop();
+// The shop's first coin pack tapped: the market's payment sheet on screen.
+Scenario Payment();
+// The starter offer begun and its window opened over the menu.
+Scenario Offer();
 
 // The customisation window over the menu at level 23: its boards, its tile faces.
 Scenario Customise();

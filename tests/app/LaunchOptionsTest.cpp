@@ -53,6 +53,8 @@ TEST(LaunchOptionsTest, UnusableCommandLinesAreRefusedWithAReason) {
         {{"--bot", "3", "--scenario", "menu"}, "--bot plays the game itself"},
         {{"--bot", "3", "--screenshot", "a.png"}, "--bot plays the game itself"},
         {{"--window", "--headless"}, "--window and --headless ask for opposite things"},
+        {{"--market", "googleplay"}, "--market is bazaar or myket"},
+        {{"--market-faults"}, "--market-faults needs a value"},
     };
     for (const auto& c : cases) {
         std::string error = ParseLaunchOptions(c.args).error;

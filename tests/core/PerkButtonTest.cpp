@@ -21,6 +21,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "tests/core/LevelViewFixture.hpp"
+#include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIWindow.hpp"
@@ -240,6 +241,32 @@ TEST_F(PerkButtonTest, TheEighthSlotStaysLockedWithItsPriceUntilBought) {
     EXPECT_EQ(Player::Instance()->Coin(), 150);
     EXPECT_TRUE(slots[7]->IsLock());
     EXPECT_TRUE(window->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A perk the player cannot pay for asks whether to visit the shop; yes opens it.
+TEST_F(PerkButtonTest, APerkThePlayerCannotAffordAsksToOpenTheShop) {
+    BootUnlocked(10);
+    Play(Grid(0, 3, 3), 3);
+    ASSERT_EQ(Data(PerksType::Hint).ChargeCount(), 0);
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(root->world(), "GameUI/Panels/Game/Perks/Hint"));
+    StepSeconds(0.3);
+    UIDialogBox* question = nullptr;
+    std::vector<UIDialogBox*> dialogs;
+    engine::ui::FindAllInChildren(*engine::ui::FindPath(root->world(), "UIManager/Dialogs"), dialogs);
+    for (auto* d : dialogs) {
+        if (d->gameObject().activeInHierarchy() && d->DialogText->text == Strings::Get("dialog.no_coin_shop")) question = d;
+    }
+    ASSERT_NE(question, nullptr) << "no shop question";
+    EXPECT_EQ(Player::Instance()->Coin(), 10);
+    question->Ok_OnClick();
+    StepSeconds(0.5);
+    UIWindow* shopWindow = GUIManager::Instance()->Window("ShopWindow");
+    ASSERT_NE(shopWindow, nullptr);
+    EXPECT_TRUE(shopWindow->IsOpen());
 }
 
 }  // namespace

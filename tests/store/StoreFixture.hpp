@@ -4,7 +4,7 @@
 
 #include "app/GameRoot.hpp"
 #include "app/bot/Taps.hpp"
-#include "app/screens/PaymentSheet.hpp"
+#include "app/PaymentSheet.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"

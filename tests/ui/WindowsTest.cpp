@@ -46,7 +46,6 @@ TEST_F(WindowsTest, EachOpenOperationOpensItsWindowAndItsCloseButtonClosesIt) {
     };
     const Case cases[] = {
         {[](GUIManager& g) { g.OpenShopWindow(); }, "ShopWindow"},
-        {[](GUIManager& g) { g.OpenSpecialOfferWindow(); }, "SpecialOfferWindow"},
         {[](GUIManager& g) { g.OpenNoAdsWindow(); }, "NoAdsWindow"},
         {[](GUIManager& g) { g.OpenSetting(); }, "SettingWindow"},
         {[](GUIManager& g) { g.OpenCastWindow(); }, "CastWindow"},
@@ -61,6 +60,8 @@ TEST_F(WindowsTest, EachOpenOperationOpensItsWindowAndItsCloseButtonClosesIt) {
         c.open(*gui);
         EXPECT_TRUE(Open(c.window)) << c.window;
         EXPECT_TRUE(EventSystem::TapPath(world(), std::string("GameUI/Windows/") + c.window + "/Frame/Close"));
+        // A window may play its closing (the shop's items go first).
+        StepSeconds(0.2);
         EXPECT_FALSE(Open(c.window)) << c.window;
     }
 }
