@@ -25,6 +25,7 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
@@ -62,6 +63,8 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     mLevels = std::move(result.levels);
     // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
     mPerkData = PerkDataFile::Load(contentDir / "perks.json", GameRules::kMaxLevel);
+    // So are the looks on offer: a bad file leaves the free ones and every purchase stored.
+    mCustomise = CustomizeManager::LoadFile(contentDir / "customise.json", kTileFaceSets, GameRules::kMaxLevel);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -155,6 +158,11 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  gifts.UseDefaultPictures();
                  gifts.GiftsOfStage = ProgressGiftManager::LoadFile(root.mContentDir / "progress_gifts.json");
              });
+         }},
+        {"CustomizeManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<CustomizeManager>(
+                 [&](CustomizeManager& customise) { customise.SetItems(root.mCustomise); });
          }},
     };
     return kRows;

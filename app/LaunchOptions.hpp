@@ -22,6 +22,11 @@ struct LaunchOptions {
     bool window = false;               // a window asked for explicitly (a bot run is headless otherwise)
     bool verbose = false;
     bool showHelp = false;
+    // The transfer code: print it, take one over (asks first), or put back what the last import replaced.
+    bool exportProgress = false;
+    std::optional<std::string> importCode;
+    bool undoImport = false;
+    bool Transfer() const { return exportProgress || importCode || undoImport; }
 };
 
 struct ParsedLaunch {

@@ -14,6 +14,7 @@
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
 #include "app/Scenarios.hpp"
+#include "app/TransferCommand.hpp"
 #include "app/bot/BotRun.hpp"
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
@@ -32,6 +33,7 @@
 #include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
 #include "ui/ScreenLoader.hpp"
+#include "ui/Strings.hpp"
 
 namespace {
 
@@ -272,6 +274,16 @@ int Run(int argc, char** argv) {
         engine::Random::SeedFromEntropy();
     }
     InstallPreferenceStore(dataDir);
+    if (options.Transfer()) {
+        // The refusals and the question are the player's, in Farsi, from the string table.
+        std::filesystem::path contentDir = options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
+        std::string error;
+        if (!Strings::LoadFile(contentDir / "strings" / "fa.json", &error)) {
+            std::fprintf(stderr, "doranik: cannot read the string table: %s\n", error.c_str());
+            return 1;
+        }
+        return RunTransferCommand(options, std::cin, std::cout, std::cerr);
+    }
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
     // Content, pictures and the font lie where the game is installed (or built).
     const GamePaths& paths = GamePaths::Current();

@@ -21,6 +21,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "presentation/FxManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -39,7 +40,12 @@ void UIGamePanel::Awake() {
         const auto* play = GamePlayManager::Instance();
         OnGameStateChanged(play ? play->GameState() : current);
     });
-    Log::Debug("native banners and board backgrounds not listened for: no AdManager or CustomizeManager in the world");
+    mBoardEquiped = CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool) {
+        if (BoardImage && custom.TypeOfCustome() == Custom::CustomeType::BoardBackground) {
+            BoardImage->picture = custom.Background;
+        }
+    });
+    Log::Debug("native banners not listened for: no AdManager in the world");
 }
 
 engine::ui::CanvasGroup* UIGamePanel::Group() {
@@ -240,7 +246,9 @@ void UIGamePanel::Update() {
 
 engine::Routine UIGamePanel::Opening() {
     Log::Debug("promotion button hidden: no native banners without an AdManager");
-    Log::Debug("equipped board background not looked up: no CustomizeManager in the world");
+    if (const auto* customise = CustomizeManager::Instance(); customise && BoardImage) {
+        if (const auto* board = customise->CurrendBoardBackground()) BoardImage->picture = board->Background;
+    }
     auto* manager = GameManager::Instance();
     if (PerkButtonParent) {
         if (auto* rect = PerkButtonParent->GetComponent<engine::ui::RectTransform>()) {

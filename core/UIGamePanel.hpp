@@ -78,4 +78,5 @@ private:
     engine::Vector2 mBoardOffset{};
     engine::RoutineId mSliding = 0;
     engine::Subscription mGameState;
+    engine::Subscription mBoardEquiped;
 };

@@ -105,4 +105,11 @@ void MemoryPreferenceStore::LoadValue(std::string key, PrefValue value) {
     mValues.insert_or_assign(mValues.end(), std::move(key), std::move(value));
 }
 
+std::vector<std::string> MemoryPreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(mValues.size());
+    for (const auto& [key, value] : mValues) keys.push_back(key);
+    return keys;
+}
+
 }  // namespace engine

@@ -37,6 +37,7 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     std::size_t KeyCount() const override { return mValues.size(); }
+    std::vector<std::string> Keys() const override;
     std::size_t PendingChangeCount() const override { return mDirty.size(); }
     bool Save() final;
 

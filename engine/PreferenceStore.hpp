@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +36,8 @@ public:
     virtual void DeleteAll() = 0;
 
     virtual std::size_t KeyCount() const = 0;
+    // Every key held, in byte order.
+    virtual std::vector<std::string> Keys() const = 0;
     // Keys changed or deleted since the last successful Save().
     virtual std::size_t PendingChangeCount() const = 0;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DestroyingBlock.hpp"
+#include "debug/DebugPanel.hpp"
 #include "core/GUIBuyGrid.hpp"
 #include "core/GUIDeckSlot.hpp"
 #include "core/GUIEndLevel.hpp"
@@ -28,6 +29,8 @@
 #include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
+#include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -35,14 +38,17 @@
 #include "ui/UIBigReward.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/UICustomButton.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIDynamicText.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIKeypad.hpp"
 #include "ui/UIItemDropedManager.hpp"
 #include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
+#include "ui/UITabButton.hpp"
 #include "ui/UITimeBar.hpp"
 #include "ui/UITimer.hpp"
 #include "ui/UIWindow.hpp"
@@ -66,6 +72,7 @@ constexpr Entry kBehaviours[] = {
     {"BackGround", &Attach<BackGround>},
     {"BackGroundManager", &Attach<BackGroundManager>},
     {"BGItem", &Attach<BGItem>},
+    {"DebugPanel", &Attach<DebugPanel>},
     {"DestroyingBlock", &Attach<DestroyingBlock>},
     {"FxManager", &Attach<FxManager>},
     {"GUIBuyGrid", &Attach<GUIBuyGrid>},
@@ -86,8 +93,10 @@ constexpr Entry kBehaviours[] = {
     {"UIAlertManager", &Attach<UIAlertManager>},
     {"UIBigReward", &Attach<UIBigReward>},
     {"UIBlock", &Attach<UIBlock>},
+    {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIButton", &Attach<UIButton>},
     {"UICounter", &Attach<UICounter>},
+    {"UICustomButton", &Attach<UICustomButton>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
     {"UIDialogBoxManager", &Attach<UIDialogBoxManager>},
@@ -99,6 +108,7 @@ constexpr Entry kBehaviours[] = {
     {"UIHype", &Attach<UIHype>},
     {"UIHypeManager", &Attach<UIHypeManager>},
     {"UIItemDropedManager", &Attach<UIItemDropedManager>},
+    {"UIKeypad", &Attach<UIKeypad>},
     {"UILevelButton", &Attach<UILevelButton>},
     {"UILevelChest", &Attach<UILevelChest>},
     {"UILossWindow", &Attach<UILossWindow>},
@@ -109,8 +119,10 @@ constexpr Entry kBehaviours[] = {
     {"UIPlaceholderWindow", &Attach<UIPlaceholderWindow>},
     {"UIStagePanel", &Attach<UIStagePanel>},
     {"UIStar", &Attach<UIStar>},
+    {"UITabButton", &Attach<UITabButton>},
     {"UITimeBar", &Attach<UITimeBar>},
     {"UITimer", &Attach<UITimer>},
+    {"UITransferWindow", &Attach<UITransferWindow>},
 };
 
 }  // namespace

@@ -28,6 +28,17 @@ Scenario LevelStack();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
 
+// The customisation window over the menu at level 23: its boards, its tile faces.
+Scenario Customise();
+Scenario CustomiseFaces();
+// A level drawn with the colour-blind-safe faces.
+Scenario LevelShapes();
+// The transfer window: this device's code, and a code being typed.
+Scenario Transfer();
+Scenario TransferType();
+// The debug panel open over the menu.
+Scenario Debug();
+
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
 // For scripts that play level 1 from a fresh start: waits for the how-to-play

@@ -24,6 +24,7 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "tests/support/RecordingAudio.hpp"
 #include "tests/support/WorldFixture.hpp"
@@ -73,7 +74,7 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(Setting),        typeid(ResolutionManager), typeid(LevelManager),      typeid(DeckData),
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
         typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(GameManager),     typeid(GamePlayManager),
-        typeid(BlockSignData),  typeid(ProgressGiftManager),
+        typeid(BlockSignData),  typeid(ProgressGiftManager), typeid(CustomizeManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());
@@ -88,7 +89,7 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         nodes.push_back(node.Name());
     }
     const std::vector<std::string> clients = {"Player", "LevelManager", "PerkManager", "TutorialSaveManager",
-                                              "ProgressGiftManager"};
+                                              "ProgressGiftManager", "CustomizeManager"};
     EXPECT_EQ(nodes, clients);
 }
 
