@@ -8,6 +8,7 @@
 #include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -100,6 +101,8 @@ constexpr float kRoundingSlack = 0.01f;
 
 void DebugPanel::Update() {
     if (!mIsDebugListOn || !FPSText) return;
+    // A frame meter measures frames: while it is shown the loop does not sleep.
+    world().WantNextFrame();
     const float delta = engine::Time::UnscaledDeltaTime();
     mDeltaTime = mDeltaTime <= 0.0f ? delta : mDeltaTime + (delta - mDeltaTime) * 0.1f;
     if (mDeltaTime <= 0.0f) return;

@@ -256,17 +256,6 @@ SDL_Texture* PictureCache::Corners(int radius) {
 const PictureCache::Baking* PictureCache::Baked(const void* owner, const std::string& picture, int width, int height,
                                                engine::Color tint, int radius, const Slices* slices) {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
-    if (owner) {
-        auto [seen, first] = mOwners.try_emplace(owner, OwnerSize{width, height, mFrame});
-        // Drawn at another size in the frame before: it is still changing.
-        const bool moving = !first && seen->second.frame + 1 == mFrame &&
-                            (seen->second.width != width || seen->second.height != height);
-        seen->second = {width, height, mFrame};
-        if (moving) {
-            mProvisional = true;
-            return nullptr;
-        }
-    }
     std::string key = picture;
     key += '|';
     key += std::to_string(width) + 'x' + std::to_string(height) + '|' +
@@ -280,6 +269,19 @@ const PictureCache::Baking* PictureCache::Baked(const void* owner, const std::st
     if (auto it = mBaked.find(key); it != mBaked.end()) {
         it->second.lastFrame = mFrame;
         return it->second.baking.texture ? &it->second.baking : nullptr;
+    }
+    // Only a size not baked yet is asked about its owner: a copy is made for a
+    // size that stays, not for each one an animation passes through.
+    if (owner) {
+        auto [seen, first] = mOwners.try_emplace(owner, OwnerSize{width, height, mFrame});
+        // Drawn at another size in the frame before: it is still changing.
+        const bool moving = !first && seen->second.frame + 1 == mFrame &&
+                            (seen->second.width != width || seen->second.height != height);
+        seen->second = {width, height, mFrame};
+        if (moving) {
+            mProvisional = true;
+            return nullptr;
+        }
     }
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;

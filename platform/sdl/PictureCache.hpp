@@ -57,9 +57,10 @@ public:
     // A white disc-cornered square of 2 x radius pixels: the four corners of a box.
     SDL_Texture* Corners(int radius);
     // The picture (empty: the rounded placeholder box) drawn at width x height in
-    // tint, for the image owner. Null when it cannot be baked, and while the
-    // owner changes size from frame to frame (an animation): a copy per frame of
-    // it would cost more than it saves, so it is drawn scaled until it settles.
+    // tint, for the image owner. Null when it cannot be baked, and for a size not
+    // baked yet while the owner changes size from frame to frame (an animation):
+    // a copy per frame would cost more than it saves, so it is drawn scaled until
+    // it settles.
     const Baking* Baked(const void* owner, const std::string& picture, int width, int height, engine::Color tint,
                         int radius, const Slices* slices = nullptr);
     // A frame of outputPixels has been drawn with the copies asked for since the last call.
