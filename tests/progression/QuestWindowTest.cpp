@@ -84,7 +84,9 @@ TEST_F(QuestWindowTest, TheAchievementListShowsTheMostAdvancedFirstAndAClaimPays
     for (std::size_t i = 1; i < shown.size(); ++i) {
         const Achivment& a = *shown[i - 1]->achivment();
         const Achivment& b = *shown[i]->achivment();
-        if (a.IsCompleted() == b.IsCompleted()) EXPECT_GE(a.Progress(), b.Progress()) << "card " << i;
+        if (a.IsCompleted() == b.IsCompleted()) {
+            EXPECT_GE(a.Progress(), b.Progress()) << "card " << i;
+        }
     }
     UIAchivmentCard& top = *shown.front();
     ASSERT_TRUE(top.achivment()->IsClaimable());
