@@ -109,7 +109,7 @@ engine::Routine UIQuestWindow::Opening() {
         drops->QuestStars.UpdateStars = [this](int n) { UpdateStars(n); };
         drops->QuestStars.Refresh = [this] { Refresh(); };
     }
-    if (mSequence && VideoReward) VideoReward->text = "+" + std::to_string(mSequence->StarOfVideo);
+    if (mSequence && VideoReward) VideoReward->text = std::string("+").append(std::to_string(mSequence->StarOfVideo));
     Refresh();
     Log::Debug("design event \"QuestWindowOpen\" not sent: no analytics in the world");
     co_return;
