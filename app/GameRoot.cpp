@@ -8,6 +8,7 @@
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelCatalogue.hpp"
 #include "core/LevelManager.hpp"
 #include "core/PerkDataFile.hpp"
@@ -35,8 +36,8 @@ std::filesystem::path GameRoot::DefaultContentDirectory() { return DORANIK_CONTE
 
 bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     LevelCatalogue::Rules rules;
-    rules.ColoumNumber = kColoumNumber;
-    rules.FaceCount = kTileFaceCount;
+    rules.ColoumNumber = GameRules::kColoumNumber;
+    rules.FaceCount = GameRules::kTileFacesPerSet;
     auto result = LevelCatalogue::LoadFile(contentDir / "levels" / "main.json", rules);
     if (!result.ok()) {
         mContentError = result.error;
@@ -55,7 +56,7 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
     // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
-    mPerkData = PerkDataFile::Load(contentDir / "perks.json", Player::kMaxLevel);
+    mPerkData = PerkDataFile::Load(contentDir / "perks.json", GameRules::kMaxLevel);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -67,77 +68,106 @@ void GameRoot::Boot() {
     mWorld->LoadScene(login);
 }
 
-void GameRoot::BuildLogin(engine::World& world) {
-    // Game-wide managers: they survive the change to the play scene. Objects
-    // first, so the store can list its clients; behaviours start in the order
-    // they were added, so the store's component comes first and its load pass
-    // runs before anything that reads loaded state. The level catalogue starts
-    // before GameManager, whose first frame raises the game-start event the
+std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
+    // The start order the game needs: the store first (its load pass runs
+    // before anything reads saved state); the sound and music players before
+    // the settings, which start the music; the level catalogue before
+    // GameManager, whose first frame raises the game-start event the
     // catalogue answers by making the unlocked level current.
-    auto& storeObject = world.CreateObject("DataStore");
-    auto& playerObject = world.CreateObject("Player");
-    auto& settingObject = world.CreateObject("Setting");
-    auto& resolutionObject = world.CreateObject("ResolutionManager");
-    auto& soundObject = world.CreateObject("SoundManager");
-    auto& musicObject = world.CreateObject("MusicManager");
-    auto& levelObject = world.CreateObject("LevelManager");
-    auto& deckObject = world.CreateObject("DeckManager");
-    auto& perkObject = world.CreateObject("PerkManager");
-    auto& tutorialObject = world.CreateObject("TutorialSaveManager");
-    auto& gameObject = world.CreateObject("GameManager");
-    auto& playObject = world.CreateObject("GamePlayManager");
-    auto& signObject = world.CreateObject("BlockSignData");
-    auto& giftObject = world.CreateObject("ProgressGiftManager");
-    for (auto* object : {&storeObject, &playerObject, &settingObject, &resolutionObject, &soundObject, &musicObject,
-                         &levelObject, &deckObject, &perkObject, &tutorialObject, &gameObject, &playObject,
-                         &signObject, &giftObject}) {
-        world.DontDestroyOnLoad(*object);
-    }
+    static constexpr ManagerRow kRows[] = {
+        {"DataStore", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             root.mDataStore = &object.AddComponentWith<DataStore>([&](DataStore& store) {
+                 store.SaveAfterTime = kSaveAfterTime;
+                 for (auto* client : root.mDataClients) store.Nodes.push_back(DataClientInfo(client));
+             });
+         }},
+        {"Player", true, [](GameRoot&, engine::GameObject& object) { object.AddComponent<Player>(); }},
+        {"SoundManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<SoundManager>([](SoundManager& s) { s.UseDefaultClipNames(); });
+         }},
+        {"MusicManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<MusicManager>(
+                 [](MusicManager& m) { m.MenuMusic = engine::AudioClip("music/MenuMusic"); });
+         }},
+        {"Setting", false,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<Setting>([&](Setting& s) {
+                 s.SFXMixer = &root.mSfxMixer;
+                 s.MusicMixer = &root.mMusicMixer;
+             });
+         }},
+        // Reads the stored graphics level as it wakes; the preference store is installed by then.
+        {"ResolutionManager", false,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<ResolutionManager>(); }},
+        {"LevelManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<LevelManager>([&](LevelManager& levels) { levels.CrossLevels = root.mLevels; });
+         }},
+        {"DeckManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<DeckData>([](DeckData& deck) {
+                 deck.BaseDeckSlotNumber = GameRules::kBaseDeckSlotNumber;
+                 deck.LastDeckCost = GameRules::kLastDeckCost;
+             });
+             object.AddComponent<DeckManager>();
+         }},
+        {"PerkManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<PerkManager>([&](PerkManager& perks) {
+                 perks.PerksData = root.mPerkData.empty() ? PerkDataFile::Defaults() : root.mPerkData;
+             });
+             engine::World& world = object.world();
+             world.CreateObject("Hint", &object).AddComponent<PerkHint>();
+             world.CreateObject("Shuffle", &object).AddComponent<PerkShuffle>();
+             world.CreateObject("Undo", &object).AddComponent<PerkUndo>();
+         }},
+        {"TutorialSaveManager", true,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<TutorialSaveManager>(); }},
+        {"GameManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<GameManager>([](GameManager& game) {
+                 game.StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
+                 game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
+                 game.ColoumNumber = GameRules::kColoumNumber;
+             });
+         }},
+        {"GamePlayManager", false,
+         [](GameRoot&, engine::GameObject& object) { object.AddComponent<GamePlayManager>(); }},
+        {"BlockSignData", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
+                 signs.SignsPack = BlockSignData::MakeFaceSets(
+                     {std::begin(kTileFaceSets), std::end(kTileFaceSets)}, GameRules::kTileFacesPerSet);
+             });
+         }},
+        // A chest file that cannot be read leaves the game without chests, never without a start.
+        {"ProgressGiftManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<ProgressGiftManager>([&](ProgressGiftManager& gifts) {
+                 gifts.UseDefaultPictures();
+                 gifts.GiftsOfStage = ProgressGiftManager::LoadFile(root.mContentDir / "progress_gifts.json");
+             });
+         }},
+    };
+    return kRows;
+}
 
-    mDataStore = &storeObject.AddComponentWith<DataStore>([&](DataStore& store) {
-        store.SaveAfterTime = kSaveAfterTime;
-        store.Nodes = {DataClientInfo(&playerObject), DataClientInfo(&levelObject), DataClientInfo(&perkObject),
-                       DataClientInfo(&giftObject), DataClientInfo(&tutorialObject)};
-    });
-    playerObject.AddComponent<Player>();
-    // The players exist before the settings start, which start the music.
-    soundObject.AddComponentWith<SoundManager>([](SoundManager& s) { s.UseDefaultClipNames(); });
-    musicObject.AddComponentWith<MusicManager>(
-        [](MusicManager& m) { m.MenuMusic = engine::AudioClip("music/MenuMusic"); });
-    settingObject.AddComponentWith<Setting>([this](Setting& s) {
-        s.SFXMixer = &mSfxMixer;
-        s.MusicMixer = &mMusicMixer;
-    });
-    // Reads the stored graphics level as it wakes; the preference store is installed by then.
-    resolutionObject.AddComponent<ResolutionManager>();
-    levelObject.AddComponentWith<LevelManager>([this](LevelManager& levels) { levels.CrossLevels = mLevels; });
-    deckObject.AddComponentWith<DeckData>([](DeckData& deck) {
-        deck.BaseDeckSlotNumber = DeckData::kBaseDeckSlotNumber;
-        deck.LastDeckCost = DeckData::kLastDeckCost;
-    });
-    deckObject.AddComponent<DeckManager>();
-    perkObject.AddComponentWith<PerkManager>([this](PerkManager& perks) {
-        perks.PerksData = mPerkData.empty() ? PerkDataFile::Defaults() : mPerkData;
-    });
-    world.CreateObject("Hint", &perkObject).AddComponent<PerkHint>();
-    world.CreateObject("Shuffle", &perkObject).AddComponent<PerkShuffle>();
-    world.CreateObject("Undo", &perkObject).AddComponent<PerkUndo>();
-    tutorialObject.AddComponent<TutorialSaveManager>();
-    gameObject.AddComponentWith<GameManager>([](GameManager& game) {
-        game.StandardBannerStartLevel = 20;
-        game.InterstialVideoStartLevel = 30;
-        game.ColoumNumber = kColoumNumber;
-    });
-    playObject.AddComponent<GamePlayManager>();
-    signObject.AddComponentWith<BlockSignData>([](BlockSignData& signs) {
-        signs.SignsPack = BlockSignData::MakeFaceSets({std::begin(kTileFaceSets), std::end(kTileFaceSets)},
-                                                      kTileFacesPerSet);
-    });
-    // A chest file that cannot be read leaves the game without chests, never without a start.
-    giftObject.AddComponentWith<ProgressGiftManager>([this](ProgressGiftManager& gifts) {
-        gifts.UseDefaultPictures();
-        gifts.GiftsOfStage = ProgressGiftManager::LoadFile(mContentDir / "progress_gifts.json");
-    });
+void GameRoot::BuildLogin(engine::World& world) {
+    // Game-wide managers: they survive the change to the play scene.
+    const auto rows = Managers();
+    std::vector<engine::GameObject*> objects;
+    objects.reserve(rows.size());
+    mDataClients.clear();
+    for (const ManagerRow& row : rows) {
+        auto& object = world.CreateObject(row.name);
+        world.DontDestroyOnLoad(object);
+        objects.push_back(&object);
+        if (row.dataClient) mDataClients.push_back(&object);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].add(*this, *objects[i]);
 
     BuildLoginScreens(world, doranik::app_info::kVersion);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,21 @@ public:
     static constexpr const char* kLoginScene = "Login";
     static constexpr const char* kGameScene = "Game";
     static constexpr float kSaveAfterTime = 20.0f;
-    // Columns of an even sheet; odd sheets have one less.
-    static constexpr int kColoumNumber = 9;
-    // The generated tile-face sets (faces/<set>/NN), each of kTileFacesPerSet faces.
+    // The generated tile-face sets (faces/<set>/NN), each of GameRules::kTileFacesPerSet faces.
     static constexpr const char* kTileFaceSets[] = {"fruits", "animals", "sweets", "objects", "shapes"};
-    static constexpr int kTileFacesPerSet = 24;
-    // Faces of the smallest set: the most tile types a level may deal.
-    static constexpr int kTileFaceCount = kTileFacesPerSet;
 
     static std::filesystem::path DefaultContentDirectory();
+
+    // One game-wide manager of the Login scene. Its place in Managers() is its
+    // place in the start order: behaviours start in the order they are added,
+    // and every row is added after the objects of all rows exist (so the store
+    // can list its clients).
+    struct ManagerRow {
+        const char* name;  // the object's name
+        bool dataClient;   // listed in DataStore::Nodes: loaded at the store's first frame, saved with it
+        void (*add)(GameRoot& root, engine::GameObject& object);
+    };
+    static std::span<const ManagerRow> Managers();
 
     GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock);
     ~GameRoot();
@@ -54,6 +61,8 @@ private:
     engine::AudioMixer mMusicMixer{"Music", engine::AudioChannel::Music};
     std::unique_ptr<engine::World> mWorld;
     DataStore* mDataStore = nullptr;
+    // The objects of the rows marked dataClient, in table order (filled before any row is added).
+    std::vector<engine::GameObject*> mDataClients;
     std::vector<std::shared_ptr<NormalLevel>> mLevels;
     // Empty until LoadContent read the perk settings: the built-in ones are used then.
     std::vector<PerkData> mPerkData;

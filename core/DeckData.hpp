@@ -1,13 +1,11 @@
 #pragma once
+#include "core/GameRules.hpp"
 #include "engine/Object.hpp"
 
 // The deck's settings.
 class DeckData : public engine::Behaviour, public engine::Singleton<DeckData> {
 public:
-    static constexpr int kBaseDeckSlotNumber = 7;
-    static constexpr int kLastDeckCost = 300;
-
     // Scene settings.
-    int BaseDeckSlotNumber = kBaseDeckSlotNumber;
-    int LastDeckCost = kLastDeckCost;
+    int BaseDeckSlotNumber = GameRules::kBaseDeckSlotNumber;
+    int LastDeckCost = GameRules::kLastDeckCost;
 };

@@ -1,6 +1,7 @@
 #include "core/DeckManager.hpp"
 
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
 
@@ -13,7 +14,7 @@ void DeckManager::Start() {
 
 int DeckManager::GetDeckSlotNumber() const {
     const DeckData* data = DeckData::Instance();
-    int base = data ? data->BaseDeckSlotNumber : DeckData::kBaseDeckSlotNumber;
+    int base = data ? data->BaseDeckSlotNumber : GameRules::kBaseDeckSlotNumber;
     return mIsDeckUnlock ? base + 1 : base;
 }
 
@@ -24,7 +25,7 @@ void DeckManager::UnlockDeck() {
 
 bool DeckManager::BuyDeckWithCoin() {
     const DeckData* data = DeckData::Instance();
-    int cost = data ? data->LastDeckCost : DeckData::kLastDeckCost;
+    int cost = data ? data->LastDeckCost : GameRules::kLastDeckCost;
     Player* player = Player::Instance();
     if (!player) {
         engine::Log::Warning("the extra deck slot cannot be bought: no Player in the world");

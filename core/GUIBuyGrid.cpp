@@ -4,6 +4,7 @@
 
 #include "core/DeckData.hpp"
 #include "core/DeckManager.hpp"
+#include "core/GameRules.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "ui/GUIManager.hpp"
@@ -15,7 +16,7 @@ using engine::Log;
 
 engine::Routine GUIBuyGrid::Opening() {
     const auto* data = DeckData::Instance();
-    if (CoinCost) CoinCost->text = std::to_string(data ? data->LastDeckCost : DeckData::kLastDeckCost);
+    if (CoinCost) CoinCost->text = std::to_string(data ? data->LastDeckCost : GameRules::kLastDeckCost);
     Log::Debug("rewarded video of the zone FreeSlot not prepared: no AdManager in the world");
     co_await UIPlaceholderWindow::Opening();
 }

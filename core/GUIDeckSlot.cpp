@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/DeckData.hpp"
+#include "core/GameRules.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Animator.hpp"
@@ -54,7 +55,7 @@ void GUIDeckSlot::ResetAndSetLock(bool islock, int index) {
     mIndex = index;
     StopSlide();
     const auto* data = DeckData::Instance();
-    if (mCostText) mCostText->text = std::to_string(data ? data->LastDeckCost : DeckData::kLastDeckCost);
+    if (mCostText) mCostText->text = std::to_string(data ? data->LastDeckCost : GameRules::kLastDeckCost);
     SetLock(islock);
     SetBlock(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
 #include "core/StarCoin.hpp"
 #include "core/UIStar.hpp"
@@ -188,7 +189,7 @@ void GUIEndLevel::Next() {
         if (gui) gui->OpenPanel(Panels::DailyChalenges, false);
     } else {
         const auto* player = Player::Instance();
-        const int last = player ? player->MaxLevel() : Player::kMaxLevel;
+        const int last = player ? player->MaxLevel() : GameRules::kMaxLevel;
         if (level->LevelNumber == last) {
             if (gui) gui->OpenPanel(Panels::StageMenu, false);
             if (auto* ui = UIManager::Instance()) {

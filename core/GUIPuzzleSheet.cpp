@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/UIBlock.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
@@ -33,7 +34,7 @@ void GUIPuzzleSheet::Build(const UIBlock& tileTemplate) {
     mGroup = gameObject().GetComponent<CanvasGroup>();
     if (!mGroup) mGroup = &gameObject().AddComponent<CanvasGroup>();
     auto* game = GameManager::Instance();
-    const int columns = game ? game->ColoumNumber : 9;
+    const int columns = game ? game->ColoumNumber : GameRules::kColoumNumber;
     const int n = columns - (mSheetNumber % 2);
     mColumAndRowNumber = n;
     mGridLayout->columns = n;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "core/GameRules.hpp"
 #include "core/Level.hpp"
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
@@ -13,9 +14,9 @@ public:
     static inline engine::Event<> OnGameStarted;
 
     // Scene settings.
-    int StandardBannerStartLevel = 20;
-    int InterstialVideoStartLevel = 30;
-    int ColoumNumber = 9;
+    int StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
+    int InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
+    int ColoumNumber = GameRules::kColoumNumber;
     // Whether the back (escape) key went down this frame; wired by the
     // composition root to the input layer. Unset: there is no back key.
     std::function<bool()> BackKeyDown;

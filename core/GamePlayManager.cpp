@@ -6,6 +6,7 @@
 
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -40,7 +41,7 @@ void GamePlayManager::Start() {
 
 void GamePlayManager::Update() {
     if (mGameState == StateOfGame::Game) {
-        RemainingBar = std::clamp(RemainingBar - 0.01f * engine::Time::DeltaTime(), 0.0f, 1.0f);
+        RemainingBar = std::clamp(RemainingBar - GameRules::kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }
 
@@ -65,7 +66,7 @@ void GamePlayManager::Complete() {
         Log::Error("a level completed without a level being played; no stars or unlock recorded");
         return;
     }
-    level->SetStarCount(static_cast<int>(RemainingBar * 4.0f));
+    level->SetStarCount(GameRules::StarsForBar(RemainingBar));
     if (level->TypeOfLevel() == LevelType::Daily) {
         Log::Debug("daily level completion skipped: no daily challenge in the world");
     } else if (level->TypeOfLevel() == LevelType::Normal) {
@@ -93,7 +94,7 @@ void GamePlayManager::ChangeBlockState(const std::shared_ptr<BlockCell>& block, 
 }
 
 void GamePlayManager::ChangeBlocksState(BlockList blocks, State state) {
-    if (state == State::Solved) RemainingBar = std::clamp(RemainingBar + 0.05f, 0.0f, 1.0f);
+    if (state == State::Solved) RemainingBar = std::clamp(RemainingBar + GameRules::kBarGainPerMatch, 0.0f, 1.0f);
     for (const auto& block : blocks) {
         if (!block) continue;
         block->ChangeState(state);
@@ -156,7 +157,7 @@ void GamePlayManager::CheckForLoss() {
 
 int GamePlayManager::DeckSlotNumber() {
     if (const auto* deck = DeckManager::Instance()) return deck->GetDeckSlotNumber();
-    return DeckData::kBaseDeckSlotNumber;
+    return GameRules::kBaseDeckSlotNumber;
 }
 
 std::vector<int> GamePlayManager::BuildIdPool(int cellCount, int typeNumber) {

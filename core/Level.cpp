@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameRules.hpp"
 #include "persistence/Player.hpp"
 #include "ui/Strings.hpp"
 
@@ -21,13 +22,13 @@ bool Level::IsLock() const { return UnlockedLevel() < LevelNumber; }
 
 bool Level::IsPassed() const { return LevelNumber < UnlockedLevel(); }
 
-void Level::SetStarCount(int starCount) { mStarNumber = std::clamp(starCount, 0, 3); }
+void Level::SetStarCount(int starCount) { mStarNumber = std::clamp(starCount, 0, GameRules::kMaxStars); }
 
-void Level::SetStarClaimed(int count) { mClaimedStarNumber = std::clamp(count, 0, 3); }
+void Level::SetStarClaimed(int count) { mClaimedStarNumber = std::clamp(count, 0, GameRules::kMaxStars); }
 
 bool Level::ConvertStarToCoin(int starNumber) {
     if (mClaimedStarNumber >= starNumber) return false;
-    mClaimedStarNumber = std::clamp(starNumber, 0, 3);
+    mClaimedStarNumber = std::clamp(starNumber, 0, GameRules::kMaxStars);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/CellData.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelType.hpp"
 
 // One authored level, kept for the whole run: its layout, how many tile
@@ -27,7 +28,7 @@ public:
     void SetLevelNumber(int number) { LevelNumber = number; }
     void SetStarCount(int starCount);
     void SetStarClaimed(int count);
-    int GetStarCoinAmount(int star) const { return star > 0 ? 5 : 0; }
+    int GetStarCoinAmount(int star) const { return star > 0 ? GameRules::kCoinsPerStar : 0; }
     // Stars are paid once: a count at or below what was already cashed is refused.
     bool ConvertStarToCoin(int starNumber);
     void SetCellsAndTypeNumber(std::vector<CellData> cells, int typeNumber);

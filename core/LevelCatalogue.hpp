@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GameRules.hpp"
 #include "core/NormalLevel.hpp"
 
 // Reads the main level list from its JSON file and refuses any layout the
@@ -14,8 +15,8 @@
 class LevelCatalogue {
 public:
     struct Rules {
-        int ColoumNumber = 9;  // even sheets are ColoumNumber square, odd ones one less
-        int FaceCount = 16;    // faces of the smallest tile-face set
+        int ColoumNumber = GameRules::kColoumNumber;  // even sheets are ColoumNumber square, odd ones one less
+        int FaceCount = GameRules::kTileFacesPerSet;  // faces of the smallest tile-face set
     };
 
     struct Result {

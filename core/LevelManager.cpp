@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GameManager.hpp"
+#include "core/GameRules.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -14,7 +15,7 @@ namespace {
 
 int MaxLevel() {
     const Player* player = Player::Instance();
-    return player ? player->MaxLevel() : Player::kMaxLevel;
+    return player ? player->MaxLevel() : GameRules::kMaxLevel;
 }
 
 int UnlockedLevel() {

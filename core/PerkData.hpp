@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/GameRules.hpp"
 #include "core/PerksType.hpp"
 #include "persistence/SecureValue.hpp"
 
@@ -11,7 +12,7 @@ struct PerkData {
     std::string Image;  // the icon's asset name
     int Cost = 0;       // coins per use without a charge; 0 or less: free
     float Duration = 0.0f;  // seconds of real time the perk stays active
-    int UnlockLevel = 5;
+    int UnlockLevel = GameRules::kPerkUnlockLevel;
     int mEncryptChargeCount = SecureInt::Zero;
 
     int ChargeCount() const { return SecureInt::Decrypt(mEncryptChargeCount); }

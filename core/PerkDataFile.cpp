@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/GameRules.hpp"
 #include "engine/Log.hpp"
 
 namespace {
@@ -135,12 +136,15 @@ bool ReadEntry(Reader& r, int index, int maxLevel, PerkData& data) {
 }  // namespace
 
 std::vector<PerkData> PerkDataFile::Defaults() {
-    // Hint first (level 5, its tutorial gives a charge), then Shuffle and Undo.
-    // A level pays 5 coins per new star, up to 15: a Hint costs about four good levels.
+    // Hint first (its tutorial gives a charge), then Shuffle and Undo. A level
+    // pays 5 coins per new star, up to 15: a Hint costs about four good levels.
+    auto perk = [](PerksType type, const char* image, const GameRules::PerkRule& rule) {
+        return PerkData{type, image, rule.Cost, rule.Duration, rule.UnlockLevel, SecureInt::Zero};
+    };
     return {
-        PerkData{PerksType::Hint, "ui/perk_hint", 60, 0.6f, 5, SecureInt::Zero},
-        PerkData{PerksType::Shuffle, "ui/perk_shuffle", 45, 1.2f, 8, SecureInt::Zero},
-        PerkData{PerksType::Undo, "ui/perk_undo", 30, 0.4f, 12, SecureInt::Zero},
+        perk(PerksType::Hint, "ui/perk_hint", GameRules::kHint),
+        perk(PerksType::Shuffle, "ui/perk_shuffle", GameRules::kShuffle),
+        perk(PerksType::Undo, "ui/perk_undo", GameRules::kUndo),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "core/DeckManager.hpp"
 #include "core/GUIDeckSlot.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/UIBlock.hpp"
 #include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
@@ -35,7 +36,7 @@ void UIDeck::Start() {
         // after this handler: a level always starts at the base capacity.
         if (current != StateOfGame::Initialize) return;
         const auto* data = DeckData::Instance();
-        Reset(data ? data->BaseDeckSlotNumber : DeckData::kBaseDeckSlotNumber);
+        Reset(data ? data->BaseDeckSlotNumber : GameRules::kBaseDeckSlotNumber);
     });
     mDeckUnlock = DeckManager::OnDeckUnlock.Subscribe([this] {
         for (GUIDeckSlot* slot : mSlots) slot->SetLock(false);

@@ -7,6 +7,7 @@
 #include "core/GUIPuzzleSheet.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/Perk.hpp"
 #include "core/PerkManager.hpp"
 #include "core/TutorialManager.hpp"
@@ -101,7 +102,7 @@ void UIGamePanel::MakeAPuzzle() {
     // A board a shuffle left without even-sheet tiles keeps its place.
     if (!anyEven) return;
     auto* manager = GameManager::Instance();
-    const int c = ((manager ? manager->ColoumNumber : 9) + 1) / 2;
+    const int c = ((manager ? manager->ColoumNumber : GameRules::kColoumNumber) + 1) / 2;
     const float cell = static_cast<float>(kCellSize);
     mBoardOffset = {(static_cast<float>(c) - (minCol + maxCol) / 2.0f) * cell,
                     ((minRow + maxRow) / 2.0f - static_cast<float>(c)) * cell};

@@ -97,6 +97,8 @@ public:
     }
 
     std::size_t BehaviourCount() const { return mBehaviours.size(); }
+    // Every live behaviour in creation order, which is the order they start and update in.
+    const std::vector<Behaviour*>& behaviours() const { return mBehaviours; }
 
 private:
     friend class GameObject;

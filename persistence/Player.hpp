@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "core/GameRules.hpp"
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -11,8 +12,6 @@
 // starts and the no-ads flag. The only place coins are added or spent.
 class Player : public engine::Behaviour, public engine::Singleton<Player>, public IDataClient {
 public:
-    static constexpr int kMaxLevel = 2120;
-
     using CoinChangeCallBack = std::function<void(int currentCoin, int lastCoin, bool isDroped)>;
     using ScoreChangeCallBack = std::function<void(int score)>;
     using UnlockLevelChanged = std::function<void(int level)>;
@@ -46,7 +45,7 @@ private:
 
     int mEncryptCoin = SecureInt::Zero;
     int mUnlockEncripteLevel = 1;
-    int mMaxLevel = kMaxLevel;
+    int mMaxLevel = GameRules::kMaxLevel;
     int mNumberOfPlay = 0;
     int mScore = 0;
     bool mIsNoAds = false;

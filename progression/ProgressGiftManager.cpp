@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameRules.hpp"
 #include "core/Level.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
@@ -26,7 +27,7 @@ std::string At(std::size_t index) { return "chest " + std::to_string(index) + ":
 
 const std::vector<ProgressGift*>& ProgressGiftManager::AvailableGift() {
     if (mAvailableReady) return mAvailableGift;
-    const int last = Player::Instance() ? Player::Instance()->MaxLevel() : Player::kMaxLevel;
+    const int last = Player::Instance() ? Player::Instance()->MaxLevel() : GameRules::kMaxLevel;
     std::int64_t level = 0;
     for (ProgressGift& gift : GiftsOfStage) {
         level += gift.PassedLevelGoal;

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
@@ -40,11 +41,11 @@ std::string UIMenuPanel::LockedNotice(int level) {
     return Strings::Format("menu.feature_locked", {std::to_string(level)});
 }
 
-bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < kQuestUnlockLevel; }
-bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= kCustomizeUnlockLevel - 1; }
-bool UIMenuPanel::IsDailyWheelLocked() { return UnlockedLevel() <= kDailyWheelUnlockLevel - 1; }
-bool UIMenuPanel::IsAchivmentLocked() { return UnlockedLevel() < kAchivmentUnlockLevel; }
-bool UIMenuPanel::IsDailyChalengeLocked() { return UnlockedLevel() < kDailyChalengeUnlockLevel; }
+bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < GameRules::kQuestUnlockLevel; }
+bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= GameRules::kCustomizeUnlockLevel - 1; }
+bool UIMenuPanel::IsDailyWheelLocked() { return UnlockedLevel() <= GameRules::kDailyWheelUnlockLevel - 1; }
+bool UIMenuPanel::IsAchivmentLocked() { return UnlockedLevel() < GameRules::kAchivmentUnlockLevel; }
+bool UIMenuPanel::IsDailyChalengeLocked() { return UnlockedLevel() < GameRules::kDailyChalengeUnlockLevel; }
 
 bool UIMenuPanel::AllLevelsPlayed() {
     const Player* player = Player::Instance();
@@ -196,23 +197,23 @@ void UIMenuPanel::OpenFeature(bool locked, int unlockLevel, int panel) {
 
 void UIMenuPanel::DailyWheel_OnClick() {
     const bool locked = IsDailyWheelLocked();
-    OpenFeature(locked, kDailyWheelUnlockLevel, static_cast<int>(Panels::DailyWheel));
+    OpenFeature(locked, GameRules::kDailyWheelUnlockLevel, static_cast<int>(Panels::DailyWheel));
     if (!locked) SetShown(DailyWheelAvailableAlert, false);
 }
 
 void UIMenuPanel::Achivment_OnClick() {
     const bool locked = IsAchivmentLocked();
-    OpenFeature(locked, kAchivmentUnlockLevel, static_cast<int>(Panels::Achivments));
+    OpenFeature(locked, GameRules::kAchivmentUnlockLevel, static_cast<int>(Panels::Achivments));
     if (!locked) SetShown(AchivmentsAlert, false);
 }
 
 void UIMenuPanel::DailyChalenge_OnClick() {
-    OpenFeature(IsDailyChalengeLocked(), kDailyChalengeUnlockLevel, static_cast<int>(Panels::DailyChalenges));
+    OpenFeature(IsDailyChalengeLocked(), GameRules::kDailyChalengeUnlockLevel, static_cast<int>(Panels::DailyChalenges));
 }
 
 void UIMenuPanel::Quest_OnClick() {
     const bool locked = IsQuestLocked();
-    OpenFeature(locked, kQuestUnlockLevel, static_cast<int>(Panels::DailyQuests));
+    OpenFeature(locked, GameRules::kQuestUnlockLevel, static_cast<int>(Panels::DailyQuests));
     if (!locked) {
         SetShown(DailyQuestAvailable, false);
         SetShown(DailyQuestVideoAvailable, false);
@@ -225,7 +226,7 @@ void UIMenuPanel::Setting_OnClick() {
 
 void UIMenuPanel::Customize_OnClick() {
     if (IsCustomizeLocked()) {
-        UIAlertManager::Show(LockedNotice(kCustomizeUnlockLevel));
+        UIAlertManager::Show(LockedNotice(GameRules::kCustomizeUnlockLevel));
         return;
     }
     if (auto* gui = GUIManager::Instance()) gui->OpenCustomizeWindow();

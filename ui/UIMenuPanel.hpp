@@ -18,13 +18,6 @@ class UIButton;
 // logo the start-up screen hands over.
 class UIMenuPanel : public UIPanel {
 public:
-    // The gates, by the highest unlocked level. The wheel, quests, achievements
-    // and the daily challenge will ask their own managers once those exist.
-    static constexpr int kQuestUnlockLevel = 10;
-    static constexpr int kCustomizeUnlockLevel = 16;
-    static constexpr int kDailyWheelUnlockLevel = 21;
-    static constexpr int kAchivmentUnlockLevel = 40;
-    static constexpr int kDailyChalengeUnlockLevel = 50;
     // Where the button grid sits above the bottom edge, with and without the bottom banner.
     static constexpr float kGridYWithBanner = 132.0f;
     static constexpr float kGridY = 16.0f;

@@ -8,6 +8,7 @@
 #include "app/Scenarios.hpp"
 #include "core/GUIPerkButton.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/PerkDataFile.hpp"
 #include "core/PerkManager.hpp"
 #include "core/Tutorial.hpp"
@@ -32,7 +33,7 @@ const std::string kLessons = "GameUI/Tutorials/";
 // The level a perk unlocks at, as the game's content sets it.
 int UnlockOf(PerksType type) {
     for (const PerkData& data :
-         PerkDataFile::Load(GameRoot::DefaultContentDirectory() / "perks.json", Player::kMaxLevel)) {
+         PerkDataFile::Load(GameRoot::DefaultContentDirectory() / "perks.json", GameRules::kMaxLevel)) {
         if (data.Type == type) return data.UnlockLevel;
     }
     return 0;

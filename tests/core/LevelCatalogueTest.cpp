@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include "app/GameRoot.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelCatalogue.hpp"
 
 namespace {
 
-LevelCatalogue::Rules Rules() { return {}; }
+// Fewer faces than the game has, so the face limit is cheap to reach.
+LevelCatalogue::Rules Rules() { return {GameRules::kColoumNumber, 16}; }
 
 // Authoring tools may add keys of their own and lay the file out freely.
 TEST(LevelCatalogue, ToleratesUnknownKeysAndLayout) {
@@ -113,7 +115,7 @@ TEST(LevelCatalogue, RefusesFilesWithoutLevels) {
 
 TEST(LevelCatalogue, TheShippedLevelsAreAccepted) {
     auto result = LevelCatalogue::LoadFile(GameRoot::DefaultContentDirectory() / "levels" / "main.json",
-                                           {GameRoot::kColoumNumber, GameRoot::kTileFaceCount});
+                                           {GameRules::kColoumNumber, GameRules::kTileFacesPerSet});
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_GE(result.levels.size(), 10u);
     for (auto& level : result.levels) EXPECT_TRUE(level->IsCorrect()) << level->LevelNumber;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameRules.hpp"
 #include "core/NormalLevel.hpp"
 #include "tests/support/CoreFixture.hpp"
 #include "ui/Strings.hpp"
@@ -128,9 +129,9 @@ TEST_F(LevelTest, UnlockingClampsAndLoadsTheHighestUnlockedLevel) {
 // The catalogue holds 12 levels while the progression counts 2120: a level
 // past the catalogue loads the last one instead of reading past the list.
 TEST_F(LevelTest, ShortCatalogueClampsInsteadOfFailing) {
-    player->SetUnlockedLevel(Player::kMaxLevel);
+    player->SetUnlockedLevel(GameRules::kMaxLevel);
     levels->UnlockNextLevel();
-    EXPECT_EQ(player->UnlockedLevel(), Player::kMaxLevel);
+    EXPECT_EQ(player->UnlockedLevel(), GameRules::kMaxLevel);
     ASSERT_NE(game->CurrentLevel(), nullptr);
     EXPECT_EQ(game->CurrentLevel()->LevelNumber, 12);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "past the 12 levels"));

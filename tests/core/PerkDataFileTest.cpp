@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include "app/GameRoot.hpp"
+#include "core/GameRules.hpp"
 #include "core/PerkDataFile.hpp"
 #include "tests/support/WorldFixture.hpp"
 
 namespace {
 
-constexpr int kMaxLevel = 2120;
+constexpr int kMaxLevel = GameRules::kMaxLevel;
 
 TEST(PerkDataFile, TheShippedSettingsAreAcceptedAndMatchTheBuiltInOnes) {
     testsupport::LogCapture log;

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/GameRules.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/SecureValue.hpp"
@@ -82,7 +83,7 @@ TEST_F(PlayerTest, UnlockKeepsTheHighestButAnnouncesWhatWasAsked) {
     EXPECT_EQ(announced, (std::vector<int>{5}));
     EXPECT_EQ(prefs().GetInt("unlock"), 8);
     EXPECT_FALSE(player.IsMaxLevel());
-    player.ChangeUnlockLevel(Player::kMaxLevel);
+    player.ChangeUnlockLevel(GameRules::kMaxLevel);
     EXPECT_TRUE(player.IsMaxLevel());
 }
 
@@ -93,7 +94,7 @@ TEST_F(PlayerTest, LoadRepairsDamagedValues) {
         int coin;
         int unlock;
     };
-    for (Case c : {Case{-50, 0, 50, 1}, Case{INT_MIN, -7, INT_MAX, 1}, Case{10, 99999, 10, Player::kMaxLevel},
+    for (Case c : {Case{-50, 0, 50, 1}, Case{INT_MIN, -7, INT_MAX, 1}, Case{10, 99999, 10, GameRules::kMaxLevel},
                    Case{7, 12, 7, 12}}) {
         prefs().SetInt("coin", c.storedCoin);
         prefs().SetInt("unlock", c.storedUnlock);

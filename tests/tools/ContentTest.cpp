@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameRoot.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelCatalogue.hpp"
 #include "tools/levels/Content.hpp"
 #include "tools/levels/Generator.hpp"
@@ -19,7 +20,7 @@ using namespace levels;
 namespace {
 
 const std::filesystem::path kContent = GameRoot::DefaultContentDirectory();
-const LevelCatalogue::Rules kRules{GameRoot::kColoumNumber, GameRoot::kTileFaceCount};
+const LevelCatalogue::Rules kRules{GameRules::kColoumNumber, GameRules::kTileFacesPerSet};
 const std::set<std::string> kRewardTypes = {"Coin", "Shuffle", "Hint", "Undo", "NoAds", "WheelTicket", "QuestStar"};
 
 const StoredTrack& Main() {

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Layout.hpp"
@@ -90,11 +91,19 @@ TEST_F(MenuPanelTest, LevelButtonNamesTheNextLevelAndStartsIt) {
 }
 
 TEST_F(MenuPanelTest, AfterTheLastLevelTheLevelButtonLeadsToTheMap) {
+<<<<<<< HEAD
     Boot(Player::kMaxLevel);
     EXPECT_EQ(Menu().LevelText->text, Strings::Format("menu.level", {"2120"})) << "the last level is still to play";
     // Winning the last level unlocks one past it.
     Player::Instance()->ChangeUnlockLevel(Player::kMaxLevel + 1);
     EXPECT_EQ(Menu().LevelText->text, Strings::Get("button.see_levels"));
+=======
+    Boot(GameRules::kMaxLevel);
+    EXPECT_EQ(Menu().LevelText->text, "مرحله 2120") << "the last level is still to play";
+    // Winning the last level unlocks one past it.
+    Player::Instance()->ChangeUnlockLevel(GameRules::kMaxLevel + 1);
+    EXPECT_EQ(Menu().LevelText->text, UIMenuPanel::kSeeLevels);
+>>>>>>> rules
     ASSERT_TRUE(Tap("Level"));
     Seconds(0.5);
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::StageMenu);

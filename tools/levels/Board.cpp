@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameRoot.hpp"
+#include "core/GameRules.hpp"
 #include "core/LevelCatalogue.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -26,7 +27,7 @@ std::shared_ptr<NormalLevel> Layout::ToLevel(int number) const {
 }
 
 std::string Layout::Problem() const {
-    return LevelCatalogue::Validate(*ToLevel(1), {GameRoot::kColoumNumber, GameRoot::kTileFaceCount});
+    return LevelCatalogue::Validate(*ToLevel(1), {GameRules::kColoumNumber, GameRules::kTileFacesPerSet});
 }
 
 bool CoverGraph::Build(const BlockList& tiles) {

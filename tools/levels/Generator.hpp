@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameRules.hpp"
 #include "tools/levels/Board.hpp"
 #include "tools/levels/Dealer.hpp"
 #include "tools/levels/Measure.hpp"
@@ -13,7 +14,7 @@ namespace levels {
 // Bumped whenever the same seed would give other layouts.
 inline constexpr int kGeneratorVersion = 3;
 inline constexpr std::uint64_t kDefaultSeed = 14031401;
-inline constexpr int kMainLevels = 2120;
+inline constexpr int kMainLevels = GameRules::kMaxLevel;
 inline constexpr int kDailyLevels = 366;
 inline constexpr int kFirstStretch = 15;
 inline constexpr int kStretch = 20;
