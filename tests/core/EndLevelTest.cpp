@@ -196,15 +196,9 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
         Panels panel;
     };
     const Case cases[] = {
-<<<<<<< HEAD
         {1, 1, Strings::Format("level.name", {"2"}), "", Panels::Game},
         {9, 4, Strings::Format("level.name", {"9"}), "", Panels::Game},
-        {Player::kMaxLevel - 1, Player::kMaxLevel - 1, Strings::Get("button.see_levels"), Strings::Get("dialog.last_level"),
-=======
-        {1, 1, "مرحله 2", "", Panels::Game},
-        {9, 4, "مرحله 9", "", Panels::Game},
-        {GameRules::kMaxLevel - 1, GameRules::kMaxLevel - 1, GUIEndLevel::kSeeLevels, GUIEndLevel::kLastLevelDialog,
->>>>>>> rules
+        {GameRules::kMaxLevel - 1, GameRules::kMaxLevel - 1, Strings::Get("button.see_levels"), Strings::Get("dialog.last_level"),
          Panels::StageMenu},
     };
     for (const Case& c : cases) {

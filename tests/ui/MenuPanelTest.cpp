@@ -91,19 +91,11 @@ TEST_F(MenuPanelTest, LevelButtonNamesTheNextLevelAndStartsIt) {
 }
 
 TEST_F(MenuPanelTest, AfterTheLastLevelTheLevelButtonLeadsToTheMap) {
-<<<<<<< HEAD
-    Boot(Player::kMaxLevel);
+    Boot(GameRules::kMaxLevel);
     EXPECT_EQ(Menu().LevelText->text, Strings::Format("menu.level", {"2120"})) << "the last level is still to play";
     // Winning the last level unlocks one past it.
-    Player::Instance()->ChangeUnlockLevel(Player::kMaxLevel + 1);
-    EXPECT_EQ(Menu().LevelText->text, Strings::Get("button.see_levels"));
-=======
-    Boot(GameRules::kMaxLevel);
-    EXPECT_EQ(Menu().LevelText->text, "مرحله 2120") << "the last level is still to play";
-    // Winning the last level unlocks one past it.
     Player::Instance()->ChangeUnlockLevel(GameRules::kMaxLevel + 1);
-    EXPECT_EQ(Menu().LevelText->text, UIMenuPanel::kSeeLevels);
->>>>>>> rules
+    EXPECT_EQ(Menu().LevelText->text, Strings::Get("button.see_levels"));
     ASSERT_TRUE(Tap("Level"));
     Seconds(0.5);
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::StageMenu);
