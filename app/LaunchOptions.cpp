@@ -35,6 +35,9 @@ std::string LaunchUsage() {
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
+           "  --calendar FROM TO  print every day from FROM to TO (YYYY-MM-DD, local clock) as\n"
+           "                    \"YYYY-MM-DD Y-MM-DD\", the Gregorian date and the game's Solar Hijri\n"
+           "                    date, and exit\n"
            "  --verbose         print debug log lines too\n"
            "  --help            show this text\n"
            "scenarios:\n";
@@ -139,6 +142,21 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (arg == "--until-game") {
             o.untilGame = true;
             o.headless = true;
+        } else if (arg == "--calendar") {
+            const std::string* from = value("--calendar");
+            if (!from) return parsed;
+            const std::string* to = value("--calendar");
+            if (!to) return parsed;
+            o.calendarFrom = TimeStamp::ParseDate(*from);
+            o.calendarTo = TimeStamp::ParseDate(*to);
+            if (!o.calendarFrom || !o.calendarTo) {
+                parsed.error = "--calendar needs two dates as YYYY-MM-DD, not \"" + *from + "\" and \"" + *to + "\"";
+                return parsed;
+            }
+            if (TimeStamp::ToEpochTime(*o.calendarTo) < TimeStamp::ToEpochTime(*o.calendarFrom)) {
+                parsed.error = "--calendar: " + *to + " lies before " + *from;
+                return parsed;
+            }
         } else if (arg == "--clock") {
             const std::string* v = value("--clock");
             if (!v) return parsed;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "persistence/TimeStamp.hpp"
+
 // What the command line asked for.
 struct LaunchOptions {
     std::filesystem::path dataDir;  // empty: the player's data directory
@@ -22,6 +24,9 @@ struct LaunchOptions {
     bool window = false;               // a window asked for explicitly (a bot run is headless otherwise)
     bool verbose = false;
     bool showHelp = false;
+    // Both set: print the Solar Hijri date of every day from the first to the second and exit.
+    std::optional<DateTime> calendarFrom;
+    std::optional<DateTime> calendarTo;
 };
 
 struct ParsedLaunch {
