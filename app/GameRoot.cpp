@@ -24,6 +24,7 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/DailyChalengeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "ui/Strings.hpp"
 
@@ -149,6 +150,15 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
              object.AddComponentWith<ProgressGiftManager>([&](ProgressGiftManager& gifts) {
                  gifts.UseDefaultPictures();
                  gifts.GiftsOfStage = ProgressGiftManager::LoadFile(root.mContentDir / "progress_gifts.json");
+             });
+         }},
+        // A refused daily file leaves the challenge without levels (closed), never the game without a start.
+        {"DailyChalengeManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<DailyChalengeManager>([&](DailyChalengeManager& daily) {
+                 auto parsed = DailyChalengeManager::LoadFile(root.mContentDir / "levels" / "daily.json", {});
+                 if (!parsed.ok()) engine::Log::Error("daily challenge refused: " + parsed.error);
+                 daily.Challenges = std::move(parsed.months);
              });
          }},
     };

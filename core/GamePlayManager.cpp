@@ -14,6 +14,7 @@
 #include "engine/World.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
+#include "progression/DailyLevel.hpp"
 
 using engine::Log;
 using State = BlockCell::State;
@@ -68,7 +69,7 @@ void GamePlayManager::Complete() {
     }
     level->SetStarCount(GameRules::StarsForBar(RemainingBar));
     if (level->TypeOfLevel() == LevelType::Daily) {
-        Log::Debug("daily level completion skipped: no daily challenge in the world");
+        if (auto* daily = dynamic_cast<DailyLevel*>(level)) daily->Complete(false);
     } else if (level->TypeOfLevel() == LevelType::Normal) {
         if (auto* levels = LevelManager::Instance()) {
             const Player* player = Player::Instance();

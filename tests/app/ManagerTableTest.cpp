@@ -22,6 +22,7 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/DailyChalengeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -46,7 +47,7 @@ TEST_F(ManagerTableTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(Setting),        typeid(ResolutionManager), typeid(LevelManager),      typeid(DeckData),
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
         typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(GameManager),     typeid(GamePlayManager),
-        typeid(BlockSignData),  typeid(ProgressGiftManager),
+        typeid(BlockSignData),  typeid(ProgressGiftManager), typeid(DailyChalengeManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());
@@ -61,7 +62,7 @@ TEST_F(ManagerTableTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         nodes.push_back(node.Name());
     }
     const std::vector<std::string> clients = {"Player", "LevelManager", "PerkManager", "TutorialSaveManager",
-                                              "ProgressGiftManager"};
+                                              "ProgressGiftManager", "DailyChalengeManager"};
     EXPECT_EQ(nodes, clients);
 }
 
