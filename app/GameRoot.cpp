@@ -25,6 +25,8 @@
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "ui/Strings.hpp"
 
@@ -159,6 +161,19 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  auto parsed = DailyChalengeManager::LoadFile(root.mContentDir / "levels" / "daily.json", {});
                  if (!parsed.ok()) engine::Log::Error("daily challenge refused: " + parsed.error);
                  daily.Challenges = std::move(parsed.months);
+             });
+         }},
+        {"DailyRewardManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<DailyRewardManager>([&](DailyRewardManager& gifts) {
+                 gifts.DailyRewards = DailyRewardManager::LoadFile(root.mContentDir / "daily_rewards.json");
+             });
+         }},
+        // A refused weight table keeps the wheel closed.
+        {"DailyWheelManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<DailyWheelManager>([&](DailyWheelManager& wheel) {
+                 wheel.DailyGifts = DailyWheelManager::LoadFile(root.mContentDir / "wheel.json");
              });
          }},
     };

@@ -1,5 +1,6 @@
 #include "app/GameScreens.hpp"
 
+#include "app/screens/DailyRewardScreen.hpp"
 #include "app/screens/EndLevelScreen.hpp"
 #include "app/screens/GamePanelScreen.hpp"
 #include "app/screens/MenuScreen.hpp"
@@ -19,6 +20,8 @@
 #include "presentation/BackGround.hpp"
 #include "presentation/FxManager.hpp"
 #include "presentation/Loading.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/UIDailyReward.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIButton.hpp"
@@ -365,6 +368,10 @@ void BuildGameScreens(World& world) {
             all.push_back(&BuildStagePanel(world, panels));
             continue;
         }
+        if (which == Panels::DailyReward) {
+            all.push_back(&BuildDailyRewardPanel(world, panels));
+            continue;
+        }
         // Empty until the screens of later work fill them.
         GameObject& panel = Stretched(world, PanelName(which), panels);
         all.push_back(&panel.AddComponent<UIPlaceholderPanel>());
@@ -413,6 +420,7 @@ void BuildGameScreens(World& world) {
         gui.CastWindow = &cast;
         gui.RateUsWindow = &rateUs;
         gui.UINoAdsWindow = &noAdsWindow;
+        gui.DailyRewardWaiting = &DailyRewardManager::Waiting;
     });
 
     BuildBigReward(world);

@@ -1,5 +1,8 @@
 #include "persistence/DataStore.hpp"
 
+#include <algorithm>
+#include <climits>
+
 #include <exception>
 
 #include "engine/Log.hpp"
@@ -92,6 +95,21 @@ void DataStore::WriteString(const std::string& name, std::string_view value) {
 
 int DataStore::ReadInt(const std::string& name, int defaultValue) {
     return Guarded(name, 0, [&] { return PlayerPrefs::GetInt(name, defaultValue); });
+}
+
+// Until the preference store keeps 64-bit integers, a time that does not fit
+// 32 bits is refused with the store's error line rather than cut short.
+void DataStore::WriteInt64(const std::string& name, std::int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX) {
+        LogNotAcceptable(name, std::to_string(value) + " does not fit the preference store's integers");
+        return;
+    }
+    WriteInt(name, static_cast<int>(value));
+}
+
+std::int64_t DataStore::ReadInt64(const std::string& name, std::int64_t defaultValue) {
+    const int fallback = static_cast<int>(std::clamp<std::int64_t>(defaultValue, INT32_MIN, INT32_MAX));
+    return ReadInt(name, fallback);
 }
 
 float DataStore::ReadFloat(const std::string& name, float defaultValue) {

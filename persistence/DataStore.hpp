@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -110,6 +111,8 @@ public:
             std::visit([&](const auto& v) { Save(name, v); }, value);
         } else if constexpr (std::is_same_v<V, int>) {
             WriteInt(name, value);
+        } else if constexpr (std::is_same_v<V, std::int64_t>) {
+            WriteInt64(name, value);
         } else if constexpr (std::is_same_v<V, float>) {
             WriteFloat(name, value);
         } else if constexpr (std::is_same_v<V, bool>) {
@@ -147,6 +150,8 @@ public:
             return std::visit([&](const auto& d) { return DataValue{Load(name, d)}; }, defaultValue);
         } else if constexpr (std::is_same_v<V, int>) {
             return ReadInt(name, defaultValue);
+        } else if constexpr (std::is_same_v<V, std::int64_t>) {
+            return ReadInt64(name, defaultValue);
         } else if constexpr (std::is_same_v<V, float>) {
             return ReadFloat(name, defaultValue);
         } else if constexpr (std::is_same_v<V, bool>) {
@@ -215,6 +220,8 @@ private:
     static void WriteFloat(const std::string& name, float value);
     static void WriteString(const std::string& name, std::string_view value);
     static int ReadInt(const std::string& name, int defaultValue);
+    static void WriteInt64(const std::string& name, std::int64_t value);
+    static std::int64_t ReadInt64(const std::string& name, std::int64_t defaultValue);
     static float ReadFloat(const std::string& name, float defaultValue);
     static std::string ReadString(const std::string& name, std::string_view defaultValue);
 

@@ -3,7 +3,7 @@
 namespace scenarios {
 
 std::vector<Scenario> All() {
-    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward()};
+    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(), DailyReward()};
 }
 
 }  // namespace scenarios

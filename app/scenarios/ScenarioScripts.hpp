@@ -27,6 +27,8 @@ Scenario Level();
 Scenario LevelStack();
 // Opens the first chest from the menu: its big reward on screen, a second queued.
 Scenario BigReward();
+// A later launch with a daily gift waiting: the gift panel opens by itself.
+Scenario DailyReward();
 
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);

@@ -23,6 +23,8 @@
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -48,6 +50,7 @@ TEST_F(ManagerTableTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(DeckManager),    typeid(PerkManager),     typeid(PerkHint),            typeid(PerkShuffle),
         typeid(PerkUndo),       typeid(TutorialSaveManager), typeid(GameManager),     typeid(GamePlayManager),
         typeid(BlockSignData),  typeid(ProgressGiftManager), typeid(DailyChalengeManager),
+        typeid(DailyRewardManager), typeid(DailyWheelManager),
     };
     const auto& live = root.world().behaviours();
     ASSERT_GE(live.size(), expected.size());
@@ -62,7 +65,7 @@ TEST_F(ManagerTableTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         nodes.push_back(node.Name());
     }
     const std::vector<std::string> clients = {"Player", "LevelManager", "PerkManager", "TutorialSaveManager",
-                                              "ProgressGiftManager", "DailyChalengeManager"};
+                                              "ProgressGiftManager", "DailyChalengeManager", "DailyRewardManager", "DailyWheelManager"};
     EXPECT_EQ(nodes, clients);
 }
 

@@ -45,6 +45,7 @@ class EndLevelTest : public testsupport::RootTest {
 protected:
     void Boot(int unlocked = 1) {
         prefs().SetInt("play", 4);
+        MarkDailyRewardTaken();
         prefs().SetInt("unlock", unlocked);
         // These play the board themselves: a lesson would lie over it.
         for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {

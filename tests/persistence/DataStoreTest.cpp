@@ -67,7 +67,7 @@ TEST_F(DataStoreTest, UnsupportedKindsAreIgnoredSilently) {
     prefs().SetInt("kept", 5);
     DataStore::Save("kept", Unsupported{9});
     DataStore::Save("kept", 3.0);  // a double is not a float
-    DataStore::Save("kept", 7L);
+    DataStore::Save("kept", static_cast<short>(7));
     EXPECT_EQ(prefs().GetInt("kept"), 5);
     Unsupported loaded = DataStore::Load("kept", Unsupported{9});
     EXPECT_EQ(loaded.x, 0) << "an empty result";

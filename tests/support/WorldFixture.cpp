@@ -13,6 +13,7 @@
 #include "engine/Random.hpp"
 #include "engine/Singleton.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "persistence/DataStore.hpp"
 #include "ui/Strings.hpp"
 
 namespace testsupport {
@@ -102,6 +103,8 @@ void WorldTest::StepSeconds(double seconds, double dt) {
     double until = clock.NowSeconds() + seconds - 1e-9;
     while (clock.NowSeconds() < until) Step(dt);
 }
+
+void WorldTest::MarkDailyRewardTaken() { DataStore::Save("LastRewardTime", wallClock.LocalEpochSeconds() - 3600); }
 
 void WorldTest::RebuildWorld() {
     mWorld.reset();
