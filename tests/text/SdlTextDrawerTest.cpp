@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "tests/support/WorldFixture.hpp"
@@ -65,6 +66,13 @@ protected:
             }
         }
         return ink;
+    }
+
+    // The target's pixels after painting the image on black.
+    std::vector<std::uint32_t> Pixels(const TextImage& image) {
+        Paint(image);
+        const auto* first = static_cast<const std::uint32_t*>(mTarget->pixels);
+        return {first, first + mTarget->pitch / 4 * mTarget->h};
     }
 
     static engine::TextStyle Style() {
@@ -136,6 +144,20 @@ TEST_F(SdlTextDrawerTest, CacheHitsOnTheSameStringStyleAndWidth) {
     EXPECT_EQ(drawer().cacheSize(), 0u);
     drawer().Draw(mRenderer, "سکه", style, 300);
     EXPECT_EQ(drawer().cacheMisses(), misses + 4);
+}
+
+// Texts typed on an Arabic keyboard carry the Arabic yeh and kaf; a Farsi
+// reader expects the Persian letters (no dots under a final yeh).
+TEST_F(SdlTextDrawerTest, ArabicYehAndKafAreDrawnAsThePersianLetters) {
+    const std::string arabic = "\u0643\u064A\u0641 \u0628\u064A";      // written with U+0643 and U+064A
+    const std::string persian = "\u06A9\u06CC\u0641 \u0628\u06CC";     // the same words in Persian letters
+    TextImage fromArabic = drawer().Draw(mRenderer, arabic, Style(), 0);
+    TextImage fromPersian = drawer().Draw(mRenderer, persian, Style(), 0);
+    ASSERT_NE(fromArabic.texture, nullptr);
+    ASSERT_NE(fromPersian.texture, nullptr);
+    EXPECT_NE(fromArabic.texture, fromPersian.texture) << "each string keeps its own cache entry";
+    EXPECT_EQ(fromArabic.width, fromPersian.width);
+    EXPECT_TRUE(Pixels(fromArabic) == Pixels(fromPersian));
 }
 
 TEST_F(SdlTextDrawerTest, TheLeastRecentlyUsedTextureLeavesAFullCache) {

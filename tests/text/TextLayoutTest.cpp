@@ -184,6 +184,8 @@ TEST_F(TextOrderTest, NormalizeShowsPersianDigitsAndDropsControls) {
         {"سطح ۳ و 3", true, U"سطح ۳ و ۳"},
         {"a\r\nb\tc\x01", true, U"a\nb c"},
         {"ب\xC3(", true, U"ب\uFFFD("},
+        // Arabic yeh and kaf read as the Persian letters.
+        {"\u0643\u064A\u0643 \u064A", false, U"\u06A9\u06CC\u06A9 \u06CC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

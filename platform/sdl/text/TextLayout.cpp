@@ -90,6 +90,8 @@ std::u32string TextLayouter::Normalize(std::string_view utf8, bool persianDigits
         else if (c == U'\t') out.push_back(U' ');
         else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;
         else if (persianDigits && c >= U'0' && c <= U'9') out.push_back(U'\u06F0' + (c - U'0'));
+        else if (c == U'\u064A') out.push_back(U'\u06CC');  // Arabic yeh: Persian yeh, no dots when final
+        else if (c == U'\u0643') out.push_back(U'\u06A9');  // Arabic kaf: Persian keheh
         else out.push_back(c);
     }
     return out;

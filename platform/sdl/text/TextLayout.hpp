@@ -35,7 +35,7 @@ struct LayoutLine {
 
 // Where every run of a text goes, measured but not drawn.
 struct TextLayout {
-    std::u32string text;  // normalised: digits substituted, controls dropped
+    std::u32string text;  // normalised: digits and Arabic yeh and kaf substituted, controls dropped
     std::vector<LayoutLine> lines;
     int width = 0;   // widest line
     int height = 0;
@@ -56,7 +56,8 @@ public:
 
     // The text as it will be shown: invalid UTF-8 replaced (logged), "\r"
     // and other control characters dropped, tabs as spaces, ASCII digits as
-    // Persian digits when asked, cut at kMaxCodePoints (logged).
+    // Persian digits when asked, the Arabic yeh and kaf as the Persian
+    // letters, cut at kMaxCodePoints (logged).
     static std::u32string Normalize(std::string_view utf8, bool persianDigits);
     // The face a glyph cluster is drawn with.
     Face FaceForCluster(std::u32string_view cluster);
