@@ -1,15 +1,16 @@
 #include "app/DemoScreen.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
 
+#include "app/GameRoot.hpp"
+#include "core/GameRules.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/UiTree.hpp"
-#include "app/screens/ScreenKit.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 using namespace engine;
@@ -17,8 +18,6 @@ using namespace engine::ui;
 
 namespace {
 
-constexpr std::array<const char*, 5> kFaceSets = {"fruits", "animals", "sweets", "objects", "shapes"};
-constexpr int kFacesPerSet = 24;
 constexpr float kCell = 108.0f;
 
 GameObject& Panel(World& world, const char* name, GameObject& parent, float x, float y, float w, float h,
@@ -59,8 +58,9 @@ GameObject& ButtonNode(World& world, const char* name, GameObject& parent, float
 }
 
 std::string FacePicture(int sheet, int row, int col) {
-    const char* set = kFaceSets[static_cast<std::size_t>((row + sheet) % static_cast<int>(kFaceSets.size()))];
-    int face = (row * 9 + col + sheet * 7) % kFacesPerSet;
+    const auto& sets = GameRoot::kTileFaceSets;
+    const char* set = sets[static_cast<std::size_t>((row + sheet) % static_cast<int>(std::size(sets)))];
+    int face = (row * 9 + col + sheet * 7) % GameRules::kTileFacesPerSet;
     char name[64];
     std::snprintf(name, sizeof name, "faces/%s/%02d", set, face);
     return name;

@@ -1,6 +1,7 @@
 #include "app/GameRoot.hpp"
 
 #include "AppInfo.hpp"
+#include "app/GamePaths.hpp"
 #include "app/GameScreens.hpp"
 
 #include "core/BlockSignData.hpp"
@@ -17,6 +18,7 @@
 #include "core/PerkShuffle.hpp"
 #include "core/PerkUndo.hpp"
 #include "core/TutorialSaveManager.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -24,10 +26,14 @@
 #include "presentation/MusicManager.hpp"
 #include "presentation/ResolutionManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/DailyChalengeManager.hpp"
 #include "progression/DailyRewardManager.hpp"
 #include "progression/DailyWheelManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
@@ -35,12 +41,13 @@ GameRoot::GameRoot(engine::IClockSource& clock, engine::IWallClock& wallClock)
 
 GameRoot::~GameRoot() = default;
 
-std::filesystem::path GameRoot::DefaultContentDirectory() { return DORANIK_CONTENT_DIR; }
+std::filesystem::path GameRoot::DefaultContentDirectory() { return GamePaths::Current().content; }
 
 bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     LevelCatalogue::Rules rules;
     rules.ColoumNumber = GameRules::kColoumNumber;
     rules.FaceCount = GameRules::kTileFacesPerSet;
+    rules.MaxLevels = GameRules::kMaxLevel;
     auto result = LevelCatalogue::LoadFile(contentDir / "levels" / "main.json", rules);
     if (!result.ok()) {
         mContentError = result.error;
@@ -55,11 +62,15 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
         mLevels.clear();
         return false;
     }
+    // Screens are checked as they are first built; a refused one is replaced by a stand-in.
+    ScreenLibrary::Install(ScreenLibrary::FromDirectory(contentDir / "screens"));
     mContentError.clear();
     mContentDir = contentDir;
     mLevels = std::move(result.levels);
     // Perk settings are tuning, not layout: a bad file falls back to the built-in numbers.
     mPerkData = PerkDataFile::Load(contentDir / "perks.json", GameRules::kMaxLevel);
+    // So are the looks on offer: a bad file leaves the free ones and every purchase stored.
+    mCustomise = CustomizeManager::LoadFile(contentDir / "customise.json", kTileFaceSets, GameRules::kMaxLevel);
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -129,12 +140,27 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
          }},
         {"TutorialSaveManager", true,
          [](GameRoot&, engine::GameObject& object) { object.AddComponent<TutorialSaveManager>(); }},
+        // Quests and achievements count from the game-start event on, so they start before GameManager.
+        // A catalogue that cannot be read leaves the game without them, never without a start.
+        {"QuestManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<QuestManager>([&](QuestManager& quests) {
+                 quests.AvailableQuests = QuestManager::LoadFile(root.mContentDir / "quests.json");
+             });
+         }},
+        {"AchivmentManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<AchivmentManager>([&](AchivmentManager& achivments) {
+                 achivments.Achivments = AchivmentManager::LoadFile(root.mContentDir / "achievements.json");
+             });
+         }},
         {"GameManager", false,
          [](GameRoot&, engine::GameObject& object) {
              object.AddComponentWith<GameManager>([](GameManager& game) {
                  game.StandardBannerStartLevel = GameRules::kStandardBannerStartLevel;
                  game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
                  game.ColoumNumber = GameRules::kColoumNumber;
+                 game.BackKeyDown = [] { return engine::Input::GetKeyDown(engine::KeyCode::Escape); };
              });
          }},
         {"GamePlayManager", false,
@@ -175,6 +201,11 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
              object.AddComponentWith<DailyWheelManager>([&](DailyWheelManager& wheel) {
                  wheel.DailyGifts = DailyWheelManager::LoadFile(root.mContentDir / "wheel.json");
              });
+         }},
+        {"CustomizeManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<CustomizeManager>(
+                 [&](CustomizeManager& customise) { customise.SetItems(root.mCustomise); });
          }},
     };
     return kRows;

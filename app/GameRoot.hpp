@@ -7,6 +7,7 @@
 
 #include "engine/Audio.hpp"
 #include "core/PerkData.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "engine/World.hpp"
 
 class DataStore;
@@ -66,6 +67,8 @@ private:
     std::vector<std::shared_ptr<NormalLevel>> mLevels;
     // Empty until LoadContent read the perk settings: the built-in ones are used then.
     std::vector<PerkData> mPerkData;
+    // The boards and tile faces on offer; the built-in free ones until LoadContent read the file.
+    CustomizeManager::Parsed mCustomise = CustomizeManager::Defaults(kTileFaceSets);
     std::filesystem::path mContentDir = DefaultContentDirectory();
     std::string mContentError;
 };

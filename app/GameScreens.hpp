@@ -3,12 +3,12 @@
 
 #include "engine/World.hpp"
 
-// The screens of the two scenes, built in code from the generated UI kit.
+// The screens of the two scenes, built from their descriptions in content/screens/.
 
-// The start-up screen, the dialog boxes, the alerts and the loading overlay,
-// with UIManager: all of it survives the change to the play scene.
+// The start-up screen with the update window and the dialog boxes (LoginUI),
+// the alerts and the loading cover: all of it survives the change to the play scene.
 void BuildLoginScreens(engine::World& world, const std::string& version);
 
-// The play scene's interface: background, the eight panels, the header's
-// coin counter, the lock overlay and GUIManager.
+// The play scene's interface (GameUI: backgrounds, panels, windows, header,
+// effects, lessons and GUIManager) and the big reward overlay.
 void BuildGameScreens(engine::World& world);

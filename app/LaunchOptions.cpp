@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string LaunchUsage() {
            "                    interface, prints one line per level and a summary, exits (headless,\n"
            "                    fast; with --window it plays visibly at a person's pace)\n"
            "  --window          open a window even for a bot run\n"
-           "  --assets DIR      load pictures and sounds from DIR (default: the build's assets)\n"
+           "  --assets DIR      load pictures and sounds from DIR (default: where the game is installed)\n"
            "  --data-dir DIR    keep saved data and the log in DIR\n"
            "  --content-dir DIR read levels and other authored content from DIR\n"
            "  --seed N          seed the shared random generator (repeatable deals)\n"
@@ -39,7 +40,15 @@ std::string LaunchUsage() {
            "                    \"YYYY-MM-DD Y-MM-DD\", the Gregorian date and the game's Solar Hijri\n"
            "                    date, and exit\n"
            "  --verbose         print debug log lines too\n"
+           "  --export-progress print a transfer code of the saved progress (coins, levels, stars, perks,\n"
+           "                    purchases, customisation ...) to type into the game on another device\n"
+           "  --import-progress CODE\n"
+           "                    take over the progress of a transfer code: shows its level and coins and\n"
+           "                    asks first; the progress it replaces is kept aside\n"
+           "  --undo-import     put back the progress the last import replaced (once)\n"
            "  --help            show this text\n"
+           "the debug panel (add coins, perks, jump or solve levels, frame rate) is in development builds\n"
+           "only: configure with cmake -DDORANIK_DEBUG_PANEL=ON (./check's Debug build in build-asan/ has it)\n"
            "scenarios:\n";
     for (const auto& scenario : Scenarios()) {
         usage += "  " + scenario.name + std::string(scenario.name.size() < 16 ? 16 - scenario.name.size() : 1, ' ') +
@@ -137,6 +146,14 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.botLevels = levels;
+        } else if (arg == "--export-progress") {
+            o.exportProgress = true;
+        } else if (arg == "--undo-import") {
+            o.undoImport = true;
+        } else if (arg == "--import-progress") {
+            const std::string* v = value("--import-progress");
+            if (!v) return parsed;
+            o.importCode = *v;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--until-game") {
@@ -179,6 +196,15 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         parsed.error = "--bot plays the game itself; it does not go with --scenario, --screenshot, --screen or --until-game";
         return parsed;
     }
+    if (int(o.exportProgress) + int(o.importCode.has_value()) + int(o.undoImport) > 1) {
+        parsed.error = "--export-progress, --import-progress and --undo-import are one task each";
+        return parsed;
+    }
+    if (o.Transfer() && (o.botLevels > 0 || !o.scenario.empty() || !o.screenshot.empty() || o.untilGame ||
+                         !o.screen.empty() || o.window || o.headless)) {
+        parsed.error = "a transfer task works on the saved data and starts no game; it goes with --data-dir only";
+        return parsed;
+    }
     if (o.window && o.headless) {
         parsed.error = "--window and --headless ask for opposite things";
         return parsed;
@@ -193,5 +219,9 @@ std::filesystem::path DefaultDataDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "doranik";
     }
-    return std::filesystem::current_path() / "doranik-data";
+    // The working directory may be gone (deleted under a running shell).
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec || here.empty()) return {};
+    return here / "doranik-data";
 }

@@ -10,11 +10,11 @@
 // What the command line asked for.
 struct LaunchOptions {
     std::filesystem::path dataDir;  // empty: the player's data directory
-    std::filesystem::path contentDir;  // empty: the authored content of the source tree
+    std::filesystem::path contentDir;  // empty: the content where the game is installed
     std::optional<std::uint64_t> seed;
     bool headless = false;            // asked for explicitly; without a display it is the fallback
     std::filesystem::path screenshot;  // non-empty: render the screen to this PNG and exit
-    std::filesystem::path assetDir;    // empty: the assets the build generated
+    std::filesystem::path assetDir;    // empty: the assets where the game is installed
     std::string screen;                // empty: the game; "demo": the UI kit demo
     std::string scenario;              // non-empty: a scripted start drives the game (app/scenarios)
     std::optional<int> clockMinutes;   // set: the local clock starts at this minute of today
@@ -27,6 +27,11 @@ struct LaunchOptions {
     // Both set: print the Solar Hijri date of every day from the first to the second and exit.
     std::optional<DateTime> calendarFrom;
     std::optional<DateTime> calendarTo;
+    // The transfer code: print it, take one over (asks first), or put back what the last import replaced.
+    bool exportProgress = false;
+    std::optional<std::string> importCode;
+    bool undoImport = false;
+    bool Transfer() const { return exportProgress || importCode || undoImport; }
 };
 
 struct ParsedLaunch {
@@ -37,5 +42,6 @@ struct ParsedLaunch {
 ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args);
 std::string LaunchUsage();
 
-// $XDG_DATA_HOME/doranik, else ~/.local/share/doranik, else ./doranik-data.
+// $XDG_DATA_HOME/doranik, else ~/.local/share/doranik, else ./doranik-data;
+// empty when none of them can be had.
 std::filesystem::path DefaultDataDirectory();

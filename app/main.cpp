@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,19 +11,21 @@
 #include "AppInfo.hpp"
 #include "app/CalendarCommand.hpp"
 #include "app/DemoScreen.hpp"
+#include "app/GamePaths.hpp"
 #include "app/GameRoot.hpp"
 #include "app/LaunchOptions.hpp"
 #include "app/Scenarios.hpp"
+#include "app/TransferCommand.hpp"
 #include "app/bot/BotRun.hpp"
 #include "core/GameManager.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
-#include "engine/MemoryPreferenceStore.hpp"
 #include "engine/Random.hpp"
 #include "engine/TextShaper.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/Setting.hpp"
+#include "platform/fs/DataFolderLock.hpp"
 #include "platform/headless/Headless.hpp"
 #include "platform/sdl/Offscreen.hpp"
 #include "platform/sdl/SdlAudio.hpp"
@@ -30,6 +33,8 @@
 #include "platform/sdl/text/FriBidiTextShaper.hpp"
 #include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
+#include "ui/ScreenLoader.hpp"
+#include "ui/Strings.hpp"
 
 namespace {
 
@@ -52,24 +57,29 @@ private:
     std::int64_t mOffset = 0;
 };
 
-// Saved data goes to the durable store; when none can be opened the game
-// still runs, on memory, and says so.
+// Saved data goes to the durable store. It always opens: when the file can
+// be read but not written, or not read now, the store runs from memory and
+// its condition says so, which the game tells the player.
 void InstallPreferenceStore(const std::filesystem::path& dataDir) {
-    auto store = platform::SqlitePreferenceStore::Open(dataDir / "prefs.db");
-    if (store) {
-        engine::PlayerPrefs::Install(std::move(store));
-    } else {
-        Log::Error("no saved-data file could be opened in " + dataDir.string() +
-                   "; progress of this run will not be kept");
-        engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
-    }
+    engine::PlayerPrefs::Install(platform::SqlitePreferenceStore::Open(dataDir / "prefs.db"));
+}
+
+std::filesystem::path AssetDirectory(const LaunchOptions& options) {
+    return options.assetDir.empty() ? GamePaths::Current().assets : options.assetDir;
 }
 
 // A broken layout would be dealt as a broken level; start-up stops instead.
 bool LoadContentOrSay(GameRoot& root, const LaunchOptions& options) {
     std::filesystem::path contentDir =
         options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
-    if (root.LoadContent(contentDir)) return true;
+    if (root.LoadContent(contentDir)) {
+        // A screen naming a picture that is not there is refused, rather than drawn as a placeholder.
+        const auto assetDir = AssetDirectory(options);
+        if (std::filesystem::is_directory(assetDir)) {
+            ScreenLibrary::Installed().SetPictureCheck(ScreenLibrary::PicturesIn(assetDir));
+        }
+        return true;
+    }
     std::fprintf(stderr, "doranik: cannot start, the content is refused: %s\n", root.contentError().c_str());
     return false;
 }
@@ -204,6 +214,9 @@ int RunWindow(const LaunchOptions& options, const std::filesystem::path& dataDir
     platform::sdl::text::SdlTextDrawer textDrawer;
     window.ui().SetTextDrawer(&textDrawer);
     int code = platform::sdl::RunMainLoop(root.world(), window, [&] { PrintBootSummary("window", dataDir, root); });
+    // Frames shown are what a resting game must not spend; the idle benchmark reads this line.
+    std::printf("  window: %lld frames shown, on %s\n", window.presentedFrames(), window.rendererName());
+    std::fflush(stdout);
     if (player) {
         code = bot::FinishInWindow(root, player, player->LargestFrameInterval());
     } else if (auto* store = root.dataStore()) {
@@ -224,9 +237,7 @@ void SayNoDisplay(const std::string& why) {
                  why.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     ParsedLaunch parsed = ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << "doranik: " << parsed.error << "\n" << LaunchUsage();
@@ -244,6 +255,12 @@ int main(int argc, char** argv) {
     Log::SetStderrThreshold(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
 
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
+    if (dataDir.empty()) {
+        std::fprintf(stderr,
+                     "doranik: there is no place for saved data: neither XDG_DATA_HOME nor HOME is set and the\n"
+                     "  working directory is gone. Pass --data-dir DIR.\n");
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) Log::Error("cannot create the data directory " + dataDir.string() + ": " + ec.message());
@@ -255,9 +272,31 @@ int main(int argc, char** argv) {
     } else {
         engine::Random::SeedFromEntropy();
     }
+    // One game per data folder: a second copy would save over the first's
+    // progress. Static, so it is let go only after the store has closed.
+    static platform::DataFolderLock::Attempt folderLock = platform::DataFolderLock::Acquire(dataDir);
+    if (folderLock.heldElsewhere) {
+        std::fprintf(stderr, "doranik: cannot start: %s\n", folderLock.message.c_str());
+        Log::Error(folderLock.message);
+        return 3;
+    }
+    if (!folderLock.lock) Log::Warning(folderLock.message);
     InstallPreferenceStore(dataDir);
+    if (options.Transfer()) {
+        // The refusals and the question are the player's, in Farsi, from the string table.
+        std::filesystem::path contentDir = options.contentDir.empty() ? GameRoot::DefaultContentDirectory() : options.contentDir;
+        std::string error;
+        if (!Strings::LoadFile(contentDir / "strings" / "fa.json", &error)) {
+            std::fprintf(stderr, "doranik: cannot read the string table: %s\n", error.c_str());
+            return 1;
+        }
+        return RunTransferCommand(options, std::cin, std::cout, std::cerr);
+    }
     engine::TextShaper::Install(std::make_unique<platform::sdl::text::FriBidiTextShaper>());
-    std::filesystem::path assetDir = options.assetDir.empty() ? std::filesystem::path(DORANIK_ASSET_DIR) : options.assetDir;
+    // Content, pictures and the font lie where the game is installed (or built).
+    const GamePaths& paths = GamePaths::Current();
+    platform::sdl::text::FontPaths::SetDefaultMainDir(paths.fonts);
+    const std::filesystem::path assetDir = AssetDirectory(options);
     if (!std::filesystem::is_directory(assetDir)) {
         Log::Warning("no asset directory at " + assetDir.string() + "; pictures draw as placeholders, sounds stay silent");
     }
@@ -278,4 +317,20 @@ int main(int argc, char** argv) {
         return RunHeadless(options, dataDir);
     }
     return RunWindow(options, dataDir, assetDir, *window);
+}
+
+}  // namespace
+
+// Whatever goes wrong, the player gets a sentence (on stderr and in the log)
+// and a failed exit, never an abort: saved data is only written in whole
+// commits, so stopping here loses nothing that was saved.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("doranik stopped by an unexpected error: ") + e.what());
+    } catch (...) {
+        Log::Error("doranik stopped by an unexpected error of unknown kind");
+    }
+    return 1;
 }

@@ -50,6 +50,8 @@ struct PlayWorld {
 
     PlayWorld() {
         engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        // The deal and its cover pass alone; bench/DealBench.cpp measures the winnable check.
+        engine::PlayerPrefs::SetInt(GamePlayManager::kWinnableDealsKey, 0);
         engine::Random::Seed(7);
         world = std::make_unique<engine::World>(clock, wallClock);
         auto& deck = world->CreateObject("DeckManager");
@@ -138,8 +140,10 @@ std::string CatalogueJson(int levels) {
 
 void BM_LoadAndValidate2500Layouts(benchmark::State& state) {
     static const std::string json = CatalogueJson(2500);
+    LevelCatalogue::Rules rules;
+    rules.MaxLevels = 2500;  // more than the game has, to measure the reader on a larger file
     for (auto _ : state) {
-        auto result = LevelCatalogue::Parse(json, {});
+        auto result = LevelCatalogue::Parse(json, rules);
         if (!result.ok() || result.levels.size() != 2500) {
             state.SkipWithError(("catalogue refused: " + result.error).c_str());
             break;

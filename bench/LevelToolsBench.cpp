@@ -4,15 +4,18 @@
 #include <chrono>
 #include <vector>
 
+#include "core/Solver.hpp"
 #include "tools/levels/Bot.hpp"
 #include "tools/levels/Dealer.hpp"
 #include "tools/levels/Measure.hpp"
 #include "tools/levels/Shapes.hpp"
-#include "tools/levels/Solver.hpp"
 
 namespace {
 
 using namespace levels;
+using solver::Outcome;
+using solver::SolveResult;
+using solver::Solver;
 
 // 150 tiles on 6 sheets with 12 pictures: the middle of the main track.
 struct Deals150 {
@@ -23,10 +26,9 @@ struct Deals150 {
     Deals150() {
         layout.types = 12;
         layout.cells = *CutLayout({ShapeIndex("heart"), 150, 6, 40}, 150);
-        Dealer dealer;
         for (int i = 0; i < 101; ++i) {
             std::vector<int> one;
-            dealer.Deal(layout, DealSeed(150, i), one, &graph);
+            DealIds(layout, DealSeed(150, i), one, &graph);
             ids.push_back(std::move(one));
         }
     }
@@ -82,9 +84,8 @@ BENCHMARK(BM_BotPlaysA150TileDeal)->Unit(benchmark::kMicrosecond);
 // The unit of the content run: one layout, 200 deals through the game's deal, bot and solver.
 void BM_Measure150TileLayout200Deals(benchmark::State& state) {
     const auto& boards = Boards();
-    Dealer dealer;
     for (auto _ : state) {
-        Measurement m = Measure(dealer, boards.layout, 7, MeasureOptions{});
+        Measurement m = Measure(boards.layout, 7, MeasureOptions{});
         benchmark::DoNotOptimize(m.perfect);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DemoScreen.hpp"
+#include "bench/DemoTiles.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
@@ -79,17 +80,9 @@ void DemoFrame(benchmark::State& state, FrameSetup setup) {
         target->ui().SetTextDrawer(&standIn);
     }
     target->ui().SetOptions({.retainedLayer = setup.optimised && setup.layer, .opaqueCulling = setup.optimised});
-    std::vector<engine::ui::Image*> tiles;
-    std::vector<engine::ui::Image*> images;
-    engine::ui::FindAllInChildren(canvas, images);
-    for (auto* image : images) {
-        if (image->gameObject().name().rfind("Tile", 0) == 0) tiles.push_back(image);
-    }
+    DemoTiles tiles(canvas);
     // Both tints of every tile once, so the frames below find their pictures baked and texts drawn.
-    auto flip = [&](std::size_t frame) {
-        engine::ui::Image* tile = tiles[frame % tiles.size()];
-        tile->color.r = tile->color.r == 255 ? 250 : 255;
-    };
+    auto flip = [&](std::size_t frame) { tiles.Flip(frame); };
     auto stats = target->Render(world);
     if (setup.changing) {
         for (std::size_t i = 0; i < 2 * tiles.size(); ++i) {
@@ -108,6 +101,7 @@ void DemoFrame(benchmark::State& state, FrameSetup setup) {
     state.counters["images"] = stats.images;
     state.counters["texts"] = stats.texts;
     state.counters["culled"] = stats.culled;
+    state.counters["baked_MB"] = static_cast<double>(target->ui().pictures().bakedBytes()) / (1 << 20);
     state.counters["redrawn_px"] = benchmark::Counter(static_cast<double>(redrawn), benchmark::Counter::kAvgIterations);
     if (setup.realText) state.counters["text_misses"] = static_cast<double>(farsi.cacheMisses());
 }

@@ -17,22 +17,26 @@ void BlockCell::SetID(int id) {
     if (const auto* signs = BlockSignData::Instance()) mIdIcon = signs->GetSign(id);
 }
 
-bool BlockCell::IsCovered(int sheet, engine::Vector2 pos, const BlockList& board) {
+bool BlockCell::Covers(int upperSheet, engine::Vector2 upperPos, int sheet, engine::Vector2 pos) {
+    if (upperSheet <= sheet) return false;
+    if (SamePosition(upperPos, pos)) return true;
     const int parity = sheet % 2;
+    if (upperSheet % 2 == parity) return false;
     // An odd sheet sits half a cell down and right of the even grid: a higher
     // tile of the other parity overlaps a tile at its own cell and at three
     // neighbours; one of the same parity only at its own cell.
     static constexpr float kOddOffsets[3][2] = {{0, 1}, {1, 1}, {1, 0}};
     static constexpr float kEvenOffsets[3][2] = {{-1, 0}, {-1, -1}, {0, -1}};
     const auto& offsets = parity != 0 ? kOddOffsets : kEvenOffsets;
+    for (const auto& offset : offsets) {
+        if (SamePosition(upperPos, {pos.x + offset[0], pos.y + offset[1]})) return true;
+    }
+    return false;
+}
 
+bool BlockCell::IsCovered(int sheet, engine::Vector2 pos, const BlockList& board) {
     for (const auto& tile : board) {
-        if (tile->mSheetNumber <= sheet) continue;
-        if (SamePosition(tile->mPositionInSheet, pos)) return true;
-        if (tile->mSheetNumber % 2 == parity) continue;
-        for (const auto& offset : offsets) {
-            if (SamePosition(tile->mPositionInSheet, {pos.x + offset[0], pos.y + offset[1]})) return true;
-        }
+        if (Covers(tile->mSheetNumber, tile->mPositionInSheet, sheet, pos)) return true;
     }
     return false;
 }

@@ -34,6 +34,8 @@ public:
     // The same, with the board already sorted by cell (the tile must be on a whole-number cell).
     void CheckForDisable(const class BoardGrid& grid);
 
+    // The cover rule for one pair: whether a tile at (upperSheet, upperPos) lies over one at (sheet, pos).
+    static bool Covers(int upperSheet, engine::Vector2 upperPos, int sheet, engine::Vector2 pos);
     // Whether a tile of sheet `sheet` at `pos` is covered by one of the board tiles.
     static bool IsCovered(int sheet, engine::Vector2 pos, const std::vector<std::shared_ptr<BlockCell>>& board);
     // The whole-number cell of the position, worked out once in SetData; false when it has none.

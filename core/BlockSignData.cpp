@@ -5,18 +5,34 @@
 
 #include "core/GameManager.hpp"
 #include "engine/Log.hpp"
+#include "progression/CustomizeManager.hpp"
 
 using engine::Log;
 
 void BlockSignData::Awake() {
     if (!mCurrentSignPack && !SignsPack.empty()) mCurrentSignPack = &SignsPack.front();
     if (SignsPack.empty()) Log::Error("no tile-face sets: tiles will be drawn without pictures");
+    mFaceEquiped = CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool) {
+        if (custom.TypeOfCustome() == Custom::CustomeType::BLocks) {
+            SetSignSet(static_cast<BlockFace&>(custom).SignPackIndex);
+        }
+    });
 }
 
 void BlockSignData::Start() {
-    mGameStarted = GameManager::OnGameStarted.Subscribe([] {
-        Log::Debug("equipping the tile faces of the chosen customisation skipped: no CustomizeManager in the world");
-    });
+    // The game-start event may have been raised already this frame by a manager
+    // that started first; the saved face is loaded by then either way.
+    EquipChosenFace();
+    mGameStarted = GameManager::OnGameStarted.Subscribe([this] { EquipChosenFace(); });
+}
+
+void BlockSignData::EquipChosenFace() {
+    const auto* customise = CustomizeManager::Instance();
+    if (!customise || !customise->CurrentBlockFace()) {
+        Log::Debug("no chosen tile face to equip: no CustomizeManager in the world");
+        return;
+    }
+    SetSignSet(customise->CurrentBlockFace()->SignPackIndex);
 }
 
 const std::string& BlockSignData::GetSign(int id) const {

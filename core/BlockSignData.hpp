@@ -6,8 +6,9 @@
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
 
-// The tile-face sets and the one equipped. Tiles take their picture from the
-// equipped set when their id is set, so a change shows on the next deal or shuffle.
+// The tile-face sets and the one equipped (the customisation's chosen face).
+// Tiles take their picture from the equipped set when their id is set, so a
+// change shows on the next deal or shuffle.
 class BlockSignData : public engine::Behaviour, public engine::Singleton<BlockSignData> {
 public:
     // Scene setting; not resized after start-up.
@@ -30,7 +31,11 @@ protected:
     void Start() override;
 
 private:
+    // The set of the face the customisation has equipped.
+    void EquipChosenFace();
+
     const SignPack* mCurrentSignPack = nullptr;
     engine::Subscription mGameStarted;
+    engine::Subscription mFaceEquiped;
     mutable std::vector<int> mReportedMissing;
 };

@@ -5,21 +5,28 @@
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
 
-void DeckManager::Start() {
-    // The extra slot lasts one level: every start (a retry too) closes it.
-    mGameStateChanged = GamePlayManager::OnGameStateChanged.Subscribe([this](StateOfGame current, StateOfGame) {
-        if (current == StateOfGame::Initialize) mIsDeckUnlock = false;
-    });
+std::uint64_t DeckManager::CurrentDeal() {
+    const auto* play = GamePlayManager::Instance();
+    return play ? play->DealNumber() : 0;
+}
+
+bool DeckManager::IsDeckUnlock() const {
+    // The extra slot lasts one level: a later deal (a retry too) has it closed.
+    // Tied to the deal rather than closed on the start's Initialize event,
+    // which reaches this manager after the level's own first event (Game):
+    // closing then would take back a slot opened as the level began.
+    return mIsDeckUnlock && mUnlockedDeal == CurrentDeal();
 }
 
 int DeckManager::GetDeckSlotNumber() const {
     const DeckData* data = DeckData::Instance();
     int base = data ? data->BaseDeckSlotNumber : GameRules::kBaseDeckSlotNumber;
-    return mIsDeckUnlock ? base + 1 : base;
+    return IsDeckUnlock() ? base + 1 : base;
 }
 
 void DeckManager::UnlockDeck() {
     mIsDeckUnlock = true;
+    mUnlockedDeal = CurrentDeal();
     OnDeckUnlock.Invoke();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "core/DeckData.hpp"
@@ -12,16 +13,17 @@ public:
     using BuyDeckCallBack = std::function<void()>;
     static inline engine::Event<> OnDeckUnlock;
 
-    bool IsDeckUnlock() const { return mIsDeckUnlock; }
+    // Open for the deal it was opened in: every new deal (a start, a retry)
+    // closes it, whatever order the start's events reach their handlers in.
+    bool IsDeckUnlock() const;
     int GetDeckSlotNumber() const;
     void UnlockDeck();
     // False, with nothing changed, when the player cannot pay.
     bool BuyDeckWithCoin();
 
-protected:
-    void Start() override;
-
 private:
+    static std::uint64_t CurrentDeal();
+
     bool mIsDeckUnlock = false;
-    engine::Subscription mGameStateChanged;
+    std::uint64_t mUnlockedDeal = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/DestroyingBlock.hpp"
 
 #include "engine/ui/Components.hpp"
+#include "ui/ScreenNodes.hpp"
 
 std::unique_ptr<engine::Component> DestroyingBlock::Clone() const {
     auto copy = std::make_unique<DestroyingBlock>();
@@ -16,4 +17,9 @@ void DestroyingBlock::SetBlock(const std::shared_ptr<BlockCell>& block, engine::
     if (!Icon) return;
     if (block) Icon->picture = block->IdIcon();
     if (auto* rect = Icon->gameObject().GetComponent<engine::ui::RectTransform>()) rect->sizeDelta = size;
+}
+
+void DestroyingBlock::Bind(ScreenNodes& nodes) {
+    ParticleFX::Bind(nodes);
+    Icon = nodes.Get<engine::ui::Image>("Icon");
 }

@@ -4,6 +4,8 @@
 #include "core/BlockCell.hpp"
 #include "presentation/FxManager.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 }
@@ -12,6 +14,7 @@ class Image;
 // fading among sparkles.
 class DestroyingBlock : public ParticleFX {
 public:
+    void Bind(ScreenNodes& nodes);
     engine::ui::Image* Icon = nullptr;
 
     void SetBlock(const std::shared_ptr<BlockCell>& block, engine::Vector2 size);

@@ -11,6 +11,7 @@
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -41,4 +42,11 @@ void GUIBuyGrid::WatchVideo_OnClick() {
     // No ad manager in this build: no video is ever ready.
     Log::Debug("video of the zone FreeSlot not shown: no AdManager in the world");
     UIAlertManager::Show(Strings::Get("alert.no_video"));
+}
+
+void GUIBuyGrid::Bind(ScreenNodes& nodes) {
+    UIPlaceholderWindow::Bind(nodes);
+    CoinCost = nodes.Get<engine::ui::Text>("Frame/Buy/Price");
+    nodes.OnClick("Frame/Buy", [this] { BuyOnClick(); });
+    nodes.OnClick("Frame/Video", [this] { WatchVideo_OnClick(); });
 }

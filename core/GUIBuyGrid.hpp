@@ -2,6 +2,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIWindow.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 }
@@ -9,6 +11,7 @@ class Text;
 // The window that sells the extra deck slot for coins or a rewarded video.
 class GUIBuyGrid : public UIPlaceholderWindow {
 public:
+    void Bind(ScreenNodes& nodes);
     engine::ui::Text* CoinCost = nullptr;
 
     void BuyOnClick();

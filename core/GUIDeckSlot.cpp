@@ -10,6 +10,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void GUIDeckSlot::SetBlock(const std::shared_ptr<BlockCell>& block) {
     mCurrentBlock = block;
@@ -72,4 +73,11 @@ void GUIDeckSlot::OnClick() {
     } else {
         engine::Log::Debug("extra-slot window not opened: no GUIManager in the world");
     }
+}
+
+void GUIDeckSlot::Bind(ScreenNodes& nodes) {
+    LockLayout = nodes.Node("Lock");
+    BlockLayout = nodes.Node("Block");
+    Icon = nodes.Get<engine::ui::Image>("Block");
+    nodes.OnClick("", [this] { OnClick(); });
 }

@@ -6,6 +6,8 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 class Text;
@@ -14,6 +16,7 @@ class Text;
 // One place of the deck row: a tile, nothing, or the lock of the extra slot with its price.
 class GUIDeckSlot : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     engine::GameObject* LockLayout = nullptr;
     engine::GameObject* BlockLayout = nullptr;
     engine::ui::Image* Icon = nullptr;

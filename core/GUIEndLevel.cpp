@@ -22,6 +22,8 @@
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIDynamicText.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 using engine::WaitForSecondsRealtime;
@@ -56,8 +58,6 @@ void GUIEndLevel::Init() {
     if (ProgressBar) {
         if (auto* rect = ProgressBar->gameObject().GetComponent<RectTransform>()) mProgressSize = rect->sizeDelta;
     }
-    engine::ui::FindAllInChildren(gameObject(), mStars);
-    mStarParent = mStars.empty() ? nullptr : mStars.front()->gameObject().parent();
 }
 
 void GUIEndLevel::HideAll() {
@@ -114,12 +114,11 @@ engine::Routine GUIEndLevel::Opening() {
         }
     }
 
-    // A star is marked cashed only when its coins go out, so a window closed
-    // during the wait leaves it to be paid on the next completion.
-    for (int a = 1; a <= earned; ++a) {
-        if (a <= level->ClaimedStarNumber()) continue;
+    // The completion paid the new stars already; their coins fly in here.
+    const GamePlayManager::CashedStars cashed = play->LastCashedStars();
+    for (int a = cashed.first; a <= cashed.last; ++a) {
         co_await WaitForSecondsRealtime(0.5);
-        CashStar(*level, a);
+        ShowCashedStar(*level, a);
     }
 
     if (isMain && ProgressBar) {
@@ -138,18 +137,11 @@ engine::Vector2 GUIEndLevel::StarPosition(int index) const {
     return OnEffectLayer(gameObject());
 }
 
-void GUIEndLevel::CashStar(Level& level, int star) {
-    if (!level.ConvertStarToCoin(star)) return;
-    const int amount = level.GetStarCoinAmount(star);
-    const engine::Vector2 at = StarPosition(star - 1);
+void GUIEndLevel::ShowCashedStar(const Level& level, int star) {
     auto* fx = FxManager::Instance();
-    if (fx && fx->GenerateStarCoin(amount, at)) return;
-    // The star is cashed already: without the effect the coins are paid here.
-    Log::Warning("star-coin effect missing; paying the star's coins at once");
-    if (auto* player = Player::Instance()) {
-        player->AddCoinWithDrop(amount, {at.x + engine::ui::kReferenceWidth * 0.5f,
-                                         at.y + engine::ui::kReferenceHeight * 0.5f, 0.0f});
-    }
+    if (fx && fx->GenerateStarCoin(level.GetStarCoinAmount(star), StarPosition(star - 1))) return;
+    Log::Warning("star-coin effect missing; the header shows the star's coins at once");
+    if (auto* gui = GUIManager::Instance()) gui->UpdateCoin(true);
 }
 
 void GUIEndLevel::ShowButtons(bool asClaim) {
@@ -164,12 +156,21 @@ void GUIEndLevel::ShowButtons(bool asClaim) {
     if (!asClaim && NextLevel) {
         auto* game = GameManager::Instance();
         const Level* next = game ? game->CurrentLevel() : nullptr;
-        const auto* player = Player::Instance();
         std::string label = Strings::Get("button.see_levels");
-        if (next && next->TypeOfLevel() == LevelType::Normal && !(player && player->IsMaxLevel())) label = next->Name();
+        if (next && next->TypeOfLevel() == LevelType::Normal && !PlayedTheLastLevel()) label = next->Name();
         NextLevel->Change(label, false);
     }
     mFinished = true;
+}
+
+bool GUIEndLevel::PlayedTheLastLevel() const {
+    // The level just won decides, not the one that became current: winning the
+    // last but one makes the last one current, and it is still to be played.
+    const auto* play = GamePlayManager::Instance();
+    const Level* played = play ? play->CurrentLevel : nullptr;
+    if (!played || played->TypeOfLevel() != LevelType::Normal) return false;
+    const auto* player = Player::Instance();
+    return played->LevelNumber >= (player ? player->MaxLevel() : GameRules::kMaxLevel);
 }
 
 void GUIEndLevel::NextLevel_OnClick() {
@@ -188,9 +189,7 @@ void GUIEndLevel::Next() {
     } else if (level->TypeOfLevel() == LevelType::Daily) {
         if (gui) gui->OpenPanel(Panels::DailyChalenges, false);
     } else {
-        const auto* player = Player::Instance();
-        const int last = player ? player->MaxLevel() : GameRules::kMaxLevel;
-        if (level->LevelNumber == last) {
+        if (PlayedTheLastLevel()) {
             if (gui) gui->OpenPanel(Panels::StageMenu, false);
             if (auto* ui = UIManager::Instance()) {
                 ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.last_level"), nullptr, nullptr);
@@ -228,9 +227,61 @@ void GUIEndLevel::Home_OnClick() {
     SkipContentOrAds();
 }
 
+void GUIEndLevel::Skip() {
+    if (mFinished || !IsOpen()) return;
+    auto* play = GamePlayManager::Instance();
+    const Level* level = play ? play->CurrentLevel : nullptr;
+    if (!level) return;
+    // The opening's own routine goes; its end state comes at once. The coins
+    // were paid at the completion: the header shows them now.
+    StopAllRoutines();
+    if (LevelComplete) LevelComplete->Change(Strings::Format("win.level_complete", {level->Name()}), false);
+    if (mStarParent) mStarParent->SetActive(true);
+    const int earned = level->StarNumber();
+    for (int i = 0; i < earned && i < static_cast<int>(mStars.size()); ++i) {
+        mStars[static_cast<std::size_t>(i)]->Show(true, false);
+    }
+    if (auto* gui = GUIManager::Instance()) gui->UpdateCoin(false);
+    if (level->TypeOfLevel() == LevelType::Normal && ProgressBar) {
+        ProgressBar->Show();
+        ProgressBar->Finish();
+    } else {
+        ShowButtons(false);
+    }
+}
+
+void GUIEndLevel::Back() {
+    if (HomeButton && HomeButton->gameObject().activeSelf()) Home_OnClick();
+}
+
 void GUIEndLevel::Claim_OnClicked() {
     if (mClaimButtonClicked) return;
     if (ProgressBar && ProgressBar->IsGiftAvalable()) ProgressBar->CLaim();
     if (ClaimButton) ClaimButton->Show(false, true, false);
     mClaimButtonClicked = true;
+}
+
+void GUIEndLevel::Bind(ScreenNodes& nodes) {
+    NextLevelBut = nodes.Get<UIButton>("Frame/Next");
+    RetryButton = nodes.Get<UIButton>("Frame/Retry");
+    HomeButton = nodes.Get<UIButton>("Frame/Home");
+    ClaimButton = nodes.Get<UIButton>("Frame/Claim");
+    ProgressBar = nodes.Get<GUIProgressBar>("Frame/ProgressBar");
+    if (ProgressBar) ProgressBar->ShowButtons = [this](bool asClaim) { ShowButtons(asClaim); };
+    LevelComplete = nodes.Get<UIDynamicText>("Frame/Ribbon/Title");
+    NextLevel = nodes.Get<UIDynamicText>("Frame/Next/Text");
+    Window = nodes.Get<RectTransform>("Frame");
+    WindowAnimator = nodes.Animate("Frame", choreography::WindowPop());
+    mStarParent = nodes.Node("Frame/Stars");
+    mStars = nodes.All<UIStar>("Frame/Stars");
+    nodes.Animate("Frame/Stars/Rays", choreography::SlowTurn());
+    for (UIStar* star : mStars) {
+        if (star->FillStar) ScreenNodes::Animate(*star->FillStar, choreography::StarFill());
+    }
+    // A tap anywhere but on a button hurries the opening to its end.
+    nodes.OnClick("", [this] { Skip(); });
+    nodes.OnClick("Frame/Next", [this] { NextLevel_OnClick(); });
+    nodes.OnClick("Frame/Claim", [this] { Claim_OnClicked(); });
+    nodes.OnClick("Frame/Retry", [this] { Retry_OnClick(); });
+    nodes.OnClick("Frame/Home", [this] { Home_OnClick(); });
 }

@@ -5,6 +5,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIWindow.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class RectTransform;
@@ -15,10 +17,11 @@ class UIButton;
 class UIDynamicText;
 class UIStar;
 
-// The win window: the stars of the level fill one by one, newly earned stars
-// are cashed into coins once, the chest bar counts, then the way on appears.
+// The win window: the stars of the level fill one by one, the coins the
+// completion paid for new stars fly in, the chest bar counts, then the way on appears.
 class GUIEndLevel : public UIWindow {
 public:
+    void Bind(ScreenNodes& nodes);
     // Scene settings.
     UIButton* NextLevelBut = nullptr;
     UIButton* RetryButton = nullptr;
@@ -37,6 +40,10 @@ public:
     void Home_OnClick();
     void Claim_OnClicked();
     void ShowButtons(bool asClaim);
+    // The opening's end state at once (stars filled, coins shown, buttons up).
+    void Skip();
+    // The back key goes home once the way on is shown; before that it waits.
+    void Back() override;
 
     const std::vector<UIStar*>& stars() const { return mStars; }
     // Set once the routine has shown the final buttons (for scripts and tests).
@@ -48,7 +55,8 @@ protected:
 private:
     void Init();
     void HideAll();
-    void CashStar(Level& level, int star);
+    bool PlayedTheLastLevel() const;
+    void ShowCashedStar(const Level& level, int star);
     engine::Vector2 StarPosition(int index) const;
 
     bool mButtonClicked = false;

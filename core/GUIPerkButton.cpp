@@ -12,6 +12,8 @@
 #include "presentation/SoundManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 
@@ -110,4 +112,19 @@ engine::Routine GUIPerkButton::VideoOffering() {
 void GUIPerkButton::OnDisable() {
     mVideoAvailable = false;
     mRequestForAds = false;
+}
+
+void GUIPerkButton::Bind(ScreenNodes& nodes) {
+    UIButton::Bind(nodes);
+    nodes.Setting("Type", Type, {{"Hint", PerksType::Hint}, {"Shuffle", PerksType::Shuffle}, {"Undo", PerksType::Undo}});
+    Icon = nodes.Get<engine::ui::Image>("Face/Icon");
+    CostLayout = nodes.Node("Face/Cost");
+    ChargeLayout = nodes.Node("Face/Charge");
+    VideoLayout = nodes.Node("Face/Video");
+    LockLayout = nodes.Node("Face/Lock");
+    CostText = nodes.Get<engine::ui::Text>("Face/Cost/Price");
+    ChargeText = nodes.Get<engine::ui::Text>("Face/Charge/Count");
+    VideoProgress = nodes.Get<engine::ui::Image>("Face/Video/Progress");
+    mAnimator = nodes.Animate("Face", choreography::PerkBold());
+    nodes.OnClick("", [this] { On_Click(); });
 }

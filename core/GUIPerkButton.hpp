@@ -4,6 +4,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIButton.hpp"
 
+class ScreenNodes;
+
 class Perk;
 namespace engine::ui {
 class Animator;
@@ -15,6 +17,7 @@ class Text;
 // the lock or a running video offer.
 class GUIPerkButton : public UIButton {
 public:
+    void Bind(ScreenNodes& nodes);
     static constexpr float kVideoOfferTime = 20.0f;
 
     // Scene settings.

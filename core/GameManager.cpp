@@ -3,6 +3,7 @@
 #include "engine/Application.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIManager.hpp"
 
@@ -21,7 +22,11 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (BackKeyDown && BackKeyDown()) Exit();
+    if (!BackKeyDown || !BackKeyDown()) return;
+    // Whatever lies open closes first, a step a press; only the bare menu asks to quit.
+    auto* gui = GUIManager::Instance();
+    if (gui && gui->Back()) return;
+    Exit();
 }
 
 void GameManager::GameStart() {

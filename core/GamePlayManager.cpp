@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Deal.hpp"
 #include "core/DeckManager.hpp"
 #include "core/GameManager.hpp"
 #include "core/GameRules.hpp"
@@ -15,6 +16,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "progression/DailyLevel.hpp"
+#include "ui/UIWindow.hpp"
 
 using engine::Log;
 using State = BlockCell::State;
@@ -41,7 +43,8 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::Update() {
-    if (mGameState == StateOfGame::Game) {
+    // The bar drains only while the player can play: not under a lesson, a window or a dialog.
+    if (mGameState == StateOfGame::Game && !UIWindow::AnyOpenIn(world())) {
         RemainingBar = std::clamp(RemainingBar - GameRules::kBarDrainPerSecond * engine::Time::DeltaTime(), 0.0f, 1.0f);
     }
 }
@@ -68,6 +71,7 @@ void GamePlayManager::Complete() {
         return;
     }
     level->SetStarCount(GameRules::StarsForBar(RemainingBar));
+    CashNewStars(*level);
     if (level->TypeOfLevel() == LevelType::Daily) {
         if (auto* daily = dynamic_cast<DailyLevel*>(level)) daily->Complete(false);
     } else if (level->TypeOfLevel() == LevelType::Normal) {
@@ -87,6 +91,20 @@ void GamePlayManager::Complete() {
         store->SaveDatas();
     } else {
         Log::Debug("save after completion skipped: no DataStore in the world");
+    }
+}
+
+void GamePlayManager::CashNewStars(Level& level) {
+    // Paid here, before the save below, so a game killed during the win window
+    // keeps the coins with the stars they were paid for.
+    mCashed = {level.ClaimedStarNumber() + 1, level.StarNumber()};
+    int coins = 0;
+    for (int star = mCashed.first; star <= mCashed.last; ++star) coins += level.GetStarCoinAmount(star);
+    if (mCashed.first > mCashed.last || !level.ConvertStarToCoin(mCashed.last)) return;
+    if (auto* player = Player::Instance()) {
+        player->Credit(coins);
+    } else {
+        Log::Warning("star coins of " + std::to_string(coins) + " not paid: no Player in the world");
     }
 }
 
@@ -161,18 +179,6 @@ int GamePlayManager::DeckSlotNumber() {
     return GameRules::kBaseDeckSlotNumber;
 }
 
-std::vector<int> GamePlayManager::BuildIdPool(int cellCount, int typeNumber) {
-    const int triples = std::max(cellCount, 0) / 3;
-    std::vector<int> pool;
-    pool.reserve(static_cast<std::size_t>(triples) * 3);
-    // i is never negative, so i % typeNumber is not either: a negative count
-    // acts as its magnitude.
-    for (int copy = 0; copy < 3; ++copy) {
-        for (int i = 0; i < triples; ++i) pool.push_back(typeNumber == 0 ? i : i % typeNumber);
-    }
-    return pool;
-}
-
 void GamePlayManager::ArrangePuzzleBlock() {
     ++mDeals;
     mBlocks.clear();
@@ -192,7 +198,17 @@ void GamePlayManager::ArrangePuzzleBlock() {
         return;
     }
 
-    std::vector<int> pool = BuildIdPool(static_cast<int>(CurrentLevel->Cells.size()), CurrentLevel->TypeNumber);
+    // A few deals in a hundred cannot be won however well one plays: unless
+    // the player turned it off, deal again until perfect play wins.
+    std::vector<int> ids;
+    if (DataStore::Load(kWinnableDealsKey, true)) {
+        WinnableDeal dealt = DealWinnable(*CurrentLevel, engine::Random::Shared());
+        ids = std::move(dealt.Ids);
+        LastDealCount = dealt.Deals;
+    } else {
+        ids = DealLayout(*CurrentLevel, engine::Random::Shared());
+        LastDealCount = 1;
+    }
     GetBlocks(State::InPuzzle).reserve(CurrentLevel->Cells.size());
     // Each placed tile re-evaluates its neighbourhood on the part of the board
     // dealt so far, and the full pass below gives every tile its final value.
@@ -200,12 +216,10 @@ void GamePlayManager::ArrangePuzzleBlock() {
     // only a listener of OnBlockStateChanged can reach a tile during the deal:
     // without one, the in-between evaluations (most of a deal's cost) are skipped.
     mUnobservedDeal = !OnBlockStateChanged.HasHandlers();
-    for (const CellData& cell : CurrentLevel->Cells) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const CellData& cell = CurrentLevel->Cells[i];
         auto tile = std::make_shared<BlockCell>();
-        int k = engine::Random::Range(0, static_cast<int>(pool.size()));
-        int id = pool[static_cast<std::size_t>(k)];
-        pool.erase(pool.begin() + k);
-        tile->SetData(cell.SheetNumber, id, cell.Pos);
+        tile->SetData(cell.SheetNumber, ids[i], cell.Pos);
         ChangeBlockState(tile, State::InPuzzle);
     }
     mUnobservedDeal = false;

@@ -29,8 +29,29 @@ public:
     Level* CurrentLevel = nullptr;
     // The star bar, 0..1: full at the start, drains 1 % per second, +5 % per match.
     float RemainingBar = 0.0f;
+    // How fast the bar drains now, per second of game time (0 when it stands still).
+    float BarDrainRate() const { return mGameState == StateOfGame::Game ? GameRules::kBarDrainPerSecond : 0.0f; }
+    // Deals the last level start made to find a winnable one (1: the first was, or the check is off).
+    int LastDealCount = 0;
+    // The stars the last completion cashed into coins, first..last (none when
+    // first > last): paid and saved with the stars at completion, so the win
+    // window's fly-ins only show them arriving.
+    struct CashedStars {
+        int first = 1;
+        int last = 0;
+    };
+    CashedStars LastCashedStars() const { return mCashed; }
 
+    // Saved-data switch: 0 turns off re-dealing until a deal can be won; missing or 1 keeps it on.
+    static constexpr const char* kWinnableDealsKey = "WinnableDeals";
+
+    // The state that holds now. A handler of OnGameStateChanged may be given an
+    // outer change after a nested one (see docs/ARCHITECTURE.md): whatever
+    // keeps a state of its own reads this, not the event's argument.
     StateOfGame GameState() const { return mGameState; }
+    // Counts deals (level starts and retries): what belongs to one level, as
+    // the extra deck slot does, is tied to the deal it was made in.
+    std::uint64_t DealNumber() const { return mDeals; }
     std::map<BlockCell::State, BlockList>& AllBlocks() { return mBlocks; }
     // The live bucket, created empty when missing.
     BlockList& GetBlocks(BlockCell::State state) { return mBlocks[state]; }
@@ -46,9 +67,6 @@ public:
     // Deals the ids of the board tiles anew among the same tiles.
     void Shuffle();
 
-    // The deal's ids: triple i gets i mod |typeNumber| (i itself for 0),
-    // the n/3 triple ids written out three times.
-    static std::vector<int> BuildIdPool(int cellCount, int typeNumber);
     // The deck's capacity now (7 without a DeckManager in the world).
     static int DeckSlotNumber();
 
@@ -60,6 +78,7 @@ protected:
 private:
     void Initialize();
     void Complete();
+    void CashNewStars(Level& level);
     void ArrangePuzzleBlock();
     void CheckToEnablePuzzle(const BlockList& blocks);
     // The cover rule for each tile, in order, against the board as it is now.
@@ -77,4 +96,5 @@ private:
     // Set while a deal nobody listens to places its tiles (see ArrangePuzzleBlock).
     bool mUnobservedDeal = false;
     bool mWithoutGameManager = false;
+    CashedStars mCashed;
 };

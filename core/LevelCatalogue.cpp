@@ -3,18 +3,31 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "core/LevelReader.hpp"
+#include "engine/ContentFile.hpp"
 
 namespace {
 
+constexpr int kLargestCoordinate = LevelReader::kLargestCoordinate;
+
+// A level built in code may hold any float: its text is made without
+// converting a float to an int it may not fit.
+std::string Coordinate(float v) {
+    if (v == std::trunc(v) && std::fabs(v) <= static_cast<float>(kLargestCoordinate)) {
+        return std::to_string(static_cast<int>(v));
+    }
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
+
 std::string CellText(const CellData& cell) {
-    return "(sheet " + std::to_string(cell.SheetNumber) + ", row " + std::to_string(static_cast<int>(cell.Pos.x)) +
-           ", column " + std::to_string(static_cast<int>(cell.Pos.y)) + ")";
+    return "(sheet " + std::to_string(cell.SheetNumber) + ", row " + Coordinate(cell.Pos.x) + ", column " +
+           Coordinate(cell.Pos.y) + ")";
 }
 
 }  // namespace
@@ -49,12 +62,14 @@ std::string LevelCatalogue::Validate(const Level& level, const Rules& rules) {
     for (const CellData& cell : level.Cells) {
         int size = cell.SheetNumber % 2 == 0 ? even : odd;
         float r = cell.Pos.x, c = cell.Pos.y;
-        if (r != static_cast<float>(static_cast<int>(r)) || c != static_cast<float>(static_cast<int>(c))) {
-            return "cell " + CellText(cell) + " is not on a whole row and column";
-        }
-        if (r < 1 || r > static_cast<float>(size) || c < 1 || c > static_cast<float>(size)) {
+        // The range first (written so that NaN fails it): only a float inside
+        // the grid may be converted to an int.
+        if (!(r >= 1 && r <= static_cast<float>(size) && c >= 1 && c <= static_cast<float>(size))) {
             return "cell " + CellText(cell) + " lies outside the " + std::to_string(size) + " x " +
                    std::to_string(size) + " grid of " + (cell.SheetNumber % 2 == 0 ? "an even" : "an odd") + " sheet";
+        }
+        if (r != std::trunc(r) || c != std::trunc(c)) {
+            return "cell " + CellText(cell) + " is not on a whole row and column";
         }
     }
     const std::size_t stride = static_cast<std::size_t>(even + 1) * static_cast<std::size_t>(even + 1);
@@ -81,17 +96,28 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
         result.error = std::move(message);
         return result;
     };
+    // An editor's mark would otherwise read as "not valid JSON at byte 0".
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        return refuse("the level file starts with a byte-order mark; save it as UTF-8 without one");
+    }
     if (r.Peek() != '{') return refuse(r.AtEnd() ? "the level file is not valid JSON (it is empty)"
                                                   : "the level file has no \"levels\" list");
     r.Eat('{');
     bool sawLevels = false;
+    std::vector<std::string> seen;
     std::string key;
     if (!r.Eat('}')) {
         do {
-            key.clear();
-            if (!r.String(&key) || !r.Expect(':')) return refuse(r.error);
+            if (!r.Key(seen, key) || !r.Expect(':')) return refuse(r.error);
+            if (!r.duplicate.empty()) {
+                return refuse("the level file gives the key \"" + r.duplicate + "\" twice in one object");
+            }
             if (key != "levels" || r.Peek() != '[') {
                 if (!r.Skip()) return refuse(r.error);
+                if (!r.duplicate.empty()) {
+                    return refuse("the level file gives the key \"" + r.duplicate + "\" twice in one object (in \"" +
+                                  key + "\")");
+                }
                 continue;
             }
             r.Eat('[');
@@ -99,6 +125,12 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
             result.levels.clear();
             if (r.Eat(']')) continue;
             do {
+                // Refused before the entry is read: a file of a million levels
+                // would otherwise be read whole first.
+                if (result.levels.size() >= static_cast<std::size_t>(std::max(rules.MaxLevels, 0))) {
+                    return refuse("the level file lists more than " + std::to_string(rules.MaxLevels) +
+                                  " levels, the most the game has");
+                }
                 auto level = std::make_shared<NormalLevel>();
                 level->SetLevelNumber(static_cast<int>(result.levels.size()) + 1);
                 std::string problem;
@@ -107,6 +139,8 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
                 if (!problem.empty()) {
                     return refuse("level " + std::to_string(level->LevelNumber) + " is refused: " + problem);
                 }
+                // 2120 layouts stay in memory for the whole run: no slack after the last cell.
+                level->Cells.shrink_to_fit();
                 result.levels.push_back(std::move(level));
             } while (r.Eat(','));
             if (!r.Expect(']')) return refuse(r.error);
@@ -123,14 +157,13 @@ LevelCatalogue::Result LevelCatalogue::Parse(std::string_view text, const Rules&
 }
 
 LevelCatalogue::Result LevelCatalogue::LoadFile(const std::filesystem::path& path, const Rules& rules) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
         Result result;
-        result.error = "the level file " + path.string() + " cannot be read";
+        result.error = "the level file " + file.error;
         return result;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Result result = Parse(text, rules);
+    Result result = Parse(file.text, rules);
     if (!result.ok()) result.error = path.string() + ": " + result.error;
     return result;
 }

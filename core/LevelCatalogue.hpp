@@ -17,6 +17,7 @@ public:
     struct Rules {
         int ColoumNumber = GameRules::kColoumNumber;  // even sheets are ColoumNumber square, odd ones one less
         int FaceCount = GameRules::kTileFacesPerSet;  // faces of the smallest tile-face set
+        int MaxLevels = GameRules::kMaxLevel;  // the most levels the progression counts; a longer file is refused
     };
 
     struct Result {

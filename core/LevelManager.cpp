@@ -109,10 +109,13 @@ bool LevelManager::Load() {
 }
 
 void LevelManager::Save() {
+    // Only levels with progress own keys: a level never played reads its
+    // default from an absent key, and a catalogue of any length costs the
+    // store nothing until its levels are played.
     for (std::size_t i = 0; i < CrossLevels.size(); ++i) {
         if (!CrossLevels[i]) continue;
         std::string index = std::to_string(i);
-        DataStore::Save("StarOfLevel" + index, CrossLevels[i]->StarNumber());
-        DataStore::Save("ClaimedStarOfLevel" + index, CrossLevels[i]->ClaimedStarNumber());
+        DataStore::SaveUnlessDefault("StarOfLevel" + index, CrossLevels[i]->StarNumber(), 0);
+        DataStore::SaveUnlessDefault("ClaimedStarOfLevel" + index, CrossLevels[i]->ClaimedStarNumber(), 0);
     }
 }

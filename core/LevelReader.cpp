@@ -7,11 +7,12 @@ bool LevelReader::ReadLevel(Level& level, std::string& problem, const ExtraKey& 
     }
     Eat('{');
     bool hasTypes = false, hasCells = false;
+    const bool duplicateBefore = !duplicate.empty();
+    std::vector<std::string> seen;
     std::string key;
     if (!Eat('}')) {
         do {
-            key.clear();
-            if (!String(&key) || !Expect(':')) return false;
+            if (!Key(seen, key) || !Expect(':')) return false;
             if (key == "types") {
                 bool ok = false;
                 if (!WholeNumber(level.TypeNumber, ok)) return false;
@@ -52,10 +53,20 @@ bool LevelReader::ReadLevel(Level& level, std::string& problem, const ExtraKey& 
                             }
                             good = good && count == 3;
                         }
+                        // Checked while they are still integers: a row of two billion
+                        // made a float and back is undefined.
+                        const bool beyond = good && (values[1] < -kLargestCoordinate || values[1] > kLargestCoordinate ||
+                                                     values[2] < -kLargestCoordinate || values[2] > kLargestCoordinate);
+                        if (beyond && cellProblem.empty()) {
+                            cellProblem = "cell " + std::to_string(level.Cells.size() + 1) + " (sheet " +
+                                          std::to_string(values[0]) + ", row " + std::to_string(values[1]) +
+                                          ", column " + std::to_string(values[2]) + ") lies outside every grid";
+                        }
                         if (!good && cellProblem.empty()) {
                             cellProblem = "cell " + std::to_string(level.Cells.size() + 1) +
                                           " is not three whole numbers [sheet, row, column]";
                         }
+                        if (!good || beyond) values[1] = values[2] = 0;
                         level.Cells.push_back(
                             CellData{values[0], {static_cast<float>(values[1]), static_cast<float>(values[2])}, true});
                     } while (Eat(','));
@@ -69,6 +80,9 @@ bool LevelReader::ReadLevel(Level& level, std::string& problem, const ExtraKey& 
             }
         } while (Eat(','));
         if (!Expect('}')) return false;
+    }
+    if (problem.empty() && !duplicateBefore && !duplicate.empty()) {
+        problem = "it gives the key \"" + duplicate + "\" twice in one object";
     }
     if (problem.empty() && !hasTypes) problem = "\"types\" is missing or not a whole number";
     if (problem.empty() && !hasCells) problem = "\"cells\" is missing or not a list";

@@ -1,10 +1,12 @@
 #pragma once
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Level.hpp"
 
@@ -15,6 +17,9 @@
 class LevelReader {
 public:
     explicit LevelReader(std::string_view text) : mText(text) {}
+
+    // Rows and columns up to this size are exact as floats; far beyond any grid.
+    static constexpr int kLargestCoordinate = 1 << 20;
 
     // Reads the value of a key a level entry has besides "types" and "cells";
     // false on a syntax error. It must read or Skip the value.
@@ -33,6 +38,21 @@ public:
 
     // Set on the first error: syntax ("not valid JSON at byte n") or the schema's own messages.
     std::string error;
+    // The first key given twice in one object, anywhere; a JSON library would
+    // keep the last of the two without a word.
+    std::string duplicate;
+
+    // An object's key, noted among the keys the object gave before it.
+    bool Key(std::vector<std::string>& seen, std::string& key) {
+        key.clear();
+        if (!String(&key)) return false;
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            if (duplicate.empty()) duplicate = key;
+        } else {
+            seen.push_back(key);
+        }
+        return true;
+    }
 
     bool Fail(std::string message) {
         if (error.empty()) error = std::move(message);
@@ -138,8 +158,10 @@ public:
         if (c == '{') {
             ++mPos;
             if (Eat('}')) return true;
+            std::vector<std::string> seen;
+            std::string key;
             do {
-                if (!String(nullptr) || !Expect(':') || !Skip(depth + 1)) return false;
+                if (!Key(seen, key) || !Expect(':') || !Skip(depth + 1)) return false;
             } while (Eat(','));
             return Expect('}');
         }

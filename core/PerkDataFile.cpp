@@ -1,70 +1,15 @@
 #include "core/PerkDataFile.hpp"
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <cstdint>
 
 #include "core/GameRules.hpp"
+#include "core/StrictJson.hpp"
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
 
 namespace {
 
-// A strict reader for the one small shape this file has.
-class Reader {
-public:
-    explicit Reader(std::string_view text) : mText(text) {}
-    std::string error;
-
-    bool Fail(const std::string& message) {
-        if (error.empty()) error = message;
-        return false;
-    }
-    bool Syntax() { return Fail("not valid JSON at byte " + std::to_string(mPos)); }
-    char Peek() {
-        while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos]))) ++mPos;
-        return mPos < mText.size() ? mText[mPos] : '\0';
-    }
-    bool Eat(char c) {
-        if (Peek() != c) return false;
-        ++mPos;
-        return true;
-    }
-    bool AtEnd() { return Peek() == '\0' && mPos == mText.size(); }
-    bool String(std::string& out) {
-        if (!Eat('"')) return Syntax();
-        out.clear();
-        while (mPos < mText.size()) {
-            char c = mText[mPos++];
-            if (c == '"') return true;
-            // Names and picture paths are plain; escapes have no use here.
-            if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return Syntax();
-            out.push_back(c);
-        }
-        return Syntax();
-    }
-    bool Number(double& out) {
-        Peek();
-        const std::size_t start = mPos;
-        if (mPos < mText.size() && mText[mPos] == '-') ++mPos;
-        while (mPos < mText.size() && (std::isdigit(static_cast<unsigned char>(mText[mPos])) || mText[mPos] == '.' ||
-                                       mText[mPos] == 'e' || mText[mPos] == 'E' || mText[mPos] == '+')) {
-            ++mPos;
-        }
-        if (start == mPos) return Syntax();
-        const std::string token(mText.substr(start, mPos - start));
-        char* end = nullptr;
-        out = std::strtod(token.c_str(), &end);
-        if (!end || *end != '\0' || !std::isfinite(out)) return Syntax();
-        return true;
-    }
-
-private:
-    std::string_view mText;
-    std::size_t mPos = 0;
-};
+using nlohmann::json;
 
 bool TypeFromName(const std::string& name, PerksType& type) {
     for (PerksType t : {PerksType::Hint, PerksType::Shuffle, PerksType::Undo}) {
@@ -76,61 +21,65 @@ bool TypeFromName(const std::string& name, PerksType& type) {
     return false;
 }
 
-bool WholeNumber(double v) { return std::floor(v) == v && std::fabs(v) < 1e9; }
+// The number as written, for messages ("1.5", "-5").
+std::string Shown(const json& value) { return value.dump(); }
 
-bool ReadEntry(Reader& r, int index, int maxLevel, PerkData& data) {
+// Whole numbers only: 60 is a cost, 60.0 and 6e1 are not.
+bool WholeIn(const json& value, std::int64_t least, std::int64_t most, std::int64_t& out) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(most)) return false;
+        out = static_cast<std::int64_t>(v);
+    } else if (value.is_number_integer()) {
+        out = value.get<std::int64_t>();
+    } else {
+        return false;
+    }
+    return out >= least && out <= most;
+}
+
+// Empty when the entry is accepted into `data`, else the rule it breaks.
+std::string ReadEntry(const json& entry, std::size_t index, int maxLevel, PerkData& data) {
     const std::string where = "perk entry " + std::to_string(index + 1);
-    if (!r.Eat('{')) return r.Syntax();
-    std::map<std::string, bool> seen;
-    if (!r.Eat('}')) {
-        do {
-            std::string key;
-            if (!r.String(key)) return false;
-            if (!r.Eat(':')) return r.Syntax();
-            if (seen[key]) return r.Fail(where + " gives \"" + key + "\" twice");
-            seen[key] = true;
-            if (key == "type" || key == "image") {
-                std::string value;
-                if (!r.String(value)) return false;
-                if (key == "type" && !TypeFromName(value, data.Type)) {
-                    return r.Fail(where + " has the unknown type \"" + value + "\"");
-                }
-                if (key == "image") {
-                    if (value.empty()) return r.Fail(where + " has an empty image name");
-                    data.Image = value;
-                }
-            } else if (key == "cost" || key == "duration" || key == "unlockLevel") {
-                double v = 0;
-                if (!r.Number(v)) return false;
-                if (key == "cost") {
-                    if (!WholeNumber(v) || v < 0 || v > PerkDataFile::kMaxCost) {
-                        return r.Fail(where + " has cost " + std::to_string(v) + "; a whole number 0.." +
-                                      std::to_string(PerkDataFile::kMaxCost) + " is needed (0 is free)");
-                    }
-                    data.Cost = static_cast<int>(v);
-                } else if (key == "duration") {
-                    if (v < 0 || v > PerkDataFile::kMaxDuration) {
-                        return r.Fail(where + " has duration " + std::to_string(v) + "; 0.." +
-                                      std::to_string(PerkDataFile::kMaxDuration) + " seconds are allowed");
-                    }
-                    data.Duration = static_cast<float>(v);
-                } else {
-                    if (!WholeNumber(v) || v < 1 || v > maxLevel) {
-                        return r.Fail(where + " has unlock level " + std::to_string(v) + "; 1.." +
-                                      std::to_string(maxLevel) + " is needed");
-                    }
-                    data.UnlockLevel = static_cast<int>(v);
-                }
-            } else {
-                return r.Fail(where + " has the unknown field \"" + key + "\"");
+    if (!entry.is_object()) return where + " is not an object";
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "type" || key == "image") {
+            if (!value.is_string()) return where + " has a \"" + key + "\" that is not a text";
+            const auto& text = value.get_ref<const std::string&>();
+            if (key == "type" && !TypeFromName(text, data.Type)) return where + " has the unknown type \"" + text + "\"";
+            if (key == "image") {
+                if (text.empty()) return where + " has an empty image name";
+                data.Image = text;
             }
-        } while (r.Eat(','));
-        if (!r.Eat('}')) return r.Syntax();
+        } else if (key == "cost") {
+            std::int64_t cost = 0;
+            if (!WholeIn(value, 0, PerkDataFile::kMaxCost, cost)) {
+                return where + " has cost " + Shown(value) + "; a whole number 0.." +
+                       std::to_string(PerkDataFile::kMaxCost) + " is needed (0 is free)";
+            }
+            data.Cost = static_cast<int>(cost);
+        } else if (key == "duration") {
+            const double duration = value.is_number() ? value.get<double>() : -1.0;
+            if (!value.is_number() || !(duration >= 0 && duration <= PerkDataFile::kMaxDuration)) {
+                return where + " has duration " + Shown(value) + "; 0.." +
+                       std::to_string(static_cast<int>(PerkDataFile::kMaxDuration)) + " seconds are allowed";
+            }
+            data.Duration = static_cast<float>(duration);
+        } else if (key == "unlockLevel") {
+            std::int64_t level = 0;
+            if (!WholeIn(value, 1, maxLevel, level)) {
+                return where + " has unlock level " + Shown(value) + "; a whole number 1.." + std::to_string(maxLevel) +
+                       " is needed";
+            }
+            data.UnlockLevel = static_cast<int>(level);
+        } else {
+            return where + " has the unknown field \"" + key + "\"";
+        }
     }
     for (const char* key : {"type", "image", "cost", "duration", "unlockLevel"}) {
-        if (!seen[key]) return r.Fail(where + " lacks \"" + key + "\"");
+        if (!entry.contains(key)) return where + " lacks \"" + key + "\"";
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -148,29 +97,22 @@ std::vector<PerkData> PerkDataFile::Defaults() {
     };
 }
 
-std::string PerkDataFile::Parse(std::string_view json, int maxLevel, std::vector<PerkData>& out) {
-    Reader r(json);
-    std::vector<PerkData> perks;
-    bool ok = r.Eat('{');
-    if (!ok) r.Syntax();
-    std::string key;
-    if (ok) ok = r.String(key) && r.Eat(':');
-    if (ok && key != "perks") ok = r.Fail("the file must hold one field \"perks\", not \"" + key + "\"");
-    if (ok && !r.Eat('[')) ok = r.Syntax();
-    if (ok && !r.Eat(']')) {
-        do {
-            PerkData data;
-            if (!ReadEntry(r, static_cast<int>(perks.size()), maxLevel, data)) {
-                ok = false;
-                break;
-            }
-            perks.push_back(data);
-        } while (r.Eat(','));
-        if (ok && !r.Eat(']')) ok = r.Syntax();
+std::string PerkDataFile::Parse(std::string_view text, int maxLevel, std::vector<PerkData>& out) {
+    std::string error;
+    const auto root = ParseStrictJson(text, error);
+    if (!root) return error;
+    if (!root->is_object() || root->size() != 1 || !root->contains("perks")) {
+        const std::string first = root->is_object() && !root->empty() ? root->begin().key() : "";
+        return "the file must hold one field \"perks\"" + (first.empty() ? std::string() : ", not \"" + first + "\"");
     }
-    if (ok && !r.Eat('}')) ok = r.Syntax();
-    if (ok && !r.AtEnd()) ok = r.Fail("text after the end of the settings");
-    if (!ok) return r.error.empty() ? "not valid JSON" : r.error;
+    const json& list = (*root)["perks"];
+    if (!list.is_array()) return "\"perks\" is not a list";
+    std::vector<PerkData> perks;
+    for (const json& entry : list) {
+        PerkData data;
+        if (auto problem = ReadEntry(entry, perks.size(), maxLevel, data); !problem.empty()) return problem;
+        perks.push_back(data);
+    }
 
     std::vector<PerkData> ordered;
     for (PerksType t : {PerksType::Hint, PerksType::Shuffle, PerksType::Undo}) {
@@ -189,16 +131,9 @@ std::string PerkDataFile::Parse(std::string_view json, int maxLevel, std::vector
 }
 
 std::vector<PerkData> PerkDataFile::Load(const std::filesystem::path& path, int maxLevel) {
-    std::ifstream in(path, std::ios::binary);
-    std::string error;
+    const engine::ContentFile file = engine::ReadContentFile(path);
     std::vector<PerkData> perks;
-    if (!in) {
-        error = "it cannot be read";
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        error = Parse(text.str(), maxLevel, perks);
-    }
+    const std::string error = file.ok() ? Parse(file.text, maxLevel, perks) : file.error;
     if (error.empty()) return perks;
     engine::Log::Error("perk settings " + path.string() + " refused (" + error + "); using the built-in settings");
     return Defaults();

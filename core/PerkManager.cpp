@@ -58,15 +58,10 @@ void PerkManager::PerkActiveChange(Perk* perk) {
 
 bool PerkManager::Load() {
     for (PerkData& data : PerksData) {
-        int count = DataStore::Load(PerksTypeName(data.Type), 0);
-        // A negative stock would make every use cost coins despite rewards
-        // granted since; a tampered or broken value reads as none.
-        if (count < 0) {
-            Log::Warning(std::string("saved ") + PerksTypeName(data.Type) + " charges " + std::to_string(count) +
-                         " are negative; using 0");
-            count = 0;
-        }
-        data.ChangChargeCount(count);
+        // The store brings a count into 0..StoredValueRules::kMaxPerkCharge:
+        // a negative stock would make every use cost coins despite rewards
+        // granted since.
+        data.ChangChargeCount(DataStore::Load(PerksTypeName(data.Type), 0));
     }
     return true;
 }

@@ -5,8 +5,10 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
-#include "persistence/Player.hpp"
+#include "ui/GUIManager.hpp"
+#include "ui/UIItemDropedManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 std::unique_ptr<engine::Component> StarCoin::Clone() const {
     auto copy = std::make_unique<StarCoin>();
@@ -19,7 +21,7 @@ void StarCoin::SetAmount(int amount) {
     if (auto* sound = SoundManager::Instance()) sound->Play(sound->StarCoin);
     if (!mAmountText) mAmountText = engine::ui::FindInChildren<engine::ui::Text>(gameObject());
     if (mAmountText) mAmountText->text = std::string("+").append(std::to_string(amount));
-    // A copy reused before it paid pays the old amount first: nothing is lost.
+    // A copy reused before its claim moment sends the old coins flying first.
     if (mPending) ClaimCoin();
     mAmount = amount;
     mPending = true;
@@ -38,17 +40,22 @@ void StarCoin::ClaimCoin() {
     engine::GameObject& from = CoinPos ? *CoinPos : gameObject();
     auto* rect = from.GetComponent<engine::ui::RectTransform>();
     const engine::Vector2 at = rect ? rect->WorldRect().Center() : engine::Vector2{};
-    if (auto* player = Player::Instance()) {
-        player->AddCoinWithDrop(mAmount, {at.x, at.y, 0.0f});
-    } else {
-        engine::Log::Warning("star coins of " + std::to_string(mAmount) + " not paid: no Player in the world");
+    if (auto* drops = UIItemDropedManager::Instance()) {
+        drops->DropCoin({at.x, at.y, 0.0f}, mAmount);
+    } else if (auto* gui = GUIManager::Instance()) {
+        gui->UpdateCoin(true);
     }
 }
 
-void StarCoin::OnDisable() { ClaimCoin(); }
+void StarCoin::OnDisable() { mPending = false; }
 
 void StarCoin::LateUpdate() {
     auto* own = gameObject().GetComponent<engine::ui::RectTransform>();
     auto* text = mAmountText ? mAmountText->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
     if (own && text) text->rotation = -own->rotation;
+}
+
+void StarCoin::Bind(ScreenNodes& nodes) {
+    ParticleFX::Bind(nodes);
+    nodes.Setting("ClaimAfter", ClaimAfter);
 }

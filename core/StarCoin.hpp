@@ -4,17 +4,21 @@
 #include "engine/Routine.hpp"
 #include "presentation/FxManager.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 }
 
-// A cashed star turning into coins: the amount shows over the star, and the
-// coins are paid once, when the effect reaches its claim moment.
+// A cashed star turning into coins: the amount shows over the star, and at its
+// claim moment the coins fly to the header. They were paid with the star at the
+// level's completion; the effect only shows them.
 class StarCoin : public ParticleFX {
 public:
+    void Bind(ScreenNodes& nodes);
     // The point the coins fly from; the child named "CoinPos" (or the effect itself) when unset.
     engine::GameObject* CoinPos = nullptr;
-    // Seconds of real time from SetAmount to the payment; less than the effect's Time.
+    // Seconds of real time from SetAmount to the coins' flight; less than the effect's Time.
     float ClaimAfter = 0.45f;
 
     void SetAmount(int amount);
@@ -25,7 +29,7 @@ public:
     std::unique_ptr<engine::Component> Clone() const override;
 
 protected:
-    // An effect cut short still pays what it was showing.
+    // An effect cut short sends no coins flying: they are the player's already.
     void OnDisable() override;
     // The effect turns as it bursts; the amount stays upright.
     void LateUpdate() override;

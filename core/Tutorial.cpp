@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void Tutorial::StartTutorial() {
     Open();
@@ -31,4 +32,10 @@ engine::Routine Tutorial::Opening() {
         elapsed += engine::Time::UnscaledDeltaTime();
     }
     group->alpha = 1.0f;
+}
+
+void Tutorial::Bind(ScreenNodes& nodes) {
+    nodes.Setting("TutorialType", TutorialType,
+                  {{"GamePlayTutorial", Tutorials::GamePlayTutorial}, {"UndoTutorial", Tutorials::UndoTutorial},
+                   {"HintTutorial", Tutorials::HintTutorial}, {"ShuffleTutorial", Tutorials::ShuffleTutorial}});
 }

@@ -1,4 +1,5 @@
 #include "core/TutorialGameplay.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void TutorialGameplay::Active() {
     IsSkipable = false;
@@ -14,4 +15,10 @@ engine::Routine TutorialGameplay::Revealing() {
 
 void TutorialGameplay::Skip_OnClick() {
     if (IsSkipable) FinishTutorial();
+}
+
+void TutorialGameplay::Bind(ScreenNodes& nodes) {
+    Tutorial::Bind(nodes);
+    SkipText = nodes.Node("SkipText");
+    nodes.OnClick("", [this] { Skip_OnClick(); });
 }

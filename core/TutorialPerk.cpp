@@ -7,6 +7,8 @@
 #include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 using engine::ui::RectTransform;
@@ -57,4 +59,11 @@ void TutorialPerk::PlaceHighlight() {
 void TutorialPerk::Undo_OnClick() {
     if (PerkButton) PerkButton->On_Click();
     FinishTutorial();
+}
+
+void TutorialPerk::Bind(ScreenNodes& nodes) {
+    Tutorial::Bind(nodes);
+    Highlight = nodes.Node("Highlight");
+    nodes.Animate("Highlight/Ring", choreography::Pulse());
+    nodes.OnClick("Highlight", [this] { Undo_OnClick(); });
 }

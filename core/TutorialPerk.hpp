@@ -3,12 +3,15 @@
 #include "core/Tutorial.hpp"
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 class GUIPerkButton;
 
 // A perk lesson: one free charge of the perk, and a highlight over its button
 // on the in-level panel that presses the button and ends the lesson.
 class TutorialPerk : public Tutorial {
 public:
+    void Bind(ScreenNodes& nodes);
     // Scene setting: the frame laid over the perk button; it is the lesson's control.
     engine::GameObject* Highlight = nullptr;
     // Found when the lesson is shown.

@@ -7,12 +7,13 @@
 #include "presentation/FxManager.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIItemDropedManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::ui::Image;
 using State = BlockCell::State;
 
-void UIBlock::Bind() {
+void UIBlock::FindParts() {
     if (mBound) return;
     mBound = true;
     if (!Icon) {
@@ -29,13 +30,13 @@ void UIBlock::Bind() {
 }
 
 void UIBlock::SetBasicAndPositions(engine::Vector2 pos) {
-    Bind();
+    FindParts();
     Position = pos;
     if (Icon) Icon->gameObject().SetActive(false);
 }
 
 void UIBlock::MakeAvailable(const std::shared_ptr<BlockCell>& block) {
-    Bind();
+    FindParts();
     mTouchability.Reset();
     Cell = block;
     if (!block || !Icon) return;
@@ -46,7 +47,7 @@ void UIBlock::MakeAvailable(const std::shared_ptr<BlockCell>& block) {
 }
 
 void UIBlock::Clear() {
-    Bind();
+    FindParts();
     mTouchability.Reset();
     Cell.reset();
     if (Icon) Icon->gameObject().SetActive(false);
@@ -96,3 +97,5 @@ void UIBlock::GoToDeck() {
         land();
     }
 }
+
+void UIBlock::Bind(ScreenNodes& nodes) { Icon = nodes.Get<Image>("Icon"); }

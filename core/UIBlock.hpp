@@ -7,6 +7,8 @@
 #include "engine/Object.hpp"
 #include "engine/TextStyle.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 }
@@ -16,6 +18,7 @@ class Image;
 // Icon, so an empty cell lets taps through to the sheets below.
 class UIBlock : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     static constexpr engine::Color kTouchable{255, 255, 255, 255};
     static constexpr engine::Color kCovered{118, 118, 128, 255};
 
@@ -34,7 +37,7 @@ public:
 
 private:
     // Finds the Icon of a copy and routes its button here.
-    void Bind();
+    void FindParts();
     void SetTouchable(bool touchable);
 
     engine::Subscription mTouchability;

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "core/DeckData.hpp"
 #include "core/DeckManager.hpp"
 #include "core/GUIDeckSlot.hpp"
 #include "core/GamePlayManager.hpp"
-#include "core/GameRules.hpp"
 #include "core/UIBlock.hpp"
 #include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
@@ -31,16 +29,24 @@ void UIDeck::CollectSlots() {
 void UIDeck::Start() {
     CollectSlots();
     ClearAndReset();
-    mGameState = GamePlayManager::OnGameStateChanged.Subscribe([this](StateOfGame current, StateOfGame) {
-        // The deck manager closes the extra slot on this same event, maybe
-        // after this handler: a level always starts at the base capacity.
-        if (current != StateOfGame::Initialize) return;
-        const auto* data = DeckData::Instance();
-        Reset(data ? data->BaseDeckSlotNumber : GameRules::kBaseDeckSlotNumber);
+    mDealShown = CurrentDeal();
+    // A new deal empties the row, at the first state event after it: a start
+    // announces Game before Initialize, and a handler ahead of this one may
+    // already have acted on the new level (opened the extra slot, say). The
+    // capacity is read now, not assumed from the event.
+    mGameState = GamePlayManager::OnGameStateChanged.Subscribe([this](StateOfGame, StateOfGame) {
+        if (CurrentDeal() == mDealShown) return;
+        mDealShown = CurrentDeal();
+        ClearAndReset();
     });
     mDeckUnlock = DeckManager::OnDeckUnlock.Subscribe([this] {
         for (GUIDeckSlot* slot : mSlots) slot->SetLock(false);
     });
+}
+
+std::uint64_t UIDeck::CurrentDeal() {
+    const auto* play = GamePlayManager::Instance();
+    return play ? play->DealNumber() : 0;
 }
 
 void UIDeck::ClearAndReset() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,10 +42,12 @@ private:
     engine::Vector2 MakeASet(const std::shared_ptr<BlockCell>& cell, bool isAdding);
     void Apply(std::size_t index);
     void Reset(int slotNumber);
+    static std::uint64_t CurrentDeal();
 
     std::vector<DeckBlocksData> mSetedBlocks;
     std::vector<GUIDeckSlot*> mSlots;
     bool mCollected = false;
+    std::uint64_t mDealShown = 0;  // the deal the row was last emptied for
     engine::Subscription mGameState;
     engine::Subscription mDeckUnlock;
 };

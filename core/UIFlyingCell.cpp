@@ -3,6 +3,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void UIFlyingCell::SetBlock(const std::shared_ptr<BlockCell>& block, engine::Vector2 size) {
     // A copy finds its own picture: the template's pointer belongs to the template.
@@ -15,4 +16,9 @@ void UIFlyingCell::SetBlock(const std::shared_ptr<BlockCell>& block, engine::Vec
     // The picture fills the item, so sizing the item sizes the tile.
     if (auto* rect = gameObject().GetComponent<engine::ui::RectTransform>()) rect->sizeDelta = size;
     if (auto* sound = SoundManager::Instance()) sound->Play(sound->FlyCell);
+}
+
+void UIFlyingCell::Bind(ScreenNodes& nodes) {
+    UIDropItem::Bind(nodes);
+    Icon = nodes.Get<engine::ui::Image>("Icon");
 }

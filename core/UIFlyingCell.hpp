@@ -4,6 +4,8 @@
 #include "core/BlockCell.hpp"
 #include "ui/UIDropItem.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 }
@@ -11,6 +13,7 @@ class Image;
 // A tile on its way between the board and the deck.
 class UIFlyingCell : public UIDropItem {
 public:
+    void Bind(ScreenNodes& nodes);
     engine::ui::Image* Icon = nullptr;
 
     // Shows the tile's face at size and plays the tile-flight sound.

@@ -21,8 +21,10 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "presentation/FxManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UIDropItem.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::Vector2;
@@ -32,9 +34,18 @@ using State = BlockCell::State;
 void UIGamePanel::Awake() {
     engine::ui::FindAllInChildren(gameObject(), mPerks);
     for (GUIPerkButton* button : mPerks) button->Initialze();
-    mGameState = GamePlayManager::OnGameStateChanged.Subscribe(
-        [this](StateOfGame current, StateOfGame) { OnGameStateChanged(current); });
-    Log::Debug("native banners and board backgrounds not listened for: no AdManager or CustomizeManager in the world");
+    // The board shows the state that holds when the event arrives: after a
+    // change made inside another handler, the argument may be an outer, stale one.
+    mGameState = GamePlayManager::OnGameStateChanged.Subscribe([this](StateOfGame current, StateOfGame) {
+        const auto* play = GamePlayManager::Instance();
+        OnGameStateChanged(play ? play->GameState() : current);
+    });
+    mBoardEquiped = CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool) {
+        if (BoardImage && custom.TypeOfCustome() == Custom::CustomeType::BoardBackground) {
+            BoardImage->picture = custom.Background;
+        }
+    });
+    Log::Debug("native banners not listened for: no AdManager in the world");
 }
 
 engine::ui::CanvasGroup* UIGamePanel::Group() {
@@ -223,14 +234,21 @@ void UIGamePanel::Update() {
     auto* game = GamePlayManager::Instance();
     if (!game || game->GameState() != StateOfGame::Game) return;
     const float now = static_cast<float>(engine::Time::GameTime());
-    if (now - game->lastMatchFindedTime <= kIdleBeforeHint || now - mLastHintTime <= kHintInterval) return;
+    if (now - game->lastMatchFindedTime <= kIdleBeforeHint || now - mLastHintTime <= kHintInterval) {
+        // The next highlight comes on time even when nothing else moves.
+        const float next = std::max(game->lastMatchFindedTime + kIdleBeforeHint, mLastHintTime + kHintInterval);
+        world().WantFrameAtGameTime(static_cast<double>(next) + 1e-3);
+        return;
+    }
     mLastHintTime = now;
     if (GUIPerkButton* button = ChooseHighlight(mPerks)) button->BoldIt();
 }
 
 engine::Routine UIGamePanel::Opening() {
     Log::Debug("promotion button hidden: no native banners without an AdManager");
-    Log::Debug("equipped board background not looked up: no CustomizeManager in the world");
+    if (const auto* customise = CustomizeManager::Instance(); customise && BoardImage) {
+        if (const auto* board = customise->CurrendBoardBackground()) BoardImage->picture = board->Background;
+    }
     auto* manager = GameManager::Instance();
     if (PerkButtonParent) {
         if (auto* rect = PerkButtonParent->GetComponent<engine::ui::RectTransform>()) {
@@ -275,4 +293,13 @@ engine::Routine UIGamePanel::Closing() {
     }
     co_await engine::WaitForSecondsRealtime(0.3);
     gameObject().SetActive(false);
+}
+
+void UIGamePanel::Bind(ScreenNodes& nodes) {
+    SheetTemplate = nodes.Get<GUIPuzzleSheet>("Templates/Sheet");
+    TileTemplate = nodes.Get<UIBlock>("Templates/Cell");
+    LevelNumber = nodes.Get<engine::ui::Text>("LevelName");
+    PuzzlesParent = nodes.Node("Board/PuzzlesParent");
+    PerkButtonParent = nodes.Node("Perks");
+    BoardImage = nodes.Get<engine::ui::Image>("BoardImage");
 }

@@ -9,6 +9,8 @@
 #include "engine/Math.hpp"
 #include "ui/UIPanel.hpp"
 
+class ScreenNodes;
+
 class GUIPerkButton;
 class GUIPuzzleSheet;
 class UIBlock;
@@ -24,6 +26,7 @@ class Text;
 // points at a perk when no match has been found for a while.
 class UIGamePanel : public UIPanel, public engine::Singleton<UIGamePanel> {
 public:
+    void Bind(ScreenNodes& nodes);
     static constexpr int kCellSize = 110;
     static constexpr float kIdleBeforeHint = 40.0f;
     static constexpr float kHintInterval = 15.0f;
@@ -75,4 +78,5 @@ private:
     engine::Vector2 mBoardOffset{};
     engine::RoutineId mSliding = 0;
     engine::Subscription mGameState;
+    engine::Subscription mBoardEquiped;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::ui::CanvasGroup;
 using engine::ui::RectTransform;
@@ -43,3 +44,5 @@ engine::Routine UIHype::Showing() {
     gameObject().SetActive(false);
     if (auto* manager = UIHypeManager::Instance()) manager->BackToPool(this);
 }
+
+void UIHype::Bind(ScreenNodes& nodes) { HypeText = nodes.Get<engine::ui::Text>("Plate/Word"); }

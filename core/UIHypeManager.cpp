@@ -3,6 +3,7 @@
 #include "core/UIHype.hpp"
 #include "engine/Log.hpp"
 #include "ui/Pool.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void UIHypeManager::Awake() {
     mPool = &gameObject().AddComponent<Pool>();
@@ -23,3 +24,5 @@ UIHype* UIHypeManager::NewHype() {
 void UIHypeManager::BackToPool(UIHype* hype) {
     if (mPool && hype) mPool->BackToPool(&hype->gameObject());
 }
+
+void UIHypeManager::Bind(ScreenNodes& nodes) { Template = nodes.Get<UIHype>("HypePopup"); }

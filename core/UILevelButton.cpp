@@ -12,6 +12,7 @@
 #include "presentation/SoundManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::GameObject;
 
@@ -82,4 +83,14 @@ void UILevelButton::Onclick() {
     }
     game->SetSelectedLevel(mLevel);
     play->StartTheGame();
+}
+
+void UILevelButton::Bind(ScreenNodes& nodes) {
+    Number = nodes.Get<engine::ui::Text>(kNumber);
+    LockOverlay = nodes.Node(kLock);
+    StarsParrent = nodes.Node(kStars);
+    DoneLayout = nodes.Node(kDone);
+    CurrentLayout = nodes.FindNode(kCurrent);
+    // Its Awake routes the node's own button to Onclick.
+    nodes.Get<engine::ui::Button>("");
 }

@@ -4,6 +4,8 @@
 
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 }
@@ -15,6 +17,7 @@ class UIStar;
 // The parts are found by name in a copy, so the map can copy its first button.
 class UILevelButton : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     // Child names the parts are found under.
     static constexpr const char* kNumber = "Number";
     static constexpr const char* kLock = "Lock";

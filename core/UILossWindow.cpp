@@ -10,6 +10,8 @@
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 
@@ -55,4 +57,11 @@ void UILossWindow::LastChance() {
     } else {
         Log::Debug("flight of the returned tiles back to the board skipped: no UIDeck in the world");
     }
+}
+
+void UILossWindow::Bind(ScreenNodes& nodes) {
+    WindowAnimator = nodes.Animate("Frame", choreography::WindowPop());
+    nodes.OnClick("Frame/OtherChance", [this] { OtherChance_OnClick(); });
+    nodes.OnClick("Frame/Replay", [this] { Replay_Onclick(); });
+    nodes.OnClick("Frame/Ok", [this] { Ok_OnClick(); });
 }

@@ -7,6 +7,8 @@
 #include "persistence/Setting.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 namespace {
 
@@ -65,4 +67,18 @@ void UIPauseWindow::Music_OnClick() {
     if (auto* setting = Setting::Instance(); setting && MusicToggle) setting->ChangeMusic(MusicToggle->isOn);
     ShowIcons();
     ButtonSound();
+}
+
+void UIPauseWindow::Bind(ScreenNodes& nodes) {
+    SoundToggle = nodes.Get<engine::ui::Toggle>("Frame/Sound");
+    MusicToggle = nodes.Get<engine::ui::Toggle>("Frame/Music");
+    SoundIcon = nodes.Get<engine::ui::Image>("Frame/Sound/Icon");
+    MusicIcon = nodes.Get<engine::ui::Image>("Frame/Music/Icon");
+    WindowAnimator = nodes.Animate("Frame", choreography::WindowPop());
+    nodes.OnClick("Frame/Close", [this] { BackToGame_OnClick(); });
+    nodes.OnToggle("Frame/Sound", [this](bool) { Sound_OnClick(); });
+    nodes.OnToggle("Frame/Music", [this](bool) { Music_OnClick(); });
+    nodes.OnClick("Frame/BackToGame", [this] { BackToGame_OnClick(); });
+    nodes.OnClick("Frame/Retry", [this] { Retry_OnClick(); });
+    nodes.OnClick("Frame/Home", [this] { Home_OnClick(); });
 }

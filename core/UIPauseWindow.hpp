@@ -2,6 +2,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIWindow.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class Image;
@@ -11,6 +13,7 @@ class Toggle;
 // The level stands still behind it; the audio switches live here too.
 class UIPauseWindow : public UIWindow {
 public:
+    void Bind(ScreenNodes& nodes);
     // Scene settings.
     engine::ui::Toggle* SoundToggle = nullptr;
     engine::ui::Toggle* MusicToggle = nullptr;
@@ -24,6 +27,7 @@ public:
     void Retry_OnClick();
     void Sound_OnClick();
     void Music_OnClick();
+    void Back() override { BackToGame_OnClick(); }
 
 protected:
     engine::Routine Opening() override;

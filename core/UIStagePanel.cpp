@@ -18,6 +18,7 @@
 #include "progression/UILevelChest.hpp"
 #include "presentation/BackGround.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::GameObject;
 using engine::ui::Rect;
@@ -278,4 +279,23 @@ engine::Routine UIStagePanel::Opening() {
 engine::Routine UIStagePanel::Closing() {
     gameObject().SetActive(false);
     co_return;
+}
+
+void UIStagePanel::Bind(ScreenNodes& nodes) {
+    StarNumber = nodes.Get<engine::ui::Text>("StarsBar/StarNumber");
+    Map = nodes.Get<engine::ui::ScrollRect>("Map");
+    Backdrop = nodes.Get<engine::ui::Image>("Map");
+    nodes.Setting("CellSize", LevelLayout.cellSize);
+    nodes.Setting("Spacing", LevelLayout.spacing);
+    nodes.Setting("PaddingTop", LevelLayout.padding.top);
+    nodes.Setting("PaddingBottom", LevelLayout.padding.bottom);
+    nodes.Setting("SpareRows", SpareRows);
+    nodes.Setting("ChestOffset", ChestOffset);
+    nodes.Setting("DayBackdrop", DayBackdrop);
+    nodes.Setting("NightBackdrop", NightBackdrop);
+    std::string chest;
+    if (nodes.Setting("Chest", chest)) {
+        auto make = nodes.Prefab(chest);
+        if (make) MakeChest = [make](GameObject& content) { return make(content)->GetComponent<UILevelChest>(); };
+    }
 }

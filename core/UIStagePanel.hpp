@@ -8,6 +8,8 @@
 #include "engine/ui/Layout.hpp"
 #include "ui/UIPanel.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 class Text;
@@ -37,6 +39,8 @@ std::vector<MapItem> MapItems(int levelCount, const std::vector<int>& chestLevel
 // scrolls, so the 2120 levels cost what two dozen do.
 class UIStagePanel : public UIPanel, public engine::Singleton<UIStagePanel> {
 public:
+    // The grid of levels and the chest part are settings of its description.
+    void Bind(ScreenNodes& nodes);
     engine::ui::Text* StarNumber = nullptr;
     // The map's scroll view; its content holds the views.
     engine::ui::ScrollRect* Map = nullptr;

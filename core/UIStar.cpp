@@ -2,6 +2,7 @@
 
 #include "engine/ui/RectTransform.hpp"
 #include "presentation/FxManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void UIStar::Show(bool active, bool withEffect) {
     if (!FillStar) return;
@@ -15,3 +16,5 @@ void UIStar::Show(bool active, bool withEffect) {
     const engine::Vector2 at = rect->WorldRect().Center();
     fx->Genrate(fx->StarLost, {at.x - engine::ui::kReferenceWidth * 0.5f, at.y - engine::ui::kReferenceHeight * 0.5f, 0});
 }
+
+void UIStar::Bind(ScreenNodes& nodes) { FillStar = nodes.Node("Fill"); }

@@ -3,9 +3,12 @@
 
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 // One star of a rating: the filled picture over the empty one.
 class UIStar : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     engine::GameObject* FillStar = nullptr;
 
     // A filled star that goes out with the effect flag plays the star-lost effect where it stands.

@@ -1,5 +1,7 @@
 #include "engine/MemoryPreferenceStore.hpp"
 
+#include <limits>
+
 #include "engine/Log.hpp"
 
 namespace engine {
@@ -10,6 +12,7 @@ std::string_view TypeName(PrefType type) {
         case PrefType::Int: return "int";
         case PrefType::Float: return "float";
         case PrefType::String: return "string";
+        case PrefType::Int64: return "64-bit int";
     }
     return "?";
 }
@@ -30,11 +33,17 @@ std::optional<PrefType> MemoryPreferenceStore::TypeOf(std::string_view key) cons
     return TypeOfValue(it->second);
 }
 
+namespace {
+
+bool IsInteger(PrefType type) { return type == PrefType::Int || type == PrefType::Int64; }
+
+}  // namespace
+
 const PrefValue* MemoryPreferenceStore::Find(std::string_view key, PrefType wanted) const {
     auto it = mValues.find(key);
     if (it == mValues.end()) return nullptr;
     PrefType stored = TypeOfValue(it->second);
-    if (stored != wanted) {
+    if (stored != wanted && !(IsInteger(stored) && IsInteger(wanted))) {
         Log::Warning("preferences: key \"" + std::string(key) + "\" holds a " + std::string(TypeName(stored)) +
                      ", read as " + std::string(TypeName(wanted)) + "; using the default");
         return nullptr;
@@ -44,7 +53,22 @@ const PrefValue* MemoryPreferenceStore::Find(std::string_view key, PrefType want
 
 int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     const PrefValue* v = Find(key, PrefType::Int);
-    return v ? std::get<int>(*v) : defaultValue;
+    if (!v) return defaultValue;
+    if (const int* i = std::get_if<int>(v)) return *i;
+    const std::int64_t wide = std::get<std::int64_t>(*v);
+    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
+        Log::Warning("preferences: key \"" + std::string(key) + "\" holds " + std::to_string(wide) +
+                     ", too large for an int; using the default");
+        return defaultValue;
+    }
+    return static_cast<int>(wide);
+}
+
+std::int64_t MemoryPreferenceStore::GetInt64(std::string_view key, std::int64_t defaultValue) const {
+    const PrefValue* v = Find(key, PrefType::Int64);
+    if (!v) return defaultValue;
+    if (const int* i = std::get_if<int>(v)) return *i;
+    return std::get<std::int64_t>(*v);
 }
 
 float MemoryPreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
@@ -69,6 +93,7 @@ void MemoryPreferenceStore::Set(std::string_view key, PrefValue value) {
 }
 
 void MemoryPreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void MemoryPreferenceStore::SetInt64(std::string_view key, std::int64_t value) { Set(key, value); }
 void MemoryPreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
@@ -103,6 +128,24 @@ bool MemoryPreferenceStore::Commit(const std::vector<PrefChange>&) { return true
 void MemoryPreferenceStore::LoadValue(std::string key, PrefValue value) {
     // Stores read their rows in key order; the end hint makes each insert nearly free then.
     mValues.insert_or_assign(mValues.end(), std::move(key), std::move(value));
+}
+
+std::vector<std::string> MemoryPreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(mValues.size());
+    for (const auto& [key, value] : mValues) keys.push_back(key);
+    return keys;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::vector<PrefChange> MemoryPreferenceStore::AllValues() const {
+    std::vector<PrefChange> all;
+    all.reserve(mValues.size());
+    for (const auto& [key, value] : mValues) all.push_back({key, value});
+    return all;
 }
 
 }  // namespace engine

@@ -54,6 +54,8 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
         routine.Stop();
         return 0;
     }
+    // Made while another world was current (or none): it runs on its owner's clock and frames.
+    routine.MoveTo(world().scheduler());
     RoutineId id = mNextRoutineId++;
     mRoutines.push_back({id, std::move(routine)});
     return id;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/Log.hpp"
@@ -39,7 +40,7 @@ void Routine::promise_type::Suspend(Wait kind, Handle self) {
     }
     wait = kind;
     if (!scheduler) {
-        Log::Error("routine suspended outside any world; it will never resume");
+        Log::Warning("routine suspended outside any world; it resumes only once a behaviour starts it");
         return;
     }
     suspendPass = scheduler->CurrentPass();
@@ -57,6 +58,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
     }
     if (Handle parent = std::exchange(p.continuation, nullptr)) {
         // The awaiting routine goes on within this same step.
+        parent.promise().child = nullptr;
         parent.promise().running = true;
         parent.promise().wait = Wait::None;
         return parent;
@@ -78,7 +80,28 @@ void Routine::Stop() {
     h.destroy();
 }
 
+void Routine::MoveTo(Scheduler& to) {
+    for (Handle h = mHandle; h; h = h.promise().child) {
+        promise_type& p = h.promise();
+        if (p.scheduler == &to) continue;
+        // A wait of seconds ends as far ahead on the new clock as it would have on the old one.
+        const Time* from = p.scheduler ? p.scheduler->GetTime() : nullptr;
+        const Time* now = to.GetTime();
+        if (p.wait == Wait::GameSeconds) {
+            p.until += (now ? now->time() : 0.0) - (from ? from->time() : 0.0);
+        } else if (p.wait == Wait::RealSeconds) {
+            p.until += (now ? now->unscaledTime() : 0.0) - (from ? from->unscaledTime() : 0.0);
+        }
+        if (p.scheduler) p.scheduler->Remove(&p);
+        p.scheduler = &to;
+        to.Add(&p);
+        p.suspendPass = to.CurrentPass();
+        p.suspendFrame = now ? now->frameCount() : 0;
+    }
+}
+
 void Routine::Awaiter::await_suspend(Handle parent) noexcept {
+    parent.promise().child = routine.mHandle;
     routine.mHandle.promise().continuation = parent;
     parent.promise().Suspend(Wait::Child, parent);
 }
@@ -184,6 +207,32 @@ void Scheduler::RunEndOfFramePass() {
     }
     FlushGraveyard();
     Compact();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+double Scheduler::NextDue(float timeScale) const {
+    double due = std::numeric_limits<double>::infinity();
+    const double gameTime = mTime ? mTime->time() : 0.0;
+    const double realTime = mTime ? mTime->unscaledTime() : 0.0;
+    for (const Routine::promise_type* p : mEntries) {
+        if (!p || p->done || p->running) continue;
+        switch (p->wait) {
+            case Routine::Wait::NextFrame:
+            case Routine::Wait::EndOfFrame:
+            case Routine::Wait::Until:
+                return 0.0;
+            case Routine::Wait::GameSeconds:
+                if (timeScale > 0.0f) due = std::min(due, (p->until - gameTime) / static_cast<double>(timeScale));
+                break;
+            case Routine::Wait::RealSeconds: due = std::min(due, p->until - realTime); break;
+            case Routine::Wait::None:
+            case Routine::Wait::Child: break;
+        }
+    }
+    return std::max(due, 0.0);
 }
 
 }  // namespace engine

@@ -49,6 +49,7 @@ public:
         std::uint64_t suspendPass = 0;  // the scheduler pass during which it suspended
         std::function<bool()> predicate;
         Handle continuation;  // the routine awaiting this one
+        Handle child;         // the routine this one awaits
         bool running = true;   // executing right now (eager start runs at once)
         bool done = false;
         bool abandoned = false;  // its owner let go while it was running
@@ -71,6 +72,9 @@ public:
     bool Valid() const { return static_cast<bool>(mHandle); }
     // Stops the routine: it never runs another step.
     void Stop();
+    // Hands the routine (and the routine it awaits) to another world's
+    // scheduler; its waits keep the time they had left.
+    void MoveTo(Scheduler& scheduler);
 
     struct Awaiter;
     // Awaiting a routine waits until it has finished, then goes on in the same frame.
@@ -151,11 +155,17 @@ public:
     void RunFramePass();
     // The pass after the frame is drawn.
     void RunEndOfFramePass();
+    // Real seconds after this frame's times until a waiting routine can go on:
+    // 0 for a frame, end-of-frame or predicate wait, infinity when none waits
+    // on anything but another routine or frozen game time.
+    double NextDue(float timeScale) const;
 
     std::size_t LiveCount() const { return mLive; }
     std::uint64_t CurrentPass() const { return mPass; }
 
-    // The scheduler of the world being run or built; routines created now belong to it.
+    // The scheduler of the world being run or built; routines created now
+    // belong to it until a behaviour takes them (StartRoutine moves a routine
+    // to its owner's world).
     static Scheduler* Current();
     static void SetCurrent(Scheduler* scheduler);
 

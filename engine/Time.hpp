@@ -34,7 +34,9 @@ public:
 
 private:
     friend class World;
-    void BeginFrame(double realDelta);
+    // idleSeconds of realDelta passed while nobody wanted a frame (the loop slept):
+    // they count in full; only the rest, a stall, is clamped.
+    void BeginFrame(double realDelta, double idleSeconds = 0.0);
 
     float mDeltaTime = 0.0f;
     float mUnscaledDeltaTime = 0.0f;

@@ -1,6 +1,7 @@
 #include "engine/World.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Log.hpp"
 
@@ -16,8 +17,10 @@ Time& Time::Current() {
     return gCurrentWorld ? gCurrentWorld->time() : fallback;
 }
 
-void Time::BeginFrame(double realDelta) {
-    double clamped = std::clamp(realDelta, 0.0, static_cast<double>(mMaximumDeltaTime));
+void Time::BeginFrame(double realDelta, double idleSeconds) {
+    realDelta = std::max(realDelta, 0.0);
+    const double idle = std::clamp(idleSeconds, 0.0, realDelta);
+    double clamped = idle + std::min(realDelta - idle, static_cast<double>(mMaximumDeltaTime));
     mUnscaledDeltaTime = static_cast<float>(clamped);
     mDeltaTime = mUnscaledDeltaTime * mTimeScale;
     mUnscaledTime += clamped;
@@ -27,9 +30,16 @@ void Time::BeginFrame(double realDelta) {
 
 // ---- World ------------------------------------------------------------------
 
-World::World(IClockSource& clock, IWallClock& wallClock) : mClock(&clock), mWallClock(&wallClock) {
+namespace {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+constexpr std::int64_t kNeverLocal = std::numeric_limits<std::int64_t>::max();
+}  // namespace
+
+World::World(IClockSource& clock, IWallClock& wallClock)
+    : mClock(&clock), mWallClock(&wallClock), mWantRealTime(kNever), mWantGameTime(kNever), mWantLocalTime(kNeverLocal) {
     mScheduler.SetTime(&mTime);
     mLastClock = mClock->NowSeconds();
+    mIdleUntil = mLastClock;
     MakeCurrent();
 }
 
@@ -104,8 +114,14 @@ void World::Step() {
     MakeCurrent();
     mInFrame = true;
     double now = mClock->NowSeconds();
-    mTime.BeginFrame(now - mLastClock);
+    // Idle until the due time promised when the last frame ended, or a later one
+    // when something between frames put it off (game time frozen meanwhile).
+    const double idleUntil = std::max(mIdleUntil, NextFrameDue());
+    mTime.BeginFrame(now - mLastClock, std::min(now, idleUntil) - mLastClock);
     mLastClock = now;
+    mWantAtOnce = false;
+    mWantRealTime = mWantGameTime = kNever;
+    mWantLocalTime = kNeverLocal;
 
     RunStarts();
     // Objects are only removed at the end of the frame, so these pointers stay valid;
@@ -125,7 +141,38 @@ void World::Step() {
     FlushDestroyed();
     AdvanceSceneLoad();
     mInFrame = false;
+    mIdleUntil = NextFrameDue();
 }
+
+void World::WantFrameAtRealTime(double unscaledTime) { mWantRealTime = std::min(mWantRealTime, unscaledTime); }
+void World::WantFrameAtGameTime(double gameTime) { mWantGameTime = std::min(mWantGameTime, gameTime); }
+void World::WantFrameAtLocalTime(std::int64_t localEpochSeconds) {
+    mWantLocalTime = std::min(mWantLocalTime, localEpochSeconds);
+}
+
+double World::NextFrameDelay() {
+    // A new world wants its first frame.
+    if (mWantAtOnce || mTime.frameCount() == 0 || mPendingScene != kNoScene || mSceneLoad || !mSceneUnloads.empty() || !mPendingDestroy.empty()) {
+        return 0.0;
+    }
+    for (Behaviour* b : mPendingStart) {
+        if (!b->mDestroyed && b->isActiveAndEnabled() && !b->gameObject().mDestroyRequested) return 0.0;
+    }
+    const float scale = mTime.timeScale();
+    double delay = mScheduler.NextDue(scale);
+    delay = std::min(delay, mWantRealTime - mTime.unscaledTime());
+    if (scale > 0.0f && mWantGameTime != kNever) {
+        delay = std::min(delay, (mWantGameTime - mTime.time()) / static_cast<double>(scale));
+    }
+    if (mWantLocalTime != kNeverLocal) {
+        delay = std::min(delay, static_cast<double>(mWantLocalTime - mWallClock->LocalEpochSeconds()));
+    }
+    return std::max(delay, 0.0);
+}
+
+double World::NextFrameDue() { return mLastClock + NextFrameDelay(); }
+
+double World::SecondsUntilNextFrame() { return std::max(0.0, NextFrameDue() - mClock->NowSeconds()); }
 
 void World::RunStarts() {
     auto pending = std::move(mPendingStart);

@@ -63,6 +63,25 @@ public:
     // Called between LateUpdate and the end-of-frame routines.
     std::function<void()> onRender;
 
+    // When the next frame is wanted. Nothing at rest may cost CPU, so a loop that
+    // can sleep runs a frame only when something wants one. Routines and pending
+    // work (behaviours to start, removals, scene loads) count by themselves; a
+    // behaviour that changes the screen on its own (a tween, a countdown) asks
+    // from its Update, in every frame that it still needs another. Asking lasts
+    // until the next frame starts.
+    void WantNextFrame() { mWantAtOnce = true; }
+    void WantFrameAtRealTime(double unscaledTime);
+    // Never while game time is frozen (a time scale of 0).
+    void WantFrameAtGameTime(double gameTime);
+    void WantFrameAtLocalTime(std::int64_t localEpochSeconds);
+    // The clock source's reading at which the next frame is wanted: the last
+    // frame's own reading when at once, +infinity when only input can change
+    // anything. The time that passes until then counts in full in the next frame's
+    // delta (a sleep); only lateness beyond it is clamped like a stall.
+    double NextFrameDue();
+    // Seconds from the clock source's now until then; 0 when due.
+    double SecondsUntilNextFrame();
+
     // Scenes, registered in build-index order.
     int RegisterScene(SceneDefinition definition);
     int SceneIndex(const std::string& name) const;
@@ -111,11 +130,19 @@ private:
     void SwitchScene(int scene);
     void UnloadNow(int scene);
 
+    // Seconds after the last frame's times until the next frame is wanted.
+    double NextFrameDelay();
+
     IClockSource* mClock;
     IWallClock* mWallClock;
     Time mTime;
     Scheduler mScheduler;
     double mLastClock = 0.0;
+    double mIdleUntil = 0.0;  // NextFrameDue as it stood when the last frame ended
+    bool mWantAtOnce = false;
+    double mWantRealTime;
+    double mWantGameTime;
+    std::int64_t mWantLocalTime;
     bool mInFrame = false;
     bool mDeferRemovals = false;
 

@@ -1,13 +1,15 @@
 #include "persistence/DataStore.hpp"
 
-#include <algorithm>
-#include <climits>
-
 #include <exception>
 
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
+#include "persistence/Player.hpp"
+#include "persistence/StoredValueRules.hpp"
+#include "ui/Strings.hpp"
+#include "ui/UIManager.hpp"
 
 using engine::PlayerPrefs;
 
@@ -38,13 +40,48 @@ void DataStore::LoadDatas() {
     }
     LoadFinishedAction.Invoke();
     mIsloaded = true;
+    TellThePlayer();
 }
 
 void DataStore::SaveDatas() {
     for (IDataClient* client : Clients()) {
         if (client) client->Save();
     }
-    if (!PlayerPrefs::Save()) engine::Log::Error("saved data could not be written to disk; it stays pending");
+    // A failed write keeps the changes pending; the store logs why, and the
+    // player hears it once.
+    PlayerPrefs::Save();
+    TellThePlayer();
+}
+
+void DataStore::TellThePlayer() {
+    using Saving = engine::PreferenceStoreCondition::Saving;
+    auto* ui = UIManager::Instance();
+    if (!ui) return;  // told at the next pass that has a screen to tell it on
+    const engine::PreferenceStoreCondition condition = PlayerPrefs::Condition();
+    if (condition.repair && !mToldRepair) {
+        mToldRepair = true;
+        const auto& repair = *condition.repair;
+        const std::size_t recovered = repair.salvagedKeys + repair.fromLastGoodCopy;
+        // The copy sits beside the store, in the game's own folder: its name
+        // finds it (the log has the whole path).
+        const std::string where = repair.movedAside.filename().string();
+        const Player* player = Player::Instance();
+        if (recovered == 0 || !player) {
+            ui->CreateDialogBox(DialogType::Dialog, Strings::Format("store.damaged_lost", {where}), nullptr, nullptr);
+        } else {
+            ui->CreateDialogBox(DialogType::Dialog,
+                                Strings::Format("store.damaged", {std::to_string(player->UnlockedLevel()),
+                                                                  std::to_string(player->Coin()), where}),
+                                nullptr, nullptr);
+        }
+    }
+    if (condition.saving != Saving::Fine && !mToldSaving) {
+        mToldSaving = true;
+        std::string_view key = Strings::Key("store.cannot_save");
+        if (condition.saving == Saving::ReadOnly) key = Strings::Key("store.read_only");
+        if (condition.saving == Saving::NotKept) key = Strings::Key("store.not_kept");
+        ui->CreateDialogBox(DialogType::Dialog, Strings::Get(key), nullptr, nullptr);
+    }
 }
 
 void DataStore::Update() {
@@ -55,6 +92,8 @@ void DataStore::Update() {
         SaveDatas();
         mTime = 0.0f;
     }
+    // A resting game still saves on time.
+    world().WantFrameAtGameTime(engine::Time::GameTime() + (SaveAfterTime - mTime) + 1e-3);
 }
 
 std::string DataStore::NotAcceptableMessage(const std::string& key, const std::string& error) {
@@ -85,6 +124,17 @@ void DataStore::WriteInt(const std::string& name, int value) {
     Guarded(name, false, [&] { return PlayerPrefs::SetInt(name, value), true; });
 }
 
+void DataStore::Forget(const std::string& name) {
+    Guarded(name, false, [&] {
+        if (PlayerPrefs::HasKey(name)) PlayerPrefs::DeleteKey(name);
+        return true;
+    });
+}
+
+void DataStore::WriteInt64(const std::string& name, std::int64_t value) {
+    Guarded(name, false, [&] { return PlayerPrefs::SetInt64(name, value), true; });
+}
+
 void DataStore::WriteFloat(const std::string& name, float value) {
     Guarded(name, false, [&] { return PlayerPrefs::SetFloat(name, value), true; });
 }
@@ -93,23 +143,20 @@ void DataStore::WriteString(const std::string& name, std::string_view value) {
     Guarded(name, false, [&] { return PlayerPrefs::SetString(name, value), true; });
 }
 
+// A stored number outside its key's sane range is brought back into it; an
+// absent key gives the caller's default as it is.
 int DataStore::ReadInt(const std::string& name, int defaultValue) {
-    return Guarded(name, 0, [&] { return PlayerPrefs::GetInt(name, defaultValue); });
-}
-
-// Until the preference store keeps 64-bit integers, a time that does not fit
-// 32 bits is refused with the store's error line rather than cut short.
-void DataStore::WriteInt64(const std::string& name, std::int64_t value) {
-    if (value < INT32_MIN || value > INT32_MAX) {
-        LogNotAcceptable(name, std::to_string(value) + " does not fit the preference store's integers");
-        return;
-    }
-    WriteInt(name, static_cast<int>(value));
+    return Guarded(name, 0, [&] {
+        if (!PlayerPrefs::HasKey(name)) return defaultValue;
+        return static_cast<int>(StoredValueRules::Clamp(name, PlayerPrefs::GetInt(name, defaultValue)));
+    });
 }
 
 std::int64_t DataStore::ReadInt64(const std::string& name, std::int64_t defaultValue) {
-    const int fallback = static_cast<int>(std::clamp<std::int64_t>(defaultValue, INT32_MIN, INT32_MAX));
-    return ReadInt(name, fallback);
+    return Guarded(name, std::int64_t{0}, [&] {
+        if (!PlayerPrefs::HasKey(name)) return defaultValue;
+        return StoredValueRules::Clamp(name, PlayerPrefs::GetInt64(name, defaultValue));
+    });
 }
 
 float DataStore::ReadFloat(const std::string& name, float defaultValue) {

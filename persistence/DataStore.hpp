@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -54,6 +55,10 @@ namespace datastore_detail {
 template <typename T>
 inline constexpr bool kIsString = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
                                   std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+// Times are whole epoch seconds in 64 bits; both 64-bit signed types of the platform hold them.
+template <typename T>
+inline constexpr bool kIsInt64 = std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8 &&
+                                 !std::is_same_v<T, bool>;
 template <typename T>
 struct IsOptional : std::false_type {};
 template <typename T>
@@ -70,14 +75,41 @@ template <typename T, typename A>
 struct IsList<std::list<T, A>> : std::true_type {};
 template <typename T, std::size_t N>
 struct IsList<std::array<T, N>> : std::true_type {};
-template <typename T, typename C, typename A>
-struct IsList<std::map<std::string, T, C, A>> : std::false_type {};
+
+// One value the store can hold as it is. An enum is kept as an int, so its
+// values must fit one.
+template <typename T>
+inline constexpr bool kIsScalar = std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
+                                  kIsInt64<T> || kIsString<T> ||
+                                  (std::is_enum_v<T> && sizeof(std::underlying_type_t<std::conditional_t<
+                                                                   std::is_enum_v<T>, T, std::byte>>) <= sizeof(int));
+
+template <typename T>
+struct Storable : std::bool_constant<kIsScalar<T> || IsVariant<T>::value> {};
+template <typename T>
+struct Storable<std::optional<T>> : Storable<std::remove_cv_t<T>> {};
+template <typename T, typename A>
+struct Storable<std::vector<T, A>> : Storable<T> {};
+template <typename T, typename A>
+struct Storable<std::list<T, A>> : Storable<T> {};
+template <typename T, std::size_t N>
+struct Storable<std::array<T, N>> : Storable<T> {};
+template <std::size_t N>
+struct Storable<char[N]> : std::true_type {};
+template <std::size_t N>
+struct Storable<const char[N]> : std::true_type {};
 
 // What Load gives back for a default of type T: an int for enums (callers convert).
 template <typename T>
 using Loaded = std::conditional_t<std::is_enum_v<T>, int,
                std::conditional_t<kIsString<T>, std::string, T>>;
 }  // namespace datastore_detail
+
+// A value DataStore can save and load: int, 64-bit int, float, bool, an enum
+// that fits an int, a string, or an optional, list, array or DataValue of
+// those. Anything else is refused where it is written, not dropped at run time.
+template <typename T>
+concept StorableValue = datastore_detail::Storable<std::remove_cvref_t<T>>::value;
 
 // The game's one gateway to saved data, and the registry of data clients.
 // Typed Save/Load work before and after the load pass; Save only places the
@@ -98,6 +130,7 @@ public:
     // ---- single values ------------------------------------------------------
     template <typename T>
     static void Save(const std::string& name, const T& value) {
+        static_assert(StorableValue<T>, "DataStore cannot store a value of this type");
         using V = std::decay_t<T>;
         if constexpr (std::is_array_v<std::remove_cvref_t<T>>) {
             Save(name, std::string_view(value));  // a string literal
@@ -111,7 +144,7 @@ public:
             std::visit([&](const auto& v) { Save(name, v); }, value);
         } else if constexpr (std::is_same_v<V, int>) {
             WriteInt(name, value);
-        } else if constexpr (std::is_same_v<V, std::int64_t>) {
+        } else if constexpr (datastore_detail::kIsInt64<V>) {
             WriteInt64(name, value);
         } else if constexpr (std::is_same_v<V, float>) {
             WriteFloat(name, value);
@@ -131,11 +164,11 @@ public:
             int i = 0;
             for (const auto& element : value) Save(name + std::to_string(i++), element);
         }
-        // Any other kind of value is not stored, by design, and not reported.
     }
 
     template <typename T>
     static auto Load(const std::string& name, const T& defaultValue) {
+        static_assert(StorableValue<T>, "DataStore cannot load a value of this type");
         using V = std::decay_t<T>;
         if constexpr (std::is_array_v<std::remove_cvref_t<T>>) {
             return ReadString(name, std::string_view(defaultValue));  // a string literal
@@ -150,8 +183,8 @@ public:
             return std::visit([&](const auto& d) { return DataValue{Load(name, d)}; }, defaultValue);
         } else if constexpr (std::is_same_v<V, int>) {
             return ReadInt(name, defaultValue);
-        } else if constexpr (std::is_same_v<V, std::int64_t>) {
-            return ReadInt64(name, defaultValue);
+        } else if constexpr (datastore_detail::kIsInt64<V>) {
+            return static_cast<V>(ReadInt64(name, defaultValue));
         } else if constexpr (std::is_same_v<V, float>) {
             return ReadFloat(name, defaultValue);
         } else if constexpr (std::is_same_v<V, bool>) {
@@ -178,9 +211,18 @@ public:
             } else {
                 return loaded;
             }
+        }
+    }
+
+    // Writes the value, or, when it equals the default an absent key gives,
+    // removes the key: a stored default costs a row and says nothing.
+    template <typename T>
+    static void SaveUnlessDefault(const std::string& name, const T& value, const T& defaultValue) {
+        static_assert(StorableValue<T>, "DataStore cannot store a value of this type");
+        if (value == defaultValue) {
+            Forget(name);
         } else {
-            // An unsupported kind reads as an empty value.
-            return V{};
+            Save(name, value);
         }
     }
 
@@ -216,15 +258,22 @@ protected:
 
 private:
     static void LogNotAcceptable(const std::string& key, const std::string& error);
+    static void Forget(const std::string& name);
     static void WriteInt(const std::string& name, int value);
+    static void WriteInt64(const std::string& name, std::int64_t value);
     static void WriteFloat(const std::string& name, float value);
     static void WriteString(const std::string& name, std::string_view value);
     static int ReadInt(const std::string& name, int defaultValue);
-    static void WriteInt64(const std::string& name, std::int64_t value);
     static std::int64_t ReadInt64(const std::string& name, std::int64_t defaultValue);
     static float ReadFloat(const std::string& name, float defaultValue);
     static std::string ReadString(const std::string& name, std::string_view defaultValue);
 
+    // What the player is told about their saved data, once each: damage found
+    // and what came back, and that this run cannot be saved (for now, or at all).
+    void TellThePlayer();
+
     bool mIsloaded = false;
     float mTime = 0.0f;
+    bool mToldRepair = false;
+    bool mToldSaving = false;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
+#include "persistence/StoredValueRules.hpp"
 #include "presentation/SoundManager.hpp"
 #include "ui/UIItemDropedManager.hpp"
 
@@ -37,7 +38,13 @@ void Player::AddCoin(int coin, bool isDroped) {
         engine::Log::Debug(std::string("coin sound (dropped: ") + (isDroped ? "yes" : "no") +
                            ") skipped: no sound manager in the world");
     }
-    if (coin > 0) ChangeCoin(SaturatingAdd(Coin(), coin), isDroped);
+    // The balance stops at the most a saved balance may hold, so what is
+    // earned always loads back as it was.
+    if (coin > 0) ChangeCoin(std::min(SaturatingAdd(Coin(), coin), StoredValueRules::kMaxCoin), isDroped);
+}
+
+void Player::Credit(int coin) {
+    if (coin > 0) ChangeCoin(SaturatingAdd(Coin(), coin), true);
 }
 
 bool Player::Pay(int amount) {
@@ -67,16 +74,10 @@ void Player::ChangeUnlockLevel(int num) {
 bool Player::Load() {
     mIsNoAds = DataStore::Load("NoAds", false);
     mNumberOfPlay = SaturatingAdd(DataStore::Load("play", 0), 1);
-    int coin = DataStore::Load("coin", 0);
-    // abs(INT_MIN) does not exist; the largest balance stands in for it.
-    mEncryptCoin = SecureInt::Encrypt(coin == INT_MIN ? INT_MAX : std::abs(coin));
-    int unlocked = std::max(1, DataStore::Load("unlock", 1));
-    if (unlocked > mMaxLevel) {
-        engine::Log::Warning("saved unlocked level " + std::to_string(unlocked) + " is past the last level; using " +
-                             std::to_string(mMaxLevel));
-        unlocked = mMaxLevel;
-    }
-    mUnlockEncripteLevel = unlocked;
+    // The store brings each value into its range (StoredValueRules): a
+    // negative balance is none, not its absolute value.
+    mEncryptCoin = SecureInt::Encrypt(DataStore::Load("coin", 0));
+    mUnlockEncripteLevel = DataStore::Load("unlock", 1);
     return true;
 }
 

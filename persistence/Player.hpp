@@ -32,6 +32,9 @@ public:
 
     void AddCoinWithDrop(int coin, engine::Vector3 pos);
     void AddCoin(int coin, bool isDroped);
+    // Coins the player owns at once, without a sound: a fly-in shows them
+    // arriving later, and the header counts them in as it lands.
+    void Credit(int coin);
     bool Pay(int amount);
     void SetNoAds(bool noAds) { mIsNoAds = noAds; }
     void AddScore(int score);

@@ -5,6 +5,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void BackGround::Shake() {
     if (!mAnimator) mAnimator = gameObject().GetComponent<engine::ui::Animator>();
@@ -26,6 +27,25 @@ bool MenuBackGround::IsNightAt(std::int64_t localEpochSeconds) {
     if (secondOfDay < 0) secondOfDay += 86400;  // a clock set before 1970 still has hours
     const std::int64_t hour = secondOfDay / 3600;
     return hour >= 18 || hour < 6;
+}
+
+std::int64_t MenuBackGround::NextTurnAfter(std::int64_t localEpochSeconds) {
+    std::int64_t secondOfDay = localEpochSeconds % 86400;
+    if (secondOfDay < 0) secondOfDay += 86400;
+    const std::int64_t dayStart = localEpochSeconds - secondOfDay;
+    if (secondOfDay < 6 * 3600) return dayStart + 6 * 3600;
+    if (secondOfDay < 18 * 3600) return dayStart + 18 * 3600;
+    return dayStart + 86400 + 6 * 3600;
+}
+
+void MenuBackGround::Update() {
+    if (mIsSeted) return;
+    const std::int64_t now = world().LocalNow();
+    if (const bool night = IsNightAt(now); night != mIsNight) {
+        mIsNight = night;
+        for (auto* item : mItems) item->Show(true, mIsNight);
+    }
+    world().WantFrameAtLocalTime(NextTurnAfter(now));
 }
 
 void MenuBackGround::Init() {
@@ -68,4 +88,20 @@ void BackGroundManager::Apply(Panels current) {
     set(AchivmentsBG,
         current == Panels::DailyChalenges || current == Panels::DailyQuests || current == Panels::Achivments);
     set(OthersBG, current == Panels::Game);
+}
+
+void BackGroundManager::Bind(ScreenNodes& nodes) {
+    MenuBackground = nodes.Get<MenuBackGround>("MenuBackground");
+    DailyFortunBG = nodes.Get<BackGround>("DailyFortunBG");
+    AchivmentsBG = nodes.Get<BackGround>("AchivmentsBG");
+    OthersBG = nodes.Get<BackGround>("OthersBG");
+}
+
+void BackGround::Bind(ScreenNodes& nodes) { nodes.Setting("Name", Name); }
+
+void BGItem::Bind(ScreenNodes& nodes) {
+    nodes.Setting("ShowTime", ShowTime,
+                  {{"DayAndNight", TimeShow::DayAndNight}, {"OnlyNight", TimeShow::OnlyNight}, {"OnlyDay", TimeShow::OnlyDay}});
+    nodes.Setting("DayColor", DayColor);
+    nodes.Setting("NightColor", NightColor);
 }

@@ -6,6 +6,8 @@
 #include "engine/Object.hpp"
 #include "engine/TextStyle.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class Image;
@@ -17,6 +19,7 @@ enum class TimeShow { DayAndNight = 0, OnlyNight = 1, OnlyDay = 2 };
 // A backdrop behind the panels.
 class BackGround : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     std::string Name;
     void SetEnable(bool active) { gameObject().SetActive(active); }
     void Shake();
@@ -28,6 +31,7 @@ private:
 // One piece of the menu scenery, tinted or hidden by the time of day.
 class BGItem : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     TimeShow ShowTime = TimeShow::DayAndNight;
     engine::Color DayColor{};
     engine::Color NightColor{};
@@ -39,16 +43,20 @@ private:
     bool mIsInit = false;
 };
 
-// The menu's backdrop: night from 18:00 until 05:59 on the device's clock.
+// The menu's backdrop: night from 18:00 until 05:59 on the device's clock. While
+// it is shown it turns at 18:00 and 06:00 (a frame is asked for that moment).
 class MenuBackGround : public BackGround {
 public:
     static bool IsNightAt(std::int64_t localEpochSeconds);
+    // The first local time after this one at which day turns to night or back.
+    static std::int64_t NextTurnAfter(std::int64_t localEpochSeconds);
     void SetTime(bool isNight);
     bool isNight() const { return mIsNight; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     void Init();
@@ -61,6 +69,7 @@ private:
 // Shows exactly one backdrop, chosen by the current panel.
 class BackGroundManager : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     MenuBackGround* MenuBackground = nullptr;
     BackGround* DailyFortunBG = nullptr;
     BackGround* AchivmentsBG = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "ui/Pool.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::ui::CanvasGroup;
 using engine::ui::RectTransform;
@@ -140,4 +141,22 @@ ParticleFX* FxManager::GenerateDestroyingBlock(const std::shared_ptr<BlockCell>&
         engine::Log::Warning("the tile-destroy effect is not a DestroyingBlock; shown without the tile");
     }
     return copy;
+}
+
+void ParticleFX::Bind(ScreenNodes& nodes) {
+    nodes.Setting("RandomRotation", RandomRotation);
+    nodes.Setting("FxmanagerCallBack", FxmanagerCallBack);
+    nodes.Setting("Time", Time);
+    nodes.Setting("Spread", Spread);
+    nodes.Setting("Spin", Spin);
+}
+
+void FxManager::Bind(ScreenNodes& nodes) {
+    WinStarx = nodes.Get<ParticleFX>("WinStars");
+    HintExplode = nodes.Get<ParticleFX>("HintExplode");
+    CellShine = nodes.Get<ParticleFX>("CellShine");
+    StarLost = nodes.Get<ParticleFX>("StarLost");
+    NextEffect = nodes.Get<ParticleFX>("NextEffect");
+    StarCoin = nodes.Get<::StarCoin>("StarCoin");
+    DestroyingCell = nodes.Get<DestroyingBlock>("DestroyingCell");
 }

@@ -8,6 +8,8 @@
 #include "engine/Routine.hpp"
 #include "engine/Singleton.hpp"
 
+class ScreenNodes;
+
 class Pool;
 class StarCoin;
 class UIBlock;
@@ -29,6 +31,7 @@ struct ParticleFXSettings {
 // A short effect: a burst of pictures flying out from a point and fading.
 class ParticleFX : public engine::Behaviour, public ParticleFXSettings {
 public:
+    void Bind(ScreenNodes& nodes);
     void Show(engine::Vector3 pos);
     void Show();
     void Destroy();
@@ -49,6 +52,7 @@ struct FxControler {
 // Plays effects at a point from recycled copies, one pool per kind.
 class FxManager : public engine::Behaviour, public engine::Singleton<FxManager> {
 public:
+    void Bind(ScreenNodes& nodes);
     ParticleFX* StarLost = nullptr;
     ParticleFX* HintExplode = nullptr;
     ParticleFX* WinStarx = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Components.hpp"
 #include "ui/Strings.hpp"
+#include "ui/ScreenNodes.hpp"
 
 const std::string& Loading::Caption(LoadingType type) {
     return Strings::Get(type == LoadingType::Connecting ? "loading.connecting" : "loading.loading");
@@ -48,3 +49,5 @@ engine::Routine Loading::Showing(std::shared_ptr<engine::SceneLoad> operation) {
     }
     group->blocksRaycasts = false;
 }
+
+void Loading::Bind(ScreenNodes& nodes) { LoadingText = nodes.Get<engine::ui::Text>("Caption"); }

@@ -7,6 +7,8 @@
 #include "engine/Singleton.hpp"
 #include "engine/World.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class CanvasGroup;
 class Text;
@@ -18,6 +20,7 @@ enum class LoadingType { Loading = 0, Connecting = 1 };
 // It takes every tap while it is wanted, so nothing starts twice underneath.
 class Loading : public engine::Behaviour, public engine::Singleton<Loading> {
 public:
+    void Bind(ScreenNodes& nodes);
     // The captions are written with the Arabic yeh, as the game always has.
     static const std::string& Caption(LoadingType type);
 

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "progression/CustomizeManager.hpp"
 
 using engine::Log;
 
@@ -17,7 +18,11 @@ bool Custom::IsUnlockAbale() const {
 void Custom::Unlock() {
     mIsUnlock = true;
     OnCustomDataChanged.Invoke();
-    Log::Debug(std::string("owned ") + CustomeTypeName(mType) + " not saved: CustomizeManager is not built yet");
+    if (auto* manager = CustomizeManager::Instance()) {
+        manager->Save();
+    } else {
+        Log::Error(std::string("owned ") + CustomeTypeName(mType) + " not saved: no CustomizeManager in the world");
+    }
 }
 
 void Custom::SetUnlock(bool unlock) { mIsUnlock = CoinCost == 0 || unlock; }
@@ -38,8 +43,24 @@ bool Custom::Buy() {
         Log::Error("customisation item with a negative price " + std::to_string(CoinCost) + "; not sold");
         return false;
     }
+    auto* manager = CustomizeManager::Instance();
+    if (IsUnlock()) {
+        // Owned already: a second payment would take coins for nothing.
+        if (manager) manager->EquipeAcustome(*this, false);
+        return true;
+    }
+    if (!IsUnlockAbale()) {
+        // The window never offers it; a call that does anyway must not sell ahead of the level.
+        Log::Warning(std::string(CustomeTypeName(mType)) + " for level " + std::to_string(UnlockLevel) +
+                     " not sold at level " + std::to_string(player->UnlockedLevel()));
+        return false;
+    }
     if (!player->Pay(CoinCost)) return false;
     Unlock();
-    Log::Debug(std::string("bought ") + CustomeTypeName(mType) + " not equipped: CustomizeManager is not built yet");
+    if (manager) {
+        manager->EquipeAcustome(*this, true);
+    } else {
+        Log::Error(std::string("bought ") + CustomeTypeName(mType) + " not equipped: no CustomizeManager in the world");
+    }
     return true;
 }

@@ -29,10 +29,12 @@ public:
     // The player's level allows buying it.
     bool IsUnlockAbale() const;
 
+    // Owned from now on, and saved at once.
     void Unlock();
     void SetUnlock(bool unlock);
     void SetEquipe(bool equip);
-    // Pays the price and equips the item; false (nothing changed) when the coins fall short.
+    // Pays the price, owns and equips the item; false (nothing changed) when
+    // the coins fall short.
     bool Buy();
 
 protected:
@@ -56,4 +58,6 @@ public:
     BlockFace() : Custom(CustomeType::BLocks) {}
     // The tile picture set the puzzle draws while this face is equipped.
     int SignPackIndex = 0;
+    // Drawn to be told apart by outline alone; its card says so.
+    bool ReadableWithoutColour = false;
 };

@@ -12,6 +12,7 @@
 #include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIDynamicText.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -109,12 +110,33 @@ engine::Routine GUIProgressBar::Counting() {
     Sound([](SoundManager& s) { s.PlayProgressNumberChange(); });
     co_await engine::WaitForSeconds(0.2);
     Sound([](SoundManager& s) { s.PlayProgressNumberChange(); });
-    const bool gift = IsGiftAvalable();
-    if (ProgressText) ProgressText->Change(gift ? Strings::Get("chest_bar.gift") : Steps(mLast + 1.0f) + "/" + Steps(mMax), true);
+    if (ProgressText) ProgressText->Change(CountedText(), true);
     co_await engine::WaitForSeconds(1.0);
+    Counted();
+}
+
+std::string GUIProgressBar::CountedText() const {
+    return IsGiftAvalable() ? Strings::Get("chest_bar.gift") : Steps(mLast + 1.0f) + "/" + Steps(mMax);
+}
+
+void GUIProgressBar::Counted() {
+    const bool gift = IsGiftAvalable();
     if (ChestGlow) ChestGlow->SetActive(gift);
     Sound([](SoundManager& s) { s.PlayShowNext(); });
     AskForButtons(gift);
+}
+
+void GUIProgressBar::Finish() {
+    StopAllRoutines();
+    if (!mIsInit || !mGift || !isActiveAndEnabled()) {
+        AskForButtons(false);
+        return;
+    }
+    if (!mGift->Claimed) {
+        if (Fill) Fill->fillAmount = (mLast + 1.0f) / mMax;
+        if (ProgressText) ProgressText->Change(CountedText(), false);
+    }
+    Counted();
 }
 
 engine::Routine GUIProgressBar::Claiming() {
@@ -137,4 +159,12 @@ engine::Routine GUIProgressBar::Claiming() {
     }
     co_await engine::WaitForSeconds(1.0);
     AskForButtons(false);
+}
+
+void GUIProgressBar::Bind(ScreenNodes& nodes) {
+    Fill = nodes.Get<engine::ui::Image>("Bar/Fill");
+    ProgressText = nodes.Get<UIDynamicText>("Count");
+    OpenChest = nodes.Node("Chest/Open");
+    LockChest = nodes.Node("Chest/Locked");
+    ChestGlow = nodes.Node("Chest/Glow");
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
+
+class ScreenNodes;
 
 namespace engine::ui {
 class Image;
@@ -15,6 +18,8 @@ class ProgressGift;
 // opens right there when the level was the stretch's last.
 class GUIProgressBar : public engine::Behaviour {
 public:
+    // ShowButtons is left to the window it sits in.
+    void Bind(ScreenNodes& nodes);
     // Scene settings.
     engine::ui::Image* Fill = nullptr;
     UIDynamicText* ProgressText = nullptr;
@@ -30,12 +35,16 @@ public:
 
     void Show();
     void Count();
+    // The count's end state at once: the bar filled, its text, the buttons asked for.
+    void Finish();
     void CLaim();
 
 private:
     engine::Routine Counting();
     engine::Routine Claiming();
     void AskForButtons(bool asClaim);
+    std::string CountedText() const;
+    void Counted();
     void SetLockRotation(float degrees);
 
     float mMax = 0.0f;

@@ -1,13 +1,11 @@
 #include "progression/ProgressGiftManager.hpp"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-
-#include <nlohmann/json.hpp>
 
 #include "core/GameRules.hpp"
 #include "core/Level.hpp"
+#include "core/StrictJson.hpp"
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -92,12 +90,13 @@ ProgressGiftManager::Parsed ProgressGiftManager::Parse(std::string_view json) {
         result.error = std::move(message);
         return result;
     };
-    const auto root = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-    if (root.is_discarded()) return fail("the chest file is not valid JSON");
-    if (!root.is_object() || !root.contains("gifts") || !root["gifts"].is_array()) {
+    std::string error;
+    const auto root = ParseStrictJson(json, error);
+    if (!root) return fail("the chest file is refused: " + error);
+    if (!root->is_object() || !root->contains("gifts") || !(*root)["gifts"].is_array()) {
         return fail("the chest file has no \"gifts\" list");
     }
-    const auto& gifts = root["gifts"];
+    const auto& gifts = (*root)["gifts"];
     if (gifts.empty()) return fail("the chest file lists no chest");
     std::size_t index = 0;
     for (const auto& entry : gifts) {
@@ -118,13 +117,12 @@ ProgressGiftManager::Parsed ProgressGiftManager::Parse(std::string_view json) {
 }
 
 std::vector<ProgressGift> ProgressGiftManager::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("progress gifts: cannot read " + path.string() + "; the game runs without chests");
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
+        Log::Error("progress gifts: " + file.error + "; the game runs without chests");
         return {};
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parsed parsed = Parse(text);
+    Parsed parsed = Parse(file.text);
     if (!parsed.ok()) {
         Log::Error("progress gifts refused (" + path.string() + "): " + parsed.error + "; the game runs without chests");
         return {};

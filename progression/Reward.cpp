@@ -5,7 +5,9 @@
 #include "persistence/Player.hpp"
 #include "progression/DailyWheelManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "progression/RewardExtention.hpp"
+#include "ui/UIItemDropedManager.hpp"
 
 using engine::Log;
 
@@ -74,10 +76,20 @@ void Reward::Claim(engine::Vector2 pos, bool WithRewardShow) const {
                 Log::Warning("wheel-ticket reward of " + std::to_string(Amount) + " dropped: no wheel in the world");
             }
             break;
-        case RewardType::QuestStar:
-            Log::Warning("quest-star reward of " + std::to_string(Amount) + " from (" + std::to_string(pos.x) + ", " +
-                         std::to_string(pos.y) + ") skipped: quests are not built yet");
+        case RewardType::QuestStar: {
+            auto* quests = QuestManager::Instance();
+            QuestSequence* sequence = quests ? quests->CurrentSequence() : nullptr;
+            if (!sequence) {
+                Log::Warning("quest-star reward of " + std::to_string(Amount) + " dropped: no quest sequence running");
+                break;
+            }
+            // The stars are the sequence's at once; the shower only shows them arriving.
+            if (auto* drops = UIItemDropedManager::Instance()) {
+                drops->DropQuestStar({pos.x, pos.y, 0.0f}, Amount);
+            }
+            sequence->AddStar(Amount);
             break;
+        }
     }
 }
 

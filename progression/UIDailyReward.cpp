@@ -5,8 +5,22 @@
 #include "presentation/SoundManager.hpp"
 #include "progression/DailyRewardManager.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
+
+void UIDailyReward::Bind(ScreenNodes& nodes) {
+    ClaimButton = nodes.Node("Frame/Claim");
+    Days.clear();
+    for (int i = 1; i <= 7; ++i) {
+        const std::string at = "Frame/Days/Day" + std::to_string(i);
+        Days.push_back(UIDailyRewardDay{nodes.Node(at), nodes.Get<engine::ui::Text>(at + "/Title"),
+                                        nodes.Get<engine::ui::Image>(at + "/Icon"),
+                                        nodes.Get<engine::ui::Text>(at + "/Amount"), nodes.Node(at + "/Taken"),
+                                        nodes.Node(at + "/Selected")});
+    }
+    nodes.OnClick("Frame/Claim", [this] { Claim_OnClick(); });
+}
 
 void UIDailyReward::ShowDays() {
     auto* manager = DailyRewardManager::Instance();

@@ -5,6 +5,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIPanel.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Image;
 class Text;
@@ -26,6 +28,8 @@ class UIDailyReward : public UIPanel {
 public:
     engine::GameObject* ClaimButton = nullptr;
     std::vector<UIDailyRewardDay> Days;
+
+    void Bind(ScreenNodes& nodes);
 
     // Bound to the claim button.
     void Claim_OnClick();

@@ -5,6 +5,7 @@
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIBigReward.hpp"
+#include "ui/ScreenNodes.hpp"
 
 void UILevelChest::Show(ProgressGift* gift) {
     mGift = gift;
@@ -38,4 +39,10 @@ void UILevelChest::On_Click() {
         }
     }
     Refresh();
+}
+
+void UILevelChest::Bind(ScreenNodes& nodes) {
+    ClosedChest = nodes.Node("Closed");
+    OpenedChest = nodes.Node("Opened");
+    nodes.OnClick("", [this] { On_Click(); });
 }

@@ -1,12 +1,15 @@
 #pragma once
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 class ProgressGift;
 
 // A chest on the level map, right after the button of its level; it opens
 // from there once its level is unlocked.
 class UILevelChest : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     // Scene settings.
     engine::GameObject* ClosedChest = nullptr;
     engine::GameObject* OpenedChest = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -34,47 +35,111 @@ UIPanel* GUIManager::PanelAt(Panels panel) const {
     return AllPanels[i];
 }
 
-UIWindow* GUIManager::FindOwnWindow(const char* name) const {
-    std::vector<UIWindow*> windows;
-    engine::ui::FindAllInChildren(gameObject(), windows);
-    for (auto* w : windows) {
-        if (w->gameObject().name() == name) return w;
+std::optional<Panels> PanelNamed(std::string_view name) {
+    for (int i = 0; i < kPanelCount; ++i) {
+        if (name == PanelName(static_cast<Panels>(i))) return static_cast<Panels>(i);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-UIWindow* GUIManager::FindSceneWindow(const char* name) const {
-    auto* object = world().FindObject(name, true);
-    return object ? object->GetComponent<UIWindow>() : nullptr;
+void GUIManager::Bind(ScreenNodes& nodes) {
+    LockOverLay = nodes.Node("LockOverlay");
+    Header = nodes.Get<UIHeader>("Header");
+    AllPanels.assign(kPanelCount, nullptr);
+    for (UIPanel* panel : nodes.All<UIPanel>("Panels")) {
+        const auto which = PanelNamed(panel->PanelId);
+        if (!which) {
+            nodes.Report("Panels",
+                         "holds a panel whose \"panel\" is \"" + panel->PanelId + "\", none of the game's panels");
+            continue;
+        }
+        auto& slot = AllPanels[static_cast<std::size_t>(*which)];
+        if (slot) nodes.Report("Panels", std::string("holds two panels ") + PanelName(*which));
+        slot = panel;
+    }
+    for (int i = 0; i < kPanelCount; ++i) {
+        if (!AllPanels[static_cast<std::size_t>(i)]) {
+            nodes.Report("Panels", std::string("has no panel ") + PanelName(static_cast<Panels>(i)));
+        }
+    }
 }
 
-void GUIManager::OpenWindow(UIWindow* window, const char* what) {
+void GUIManager::CollectWindows() {
+    // Every window whose description registered it, in every loaded scene
+    // (the update window lives on from the start-up scene).
+    for (const auto& object : world().objects()) {
+        if (object->destroyed()) continue;
+        auto* window = object->GetComponent<UIWindow>();
+        if (!window || window->WindowId.empty()) continue;
+        auto [at, added] = mWindows.emplace(window->WindowId, window);
+        if (!added && at->second != window) {
+            Log::Warning("two windows register the id " + window->WindowId + "; the first one found opens");
+        }
+    }
+}
+
+UIWindow* GUIManager::Window(std::string_view id) {
+    auto found = mWindows.find(id);
+    if (found == mWindows.end()) {
+        // A window built after the last look (an added scene) is found now.
+        CollectWindows();
+        found = mWindows.find(id);
+    }
+    return found == mWindows.end() ? nullptr : found->second;
+}
+
+void GUIManager::Forget(const UIWindow& window) {
+    auto found = mWindows.find(window.WindowId);
+    if (found != mWindows.end() && found->second == &window) mWindows.erase(found);
+}
+
+bool GUIManager::Open(std::string_view id, std::any argument) {
+    UIWindow* window = Window(id);
     if (!window) {
-        Log::Warning(std::string(what) + " not opened: it is missing from the scene");
-        return;
+        Log::Warning("window " + std::string(id) + " not opened: no screen description registers it");
+        return false;
     }
-    window->Open();
+    window->gameObject().SetAsLastSibling();
+    window->Open(std::move(argument));
+    return true;
 }
 
-void GUIManager::OpenWindowWith(UIWindow* window, const char* what, std::any argument) {
-    if (auto* placeholder = dynamic_cast<UIPlaceholderWindow*>(window)) {
-        placeholder->OpenWith(std::move(argument));
-        return;
+UIWindow* GUIManager::TopWindow() const {
+    UIWindow* top = nullptr;
+    engine::ui::VisitInDrawOrder(world(), [&top](engine::GameObject& node) {
+        if (auto* window = node.GetComponent<UIWindow>(); window && window->IsOpen()) top = window;
+        return true;
+    });
+    return top;
+}
+
+bool GUIManager::Back() {
+    // A panel on its way in or out takes no step until it has arrived.
+    if (LockOverlayShown()) return true;
+    if (UIWindow* window = TopWindow()) {
+        window->Back();
+        return true;
     }
-    OpenWindow(window, what);
+    switch (mCurrentPanel) {
+        case Panels::Menu: return false;
+        case Panels::Game: {
+            auto* play = GamePlayManager::Instance();
+            if (play && play->GameState() == StateOfGame::Game && Header) Header->PauseLevel_OnClick();
+            return true;
+        }
+        default: OpenPanel(Panels::Menu, false); return true;
+    }
 }
 
 void GUIManager::OpenBuyCustom(Custom* custom) {
     if (!custom) {
-        Log::Warning(std::string(kBuyCustome) + " not opened: no item to buy");
+        Log::Warning("BuyCustome not opened: no item to buy");
         return;
     }
-    OpenWindowWith(mBuyCustome, kBuyCustome, custom);
+    Open("BuyCustome", custom);
 }
 
-void GUIManager::OpenPromotionWindow(const NativeBannerInfo& native) {
-    OpenWindowWith(PromotionWindow, "promotion window", native);
-}
+void GUIManager::OpenPromotionWindow(const NativeBannerInfo& native) { Open("PromotionWindow", native); }
 
 void GUIManager::OpenVideoWindow(Reward reward, float delayTime) {
     StartRoutine(OpeningVideoWindow(std::move(reward), delayTime));
@@ -84,37 +149,22 @@ engine::Routine GUIManager::OpeningVideoWindow(Reward reward, float delayTime) {
     // A broken delay (negative, not a number) waits the shortest time instead of for ever.
     const double delay = std::isfinite(delayTime) && delayTime > 0.0f ? delayTime : 0.0;
     co_await engine::WaitForSecondsRealtime(delay);
-    OpenWindowWith(VideoWindow, "video window", std::move(reward));
+    Open("VideoWindow", std::move(reward));
 }
 
-void GUIManager::OpenShopWindow() { OpenWindow(mShopWindow, kShopWindow); }
-void GUIManager::OpenNoAdsWindow() { OpenWindow(UINoAdsWindow, "no-ads window"); }
-void GUIManager::OpenSetting() { OpenWindow(Setting, "settings window"); }
-void GUIManager::OpenCastWindow() { OpenWindow(CastWindow, "cast window"); }
-void GUIManager::OpenRateUs(bool isFirstTime) { OpenWindowWith(RateUsWindow, "rate-us window", isFirstTime); }
-void GUIManager::OpenPAuseWindow() { OpenWindow(mPauseWindow, kPauseWindow); }
-void GUIManager::OpenBuyGrid() { OpenWindow(mGUIBuyGrid, kBuyGrid); }
-void GUIManager::OpenCustomizeWindow() { OpenWindow(mCustomiseWindow, kCustomiseWindow); }
-
-void GUIManager::OpenSpecialOfferWindow() {
-    // Searched again on every call until found, hidden objects included.
-    if (!mSpecialOfferWindow) mSpecialOfferWindow = FindSceneWindow(kSpecialOfferWindow);
-    OpenWindow(mSpecialOfferWindow, kSpecialOfferWindow);
-}
-
-void GUIManager::OpenUpdateRewardWindow() {
-    if (!mUpdateRewardWindow) mUpdateRewardWindow = FindSceneWindow(kUpdateRewardWindow);
-    OpenWindow(mUpdateRewardWindow, kUpdateRewardWindow);
-}
+void GUIManager::OpenShopWindow() { Open("ShopWindow"); }
+void GUIManager::OpenSpecialOfferWindow() { Open("SpecialOfferWindow"); }
+void GUIManager::OpenNoAdsWindow() { Open("NoAdsWindow"); }
+void GUIManager::OpenSetting() { Open("SettingWindow"); }
+void GUIManager::OpenCastWindow() { Open("CastWindow"); }
+void GUIManager::OpenRateUs(bool isFirstTime) { Open("RateUsWindow", isFirstTime); }
+void GUIManager::OpenUpdateRewardWindow() { Open("UpdateRewardWindow"); }
+void GUIManager::OpenPAuseWindow() { Open("PauseWindow"); }
+void GUIManager::OpenBuyGrid() { Open("BuyGrid"); }
+void GUIManager::OpenCustomizeWindow() { Open("CustomiseWindow"); }
 
 void GUIManager::Start() {
-    mLossWindow = FindOwnWindow(kLossWindow);
-    mShopWindow = FindOwnWindow(kShopWindow);
-    mEndLevel = FindOwnWindow(kEndLevel);
-    mGUIBuyGrid = FindOwnWindow(kBuyGrid);
-    mPauseWindow = FindOwnWindow(kPauseWindow);
-    mCustomiseWindow = FindOwnWindow(kCustomiseWindow);
-    mBuyCustome = FindOwnWindow(kBuyCustome);
+    CollectWindows();
     mGameState = GamePlayManager::OnGameStateChanged.Subscribe(
         [this](StateOfGame current, StateOfGame last) { OnGameStateChanged(current, last); });
     for (auto* panel : AllPanels) {
@@ -176,10 +226,20 @@ void GUIManager::SetActiveLockOverlay(bool active) {
 bool GUIManager::LockOverlayShown() const { return LockOverLay && LockOverLay->activeSelf(); }
 
 void GUIManager::OnGameStateChanged(StateOfGame current, StateOfGame /*last*/) {
+    // A start is announced Game first, then Initialize: the level panel opens
+    // on the Initialize event although the state is already Game. The end
+    // windows show only while their state still holds: a handler ahead of
+    // this one may have started another level from inside the same event.
+    const auto* play = GamePlayManager::Instance();
+    const StateOfGame now = play ? play->GameState() : current;
     switch (current) {
         case StateOfGame::Initialize: OpenPanel(Panels::Game, false); break;
-        case StateOfGame::Complete: StartWin(); break;
-        case StateOfGame::Loss: OpenWindow(mLossWindow, kLossWindow); break;
+        case StateOfGame::Complete:
+            if (now == StateOfGame::Complete) StartWin();
+            break;
+        case StateOfGame::Loss:
+            if (now == StateOfGame::Loss) Open("LossWindow");
+            break;
         default: break;
     }
 }
@@ -203,7 +263,7 @@ engine::Routine GUIManager::Winning() {
     if (auto* sound = SoundManager::Instance()) sound->PlayEndLevel();
     co_await engine::WaitForSecondsRealtime(1.0);
     SetActiveLockOverlay(false);
-    OpenWindow(mEndLevel, kEndLevel);
+    Open("EndLevel");
 }
 
 void GUIManager::GetLogo(engine::GameObject* logo, engine::Vector2 postiton, engine::Vector2 size) {

@@ -1,6 +1,10 @@
 #pragma once
 #include <any>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/StateOfGame.hpp"
@@ -12,6 +16,7 @@
 #include "engine/Singleton.hpp"
 
 class Custom;
+class ScreenNodes;
 struct NativeBannerInfo;
 class UIPanel;
 class UIHeader;
@@ -31,38 +36,38 @@ enum class Panels {
 inline constexpr int kPanelCount = 8;
 const char* PanelName(Panels panel);
 
-// Shows one full-screen panel at a time and stages the screens after a level.
+// Panels by their name in descriptions ("Menu", "StageMenu"); nothing for another name.
+std::optional<Panels> PanelNamed(std::string_view name);
+
+// Shows one full-screen panel at a time, opens the windows by the ids their
+// descriptions register, and stages the screens after a level.
 class GUIManager : public engine::Behaviour, public engine::Singleton<GUIManager> {
 public:
     using ChangePanelCallBack = std::function<void(Panels lastPanel, Panels currentPanel)>;
     static inline engine::Event<Panels, Panels> OnPanelChanged;
 
-    // Scene settings.
+    // Scene settings, bound from the description: the panels under "Panels"
+    // by their ids, in the order of Panels; the lock overlay; the header.
     std::vector<UIPanel*> AllPanels;
     engine::GameObject* LockOverLay = nullptr;
     UIHeader* Header = nullptr;
-    UIWindow* Setting = nullptr;
-    UIWindow* VideoWindow = nullptr;
-    UIWindow* PromotionWindow = nullptr;
-    UIWindow* CastWindow = nullptr;
-    UIWindow* RateUsWindow = nullptr;
-    UIWindow* UINoAdsWindow = nullptr;
     // Asked at the start of the scene whether a daily reward waits; empty until the
     // daily reward manager answers it (then: none waits).
     std::function<bool()> DailyRewardWaiting;
 
-    // Object names of the windows looked up among the manager's own descendants.
-    static constexpr const char* kLossWindow = "LossWindow";
-    static constexpr const char* kShopWindow = "ShopWindow";
-    static constexpr const char* kEndLevel = "EndLevel";
-    static constexpr const char* kBuyGrid = "BuyGrid";
-    static constexpr const char* kPauseWindow = "PauseWindow";
-    static constexpr const char* kCustomiseWindow = "CustomiseWindow";
-    static constexpr const char* kBuyCustome = "BuyCustome";
-    // Looked up in the loaded scenes when first opened.
-    static constexpr const char* kSpecialOfferWindow = "SpecialOfferWindow";
-    static constexpr const char* kUpdateRewardWindow = "UpdateRewardWindow";
+    void Bind(ScreenNodes& nodes);
 
+    // Opens the window a description registered under id ("window": id), with
+    // an argument for it to read, on top of every window already open (the
+    // shop asked for from another window's question comes above that window).
+    // False, logged, when no window has that id.
+    bool Open(std::string_view id, std::any argument = {});
+    // The window registered under id in the loaded scenes; null when there is none.
+    UIWindow* Window(std::string_view id);
+    // A window that goes leaves the registry.
+    void Forget(const UIWindow& window);
+
+    // The operations other parts of the game call by name.
     void OpenShopWindow();
     void OpenSpecialOfferWindow();
     void OpenNoAdsWindow();
@@ -80,6 +85,13 @@ public:
     // The rewarded-video window for a reward, after delayTime seconds of real time
     // (at least until the next frame, so a window closing this frame is gone first).
     void OpenVideoWindow(Reward reward, float delayTime);
+
+    // The back key, one step a press: the top-most open window has its say, else a
+    // panel other than the menu goes back (the level pauses); false when nothing
+    // is left to step back from (the menu, bare), where the game asks to quit.
+    bool Back();
+    // The open window drawn above all others; null when none is open.
+    UIWindow* TopWindow() const;
 
     Panels CurrentPanel() const { return mCurrentPanel; }
     void OpenPanel(Panels panel, bool instalyCloseOther);
@@ -104,20 +116,9 @@ private:
     engine::Routine Winning();
     engine::Routine OpeningVideoWindow(Reward reward, float delayTime);
 
-    UIWindow* FindOwnWindow(const char* name) const;
-    UIWindow* FindSceneWindow(const char* name) const;
-    void OpenWindow(UIWindow* window, const char* what);
-    void OpenWindowWith(UIWindow* window, const char* what, std::any argument);
+    void CollectWindows();
 
-    UIWindow* mLossWindow = nullptr;
-    UIWindow* mShopWindow = nullptr;
-    UIWindow* mEndLevel = nullptr;
-    UIWindow* mGUIBuyGrid = nullptr;
-    UIWindow* mPauseWindow = nullptr;
-    UIWindow* mCustomiseWindow = nullptr;
-    UIWindow* mBuyCustome = nullptr;
-    UIWindow* mSpecialOfferWindow = nullptr;
-    UIWindow* mUpdateRewardWindow = nullptr;
+    std::map<std::string, UIWindow*, std::less<>> mWindows;
     Panels mCurrentPanel = Panels::Menu;
     engine::Subscription mGameState;
 };

@@ -1,12 +1,11 @@
 #include "ui/Strings.hpp"
 
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
 
 using engine::Log;
@@ -124,30 +123,16 @@ bool Strings::Parse(std::string_view json, Table* table, std::string* error) {
 
 bool Strings::LoadFile(const std::filesystem::path& path, std::string* error) {
     auto fail = [&](std::string message) {
-        message = path.string() + ": " + message;
         if (error) *error = message;
         Log::Error("string table refused: " + message);
         return false;
     };
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return fail("no such file");
-    if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return fail("cannot read its size (" + ec.message() + ")");
-    if (size > kLargestFile) {
-        return fail(std::to_string(size) + " bytes, more than the " + std::to_string(kLargestFile) + " a string table may have");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot be opened");
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.gcount() != static_cast<std::streamsize>(text.size()) || in.peek() != std::char_traits<char>::eof()) {
-        return fail("changed while it was read");
-    }
+    // Only a regular file of at most kLargestFile bytes, as every content file.
+    const engine::ContentFile file = engine::ReadContentFile(path, kLargestFile);
+    if (!file.ok()) return fail(file.error);
     Table table;
     std::string why;
-    if (!Parse(text, &table, &why)) return fail(why);
+    if (!Parse(file.text, &table, &why)) return fail(path.string() + ": " + why);
     Log::Info("strings: " + std::to_string(table.size()) + " texts from " + path.string());
     Install(std::move(table));
     return true;

@@ -4,6 +4,7 @@
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/Pool.hpp"
+#include "ui/ScreenNodes.hpp"
 
 std::unique_ptr<engine::Component> UIAlert::Clone() const { return std::make_unique<UIAlert>(); }
 
@@ -45,3 +46,7 @@ void UIAlertManager::Show(const std::string& faDialog) {
 void UIAlertManager::JobsDone(UIAlert* alert) {
     if (mPool && alert) mPool->BackToPool(&alert->gameObject());
 }
+
+void UIAlert::Bind(ScreenNodes& nodes) { AlertText = nodes.Get<engine::ui::Text>("Text"); }
+
+void UIAlertManager::Bind(ScreenNodes& nodes) { Template = nodes.Get<UIAlert>("Alert"); }

@@ -4,6 +4,8 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 }
@@ -12,6 +14,7 @@ class Pool;
 // A short notice that closes itself after two seconds of real time, paused game or not.
 class UIAlert : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     engine::ui::Text* AlertText = nullptr;
     void Show(const std::string& dialog);
 
@@ -23,6 +26,7 @@ private:
 
 class UIAlertManager : public engine::Behaviour, public engine::Singleton<UIAlertManager> {
 public:
+    void Bind(ScreenNodes& nodes);
     UIAlert* Template = nullptr;
 
     static void Show(const std::string& faDialog);

@@ -7,7 +7,9 @@
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "ui/Strings.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::ui::CanvasGroup;
@@ -34,8 +36,11 @@ void UIBigReward::Start() {
         if (Parrent) Parrent->SetActive(false);
         if (mQueue.empty()) TakeTouches(false);
     }
-    // The wheel, the achievements and the shop queue their rewards here once they exist.
-    Log::Debug("big reward: wheel spins, achievement claims and purchases not followed: not built yet");
+    // An achievement's coins are the player's at the claim; the banner shows them.
+    mAchivmentClaimed = AchivmentManager::OnAchivementClaimed.Subscribe(
+        [this](Achivment&, AchivmentPhase& phase) { ShowReward(::Reward(RewardType::Coin, phase.Reward), nullptr); });
+    // The wheel and the shop queue their rewards here once they exist.
+    Log::Debug("big reward: wheel spins and purchases not followed: not built yet");
 }
 
 void UIBigReward::OnDisable() {
@@ -105,4 +110,14 @@ engine::Routine UIBigReward::ShowNext() {
     if (Parrent) Parrent->SetActive(false);
     if (showing.ActionCallBack) showing.ActionCallBack();
     CheckForNext();
+}
+
+void UIBigReward::Bind(ScreenNodes& nodes) {
+    CoinText = nodes.Get<engine::ui::Text>("Reward/Frame/CoinLayout/Amount");
+    RewardIcone = nodes.Get<engine::ui::Image>("Reward/Frame/IconBack/Icon");
+    CoinLayout = nodes.Node("Reward/Frame/CoinLayout");
+    OtherText = nodes.Get<engine::ui::Text>("Reward/Frame/Other");
+    Parrent = nodes.Node("Reward");
+    AmountFrame = nodes.Get<engine::ui::Image>("Reward/Frame");
+    nodes.OnClick("Reward", [this] { Reward_OnClick(); });
 }

@@ -2,9 +2,12 @@
 #include <deque>
 #include <functional>
 
+#include "engine/Event.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "progression/Reward.hpp"
+
+class ScreenNodes;
 
 namespace engine::ui {
 class CanvasGroup;
@@ -16,6 +19,7 @@ class Text;
 // they were queued, each held a moment or until the player taps.
 class UIBigReward : public engine::Behaviour, public engine::Singleton<UIBigReward> {
 public:
+    void Bind(ScreenNodes& nodes);
     static constexpr float kHoldTime = 1.5f;
 
     struct RewardShowing {
@@ -52,4 +56,5 @@ private:
     std::deque<RewardShowing> mQueue;
     bool mInProgress = false;
     bool mIsSkipped = false;
+    engine::Subscription mAchivmentClaimed;
 };

@@ -3,6 +3,7 @@
 #include "engine/Time.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::ui::RectTransform;
 
@@ -86,4 +87,11 @@ engine::Routine UIButton::ScaleOut() {
         rect->localScale = {0, 0};
     }
     gameObject().SetActive(false);
+}
+
+void UIButton::Bind(ScreenNodes& nodes) {
+    nodes.Setting("InitAnimation", InitAnimation, {{"GetIn", ButtonAnimationIn::GetIn}, {"Scale", ButtonAnimationIn::Scale}});
+    nodes.Setting("Move", Move);
+    LockOverlayLayout = nodes.FindNode("Lock");
+    nodes.OnClick("", [this] { OnClickSound(); });
 }

@@ -3,6 +3,8 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+class ScreenNodes;
+
 namespace engine {
 class GameObject;
 }
@@ -14,6 +16,8 @@ enum class ButtonAnimationIn { GetIn = 0, Scale = 1 };
 // before anything animates it.
 class UIButton : public engine::Behaviour {
 public:
+    // Its InitAnimation; a child named "Lock" is its lock overlay; a tap plays the click sound before the handlers bound after it.
+    void Bind(ScreenNodes& nodes);
     enum class Postion { Rigt = 0, Left = 1 };
 
     ButtonAnimationIn InitAnimation = ButtonAnimationIn::GetIn;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Components.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::ui::RectTransform;
 
@@ -65,4 +66,10 @@ engine::Routine UICounter::Coloring(engine::Color color) {
 void UICounter::OnDisable() {
     // The behaviour's routines stop with it; the number stays where it was.
     mCounting = false;
+}
+
+void UICounter::Bind(ScreenNodes& nodes) {
+    nodes.Setting("TypeText", TypeText);
+    nodes.Setting("BoldingAnimation", BoldingAnimation);
+    nodes.Setting("ColorAnimation", ColorAnimation);
 }

@@ -5,6 +5,8 @@
 #include "engine/Routine.hpp"
 #include "engine/TextStyle.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 }
@@ -13,6 +15,7 @@ class Text;
 // steps; downward changes jump, tinted red, so a payment reads at a glance.
 class UICounter : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     std::string TypeText;
     bool BoldingAnimation = false;
     bool ColorAnimation = true;

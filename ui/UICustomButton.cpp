@@ -3,6 +3,9 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "progression/Custom.hpp"
+#include "progression/CustomizeManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Strings.hpp"
 
 using engine::Log;
 
@@ -16,14 +19,22 @@ UICustomButton& UICustomButton::SetItem(Custom* custom) {
 }
 
 void UICustomButton::Refresh() {
-    if (!mCustom) {
-        if (LockLayout) LockLayout->SetActive(false);
-        if (EquipedLayout) EquipedLayout->SetActive(false);
-        return;
+    const bool owned = mCustom && mCustom->IsUnlock();
+    const bool reachable = mCustom && mCustom->IsUnlockAbale();
+    if (LockLayout) LockLayout->SetActive(mCustom && !owned);
+    if (EquipedLayout) EquipedLayout->SetActive(mCustom && mCustom->IsEquip());
+    if (LevelText) {
+        LevelText->gameObject().SetActive(mCustom && !owned && !reachable);
+        if (mCustom) LevelText->text = Strings::Format("customise.card_level", {std::to_string(mCustom->UnlockLevel)});
     }
-    if (Icon) Icon->picture = mCustom->Background;
-    if (LockLayout) LockLayout->SetActive(!mCustom->IsUnlock());
-    if (EquipedLayout) EquipedLayout->SetActive(mCustom->IsEquip());
+    if (PriceLayout) PriceLayout->SetActive(mCustom && !owned && reachable);
+    if (PriceText && mCustom) PriceText->text = std::to_string(mCustom->CoinCost);
+    const auto* face = dynamic_cast<const BlockFace*>(mCustom);
+    if (NoteText) {
+        if (auto* strip = NoteText->gameObject().parent()) strip->SetActive(face && face->ReadableWithoutColour);
+        NoteText->text = Strings::Get("customise.colour_safe");
+    }
+    if (Icon && mCustom) Icon->picture = mCustom->Background;
 }
 
 void UICustomButton::On_Click() {
@@ -31,9 +42,25 @@ void UICustomButton::On_Click() {
         Log::Warning("customisation button touched before it got an item");
         return;
     }
-    Log::Debug("item not selected: the customisation window is not built yet");
-    if (mCustom->IsUnlock()) {
-        Log::Debug(std::string("owned ") + CustomeTypeName(mCustom->TypeOfCustome()) +
-                   " not equipped: CustomizeManager is not built yet");
+    if (OnSelected) OnSelected(*this);
+    if (!mCustom->IsUnlock()) return;
+    if (auto* manager = CustomizeManager::Instance()) {
+        manager->EquipeAcustome(*mCustom, false);
+    } else {
+        Log::Error(std::string("owned ") + CustomeTypeName(mCustom->TypeOfCustome()) +
+                   " not equipped: no CustomizeManager in the world");
     }
+}
+
+void UICustomButton::Bind(ScreenNodes& nodes) {
+    // Its animation and click sound; the lock is its own ("Locked"), not the button's lock overlay.
+    UIButton::Bind(nodes);
+    Icon = nodes.Get<engine::ui::Image>("Icon");
+    LockLayout = nodes.Node("Locked");
+    EquipedLayout = nodes.Node("Equiped");
+    LevelText = nodes.Get<engine::ui::Text>("Locked/Level");
+    PriceLayout = nodes.Node("Price");
+    PriceText = nodes.Get<engine::ui::Text>("Price/Amount");
+    NoteText = nodes.Get<engine::ui::Text>("Note/Text");
+    nodes.OnClick("", [this] { On_Click(); });
 }

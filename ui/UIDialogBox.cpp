@@ -5,6 +5,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "ui/Strings.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 namespace {
 // The box template names its parts; a copy finds its own by the same names.
@@ -15,7 +16,7 @@ constexpr const char* kNoPath = "Box/No";
 
 std::unique_ptr<engine::Component> UIDialogBox::Clone() const { return std::make_unique<UIDialogBox>(); }
 
-void UIDialogBox::Bind() {
+void UIDialogBox::FindParts() {
     if (!DialogText) {
         if (auto* node = gameObject().Find(kTextPath)) DialogText = node->GetComponent<engine::ui::Text>();
     }
@@ -25,7 +26,7 @@ void UIDialogBox::Bind() {
 
 void UIDialogBox::Show(DialogType type, const std::string& faDialog, std::function<void()> okClickAction,
                        std::function<void()> noAction) {
-    Bind();
+    FindParts();
     if (NoButton) NoButton->SetActive(type == DialogType::Question);
     if (OkButton) {
         OkButton->SetActive(true);
@@ -51,6 +52,14 @@ void UIDialogBox::No_OnClick() {
     auto action = mNoAction;
     if (action) action();
     Close();
+}
+
+void UIDialogBox::Back() {
+    if (NoButton && NoButton->activeSelf()) {
+        No_OnClick();
+    } else {
+        Ok_OnClick();
+    }
 }
 
 UIDialogBox* UIDialogBoxManager::NextDialog() {
@@ -88,4 +97,12 @@ UIDialogBox* UIDialogBoxManager::Show(DialogType type, const std::string& faDial
     box->gameObject().SetAsLastSibling();
     box->Show(type, faDialog, std::move(okClickAction), std::move(noAction));
     return box;
+}
+
+void UIDialogBoxManager::Bind(ScreenNodes& nodes) { Template = nodes.Get<UIDialogBox>("DialogBox"); }
+
+void UIDialogBox::Bind(ScreenNodes& nodes) {
+    DialogText = nodes.Get<engine::ui::Text>(kTextPath);
+    OkButton = nodes.Node(kOkPath);
+    NoButton = nodes.Node(kNoPath);
 }

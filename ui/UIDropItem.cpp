@@ -5,6 +5,7 @@
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "ui/UIItemDropedManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Vector2;
 using engine::ui::CanvasGroup;
@@ -98,4 +99,11 @@ engine::Routine UIDropItem::Collect() {
     mAction = nullptr;
     if (action) action();
     if (auto* manager = UIItemDropedManager::Instance()) manager->BackToPool(this);
+}
+
+void UIDropItem::Bind(ScreenNodes& nodes) {
+    nodes.Setting("WaitTime", WaitTime);
+    nodes.Setting("TravelTime", TravelTime);
+    nodes.Setting("DistanceDeviationFactor", DistanceDeviationFactor);
+    nodes.Setting("TransprentTransiton", TransprentTransiton);
 }

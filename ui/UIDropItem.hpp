@@ -6,6 +6,8 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class CanvasGroup;
 }
@@ -26,6 +28,7 @@ struct UIDropItemSettings {
 // Positions are in the reference space (pixels of the 1080 x 1920 layout, y down).
 class UIDropItem : public engine::Behaviour, public UIDropItemSettings {
 public:
+    void Bind(ScreenNodes& nodes);
     engine::ui::CanvasGroup* OpacityGroup = nullptr;
 
     void Drop(engine::Vector3 dropPosition, engine::Vector3 destionation, std::function<void()> action);

@@ -9,6 +9,8 @@
 #include "ui/UIButton.hpp"
 #include "ui/UICounter.hpp"
 #include "ui/UITimer.hpp"
+#include "ui/UIWindow.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -21,11 +23,6 @@ void UIHeader::Awake() {
         // Dropped coins are counted in by the fly-in when they land.
         if (!isDroped && CoinNumber) CoinNumber->Change(currentCoin, true);
     });
-}
-
-UITimer* UIHeader::ShopTimer() {
-    if (!mShopTimer) mShopTimer = engine::ui::FindInChildren<UITimer>(gameObject());
-    return mShopTimer;
 }
 
 void UIHeader::ChangeHeader(Panels /*last*/, Panels current) {
@@ -53,7 +50,7 @@ void UIHeader::ChangeHeader(Panels /*last*/, Panels current) {
         Log::Debug("market badge stays off: no ShopManager in the world");
         MarketAlert->SetActive(false);
     }
-    if (auto* timer = ShopTimer()) {
+    if (auto* timer = mShopTimer) {
         Log::Debug("special-offer timer stays off: no SpecialOfferManager in the world");
         timer->Show(false, 0.0f);
     }
@@ -70,7 +67,7 @@ void UIHeader::Back_OnClick() {
 
 void UIHeader::Market_OnClick() {
     if (MarketAlert) MarketAlert->SetActive(false);
-    if (auto* timer = ShopTimer()) timer->Show(false, 0.0f);
+    if (auto* timer = mShopTimer) timer->Show(false, 0.0f);
     if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
 }
 
@@ -82,11 +79,55 @@ void UIHeader::Customize_OnClick() {
     if (auto* gui = GUIManager::Instance()) gui->OpenCustomizeWindow();
 }
 
+bool UIHeader::LevelEndShown() {
+    auto* gui = GUIManager::Instance();
+    if (!gui) return false;
+    for (const char* id : {"EndLevel", "LossWindow"}) {
+        if (UIWindow* window = gui->Window(id); window && window->IsOpen()) return true;
+    }
+    const auto* play = GamePlayManager::Instance();
+    if (!play || gui->CurrentPanel() != Panels::Game) return false;
+    return play->GameState() == StateOfGame::Complete || play->GameState() == StateOfGame::Loss;
+}
+
 void UIHeader::PauseLevel_OnClick() {
-    if (auto* play = GamePlayManager::Instance()) play->ChangeGameState(StateOfGame::Pause);
+    // Only a level in play pauses: pausing a lost or won level and going on would
+    // put its last position back into play.
+    auto* play = GamePlayManager::Instance();
+    if (!play || play->GameState() != StateOfGame::Game) return;
+    play->ChangeGameState(StateOfGame::Pause);
     if (auto* gui = GUIManager::Instance()) gui->OpenPAuseWindow();
 }
 
 void UIHeader::Exit_OnClick() {
     if (auto* game = GameManager::Instance()) game->Exit();
+}
+
+void UIHeader::Bind(ScreenNodes& nodes) {
+    CoinNumber = nodes.Get<UICounter>("Coins");
+    BackButton = nodes.Get<UIButton>("Back");
+    SettingButton = nodes.Get<UIButton>("Setting");
+    ExitButton = nodes.Get<UIButton>("Exit");
+    NoAds = nodes.Get<UIButton>("NoAds");
+    MarketButton = nodes.Get<UIButton>("Market");
+    PauseButton = nodes.Get<UIButton>("Pause");
+    CustomizeButton = nodes.Get<UIButton>("Customize");
+    MarketAlert = nodes.Node("Market/Badge");
+    mShopTimer = nodes.Get<UITimer>("Market/ShopTimer");
+    auto unlessLevelEnd = [](void (UIHeader::*click)(), UIHeader* header) {
+        return [click, header] {
+            if (!LevelEndShown()) (header->*click)();
+        };
+    };
+    nodes.OnClick("Back", unlessLevelEnd(&UIHeader::Back_OnClick, this));
+    nodes.OnClick("Exit", unlessLevelEnd(&UIHeader::Exit_OnClick, this));
+    nodes.OnClick("Pause", unlessLevelEnd(&UIHeader::PauseLevel_OnClick, this));
+    nodes.OnClick("Setting", unlessLevelEnd(&UIHeader::Setting_OClick, this));
+    nodes.OnClick("Customize", unlessLevelEnd(&UIHeader::Customize_OnClick, this));
+    nodes.OnClick("NoAds", unlessLevelEnd(&UIHeader::NoAds_OnClick, this));
+    nodes.OnClick("Market", unlessLevelEnd(&UIHeader::Market_OnClick, this));
+}
+
+void UIHeader::NoAds_OnClick() {
+    if (auto* gui = GUIManager::Instance()) gui->OpenNoAdsWindow();
 }

@@ -2,6 +2,8 @@
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
 
+class ScreenNodes;
+
 class UIButton;
 class UICounter;
 class UITimer;
@@ -10,6 +12,7 @@ enum class Panels;
 // The bar above every panel: coins, and the buttons each panel needs.
 class UIHeader : public engine::Behaviour {
 public:
+    void Bind(ScreenNodes& nodes);
     UICounter* CoinNumber = nullptr;
     UIButton* BackButton = nullptr;
     UIButton* SettingButton = nullptr;
@@ -30,12 +33,16 @@ public:
     void PauseLevel_OnClick();
     void Customize_OnClick();
     void Exit_OnClick();
+    void NoAds_OnClick();
+
+    // While a level's end is on screen (its beat, the win or the loss window) the
+    // header's buttons do nothing: the end window decides what comes next.
+    static bool LevelEndShown();
 
 protected:
     void Awake() override;
 
 private:
-    UITimer* ShopTimer();
     UITimer* mShopTimer = nullptr;
     engine::Subscription mPanelChanged;
     engine::Subscription mCoinChanged;

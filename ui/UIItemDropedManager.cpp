@@ -10,6 +10,7 @@
 #include "ui/GUIManager.hpp"
 #include "ui/Pool.hpp"
 #include "ui/UIDropItem.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 using engine::Vector3;
@@ -134,4 +135,10 @@ int UIItemDropedManager::FlyingCount() const {
     std::vector<UIDropItem*> items;
     engine::ui::FindAllInChildren(gameObject(), items);
     return static_cast<int>(std::count_if(items.begin(), items.end(), [](UIDropItem* i) { return i->Flying(); }));
+}
+
+void UIItemDropedManager::Bind(ScreenNodes& nodes) {
+    Coin = nodes.Get<UIDropItem>("Coin");
+    QuestStar = nodes.Get<UIDropItem>("QuestStar");
+    FlyCell = nodes.Get<UIFlyingCell>("FlyCell");
 }

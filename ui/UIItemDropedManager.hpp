@@ -8,6 +8,8 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+class ScreenNodes;
+
 class Pool;
 class UIDropItem;
 class UIFlyingCell;
@@ -22,6 +24,7 @@ struct DropControler {
 // copies, one pool per template. Positions are reference-space points.
 class UIItemDropedManager : public engine::Behaviour, public engine::Singleton<UIItemDropedManager> {
 public:
+    void Bind(ScreenNodes& nodes);
     // Where quest stars fly and what their arrival does; the quest window fills it in.
     struct QuestStarCounter {
         std::function<engine::Vector2()> Position;

@@ -13,6 +13,8 @@
 #include "engine/ui/UiTree.hpp"
 #include "presentation/Scenes.hpp"
 #include "ui/GUIManager.hpp"
+#include "ui/ScreenNodes.hpp"
+#include "ui/Choreography.hpp"
 
 using engine::Log;
 
@@ -91,17 +93,19 @@ UIDialogBox* UIManager::CreateDialogBox(DialogType type, const std::string& faDi
 }
 
 void UIManager::OpenUpdateWindow() {
-    // Searched again on every call until found, hidden objects included.
-    if (!mUpdateWindow) {
-        std::vector<UIWindow*> windows;
-        engine::ui::FindAllInChildren(gameObject(), windows);
-        for (auto* w : windows) {
-            if (w->gameObject().name() == kUpdateWindow) mUpdateWindow = w;
-        }
-    }
     if (!mUpdateWindow) {
         Log::Warning("update window not opened: it is missing under the UI manager");
         return;
     }
     mUpdateWindow->Open();
+}
+
+void UIManager::Bind(ScreenNodes& nodes) {
+    loadingSlider = nodes.Get<engine::ui::Slider>("Login/LoadingBar");
+    VersionText = nodes.Get<engine::ui::Text>("Login/Version");
+    DialogManager = nodes.Get<UIDialogBoxManager>("Dialogs");
+    Login = nodes.Node("Login");
+    Logo = nodes.Node("Login/Logo");
+    CloudAnimator = nodes.Animate("Login/Clouds", choreography::CloudsOut());
+    mUpdateWindow = nodes.Get<UIWindow>("UpdateWindow");
 }

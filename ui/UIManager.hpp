@@ -8,6 +8,8 @@
 #include "engine/Singleton.hpp"
 #include "ui/UIDialogBox.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Animator;
 class CanvasGroup;
@@ -19,9 +21,9 @@ class Text;
 // routine, the dialog boxes every screen asks through, the update window.
 class UIManager : public engine::Behaviour, public engine::Singleton<UIManager> {
 public:
+    // The start-up screen, the dialogs and the update window, by path.
+    void Bind(ScreenNodes& nodes);
     static constexpr float kBarBeforeStart = 0.6f;
-    // The update window's object name among the manager's descendants.
-    static constexpr const char* kUpdateWindow = "UpdateWindow";
 
     // Scene settings.
     engine::ui::Slider* loadingSlider = nullptr;

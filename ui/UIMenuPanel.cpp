@@ -12,11 +12,14 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "progression/AchivmentManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIManager.hpp"
+#include "ui/ScreenNodes.hpp"
 
 using engine::Log;
 
@@ -41,10 +44,17 @@ std::string UIMenuPanel::LockedNotice(int level) {
     return Strings::Format("menu.feature_locked", {std::to_string(level)});
 }
 
-bool UIMenuPanel::IsQuestLocked() { return UnlockedLevel() < GameRules::kQuestUnlockLevel; }
+// The features' own managers say whether they are open; without one the menu's own gate stands in.
+bool UIMenuPanel::IsQuestLocked() {
+    const auto* quests = QuestManager::Instance();
+    return quests ? quests->IsLocked() : UnlockedLevel() < GameRules::kQuestUnlockLevel;
+}
 bool UIMenuPanel::IsCustomizeLocked() { return UnlockedLevel() <= GameRules::kCustomizeUnlockLevel - 1; }
 bool UIMenuPanel::IsDailyWheelLocked() { return UnlockedLevel() <= GameRules::kDailyWheelUnlockLevel - 1; }
-bool UIMenuPanel::IsAchivmentLocked() { return UnlockedLevel() < GameRules::kAchivmentUnlockLevel; }
+bool UIMenuPanel::IsAchivmentLocked() {
+    const auto* achivments = AchivmentManager::Instance();
+    return achivments ? achivments->Locked() : UnlockedLevel() < GameRules::kAchivmentUnlockLevel;
+}
 bool UIMenuPanel::IsDailyChalengeLocked() { return UnlockedLevel() < GameRules::kDailyChalengeUnlockLevel; }
 
 bool UIMenuPanel::AllLevelsPlayed() {
@@ -55,9 +65,6 @@ bool UIMenuPanel::AllLevelsPlayed() {
 void UIMenuPanel::Init() {
     mIsInit = true;
     mLevelUnlocked = Player::OnLevelUnlocked.Subscribe([this](int) { RefreshButton(); });
-    std::vector<engine::ui::GridLayout*> grids;
-    engine::ui::FindAllInChildren(gameObject(), grids);
-    mGridlayout = grids.empty() ? nullptr : grids.front();
 }
 
 void UIMenuPanel::RefreshButton() {
@@ -65,14 +72,19 @@ void UIMenuPanel::RefreshButton() {
         LevelText->text = AllLevelsPlayed() ? Strings::Get("button.see_levels")
                                             : Strings::Format("menu.level", {std::to_string(UnlockedLevel())});
     }
-    // The managers behind the badges do not exist yet: nothing is waiting anywhere.
-    Log::Debug("achievement badge stays off: no AchivmentManager in the world");
-    SetShown(AchivmentsAlert, false);
+    const auto* achivments = AchivmentManager::Instance();
+    SetShown(AchivmentsAlert, achivments && achivments->AnyAchimentAvalable());
     if (!IsDailyWheelLocked()) Log::Debug("wheel badges stay off: no DailyWheelManager or AdManager in the world");
     SetShown(DailyWheelAvailableAlert, false);
     SetShown(DailyAvailableVideoAlert, false);
-    Log::Debug("quest badges stay off: no QuestManager or AdManager in the world");
-    SetShown(DailyQuestAvailable, false);
+    const auto* quests = QuestManager::Instance();
+    const QuestSequence* sequence = quests && !quests->IsLocked() ? quests->CurrentSequence() : nullptr;
+    const bool questWaiting = sequence && sequence->IsAnyUnClaimedQuestAvailable();
+    SetShown(DailyQuestAvailable, questWaiting);
+    // Stars for a video need the ad manager, which is not in the world yet.
+    if (sequence && !questWaiting && !quests->IsFinished()) {
+        Log::Debug("quest video badge stays off: no AdManager in the world");
+    }
     SetShown(DailyQuestVideoAvailable, false);
 }
 
@@ -238,4 +250,32 @@ void UIMenuPanel::UpdateButton_OnClick() {
     } else {
         Log::Debug("update window not opened: no UIManager in the world");
     }
+}
+
+void UIMenuPanel::Bind(ScreenNodes& nodes) {
+    LevelButton = nodes.Get<UIButton>("Level");
+    LevelText = nodes.Get<engine::ui::Text>("Level/Text");
+    LevelsButton = nodes.Get<UIButton>("Levels");
+    UpdateButton = nodes.Get<UIButton>("Update");
+    SettingButton = nodes.Get<UIButton>("Setting");
+    CustomizeButton = nodes.Get<UIButton>("Customize");
+    mGridlayout = nodes.Get<engine::ui::GridLayout>("Features");
+    QuestButton = nodes.Get<UIButton>("Features/Quests");
+    DailyWheelButton = nodes.Get<UIButton>("Features/DailyWheel");
+    AchivmentButton = nodes.Get<UIButton>("Features/Achivments");
+    DailyChalengeButton = nodes.Get<UIButton>("Features/DailyChalenge");
+    DailyQuestAvailable = nodes.Node("Features/Quests/Badge");
+    DailyQuestVideoAvailable = nodes.Node("Features/Quests/VideoBadge");
+    DailyWheelAvailableAlert = nodes.Node("Features/DailyWheel/TicketBadge");
+    DailyAvailableVideoAlert = nodes.Node("Features/DailyWheel/VideoBadge");
+    AchivmentsAlert = nodes.Node("Features/Achivments/Badge");
+    nodes.OnClick("Level", [this] { StartLevel_OnClick(); });
+    nodes.OnClick("Levels", [this] { Levels_OnClick(); });
+    nodes.OnClick("Update", [this] { UpdateButton_OnClick(); });
+    nodes.OnClick("Setting", [this] { Setting_OnClick(); });
+    nodes.OnClick("Customize", [this] { Customize_OnClick(); });
+    nodes.OnClick("Features/Quests", [this] { Quest_OnClick(); });
+    nodes.OnClick("Features/DailyWheel", [this] { DailyWheel_OnClick(); });
+    nodes.OnClick("Features/Achivments", [this] { Achivment_OnClick(); });
+    nodes.OnClick("Features/DailyChalenge", [this] { DailyChalenge_OnClick(); });
 }

@@ -6,6 +6,8 @@
 #include "engine/Routine.hpp"
 #include "ui/UIPanel.hpp"
 
+class ScreenNodes;
+
 namespace engine::ui {
 class Text;
 class CanvasGroup;
@@ -18,6 +20,7 @@ class UIButton;
 // logo the start-up screen hands over.
 class UIMenuPanel : public UIPanel {
 public:
+    void Bind(ScreenNodes& nodes);
     // Where the button grid sits above the bottom edge, with and without the bottom banner.
     static constexpr float kGridYWithBanner = 132.0f;
     static constexpr float kGridY = 16.0f;

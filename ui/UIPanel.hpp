@@ -1,10 +1,15 @@
 #pragma once
+#include <string>
+
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
 // One of the full-screen panels; the panel switch waits until Closing has hidden it.
 class UIPanel : public engine::Behaviour {
 public:
+    // Which of the game's panels it is: its description's "panel" (a name of Panels).
+    std::string PanelId;
+
     bool IsActive() const { return attached() && gameObject().activeSelf(); }
     void Open();
     void Close(bool instant);

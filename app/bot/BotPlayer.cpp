@@ -77,6 +77,8 @@ void BotPlayer::Update() {
         mLargestInterval = std::max(mLargestInterval, took.count());
     }
     mLastFrame = now;
+    // A visible bot run is watched for smoothness: every frame runs, none is slept through.
+    world().WantNextFrame();
 }
 
 void BotPlayer::OnDestroy() {

@@ -11,6 +11,7 @@
 #include "ui/UIBigReward.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIButton.hpp"
+#include "ui/UIWindow.hpp"
 
 namespace bot::view {
 
@@ -19,13 +20,11 @@ using engine::World;
 
 namespace {
 
-GameObject* ShownNode(World& world, const std::string& path) {
-    GameObject* node = engine::ui::FindPath(world, path);
-    return node && node->activeInHierarchy() ? node : nullptr;
-}
-
-GameObject* WindowNode(World& world, const char* name) {
-    return ShownNode(world, std::string("GameUI/Windows/") + name);
+// The window its description registers under id, while it shows.
+GameObject* WindowNode(const char* id) {
+    auto* gui = GUIManager::Instance();
+    UIWindow* window = gui ? gui->Window(id) : nullptr;
+    return window && window->gameObject().activeInHierarchy() ? &window->gameObject() : nullptr;
 }
 
 GameObject* ShownButton(UIButton* button) {
@@ -52,7 +51,7 @@ GameObject* PerkButton(World& world, PerksType type) {
     return nullptr;
 }
 
-GameObject* EndWindow(World& world) { return WindowNode(world, GUIManager::kEndLevel); }
+GameObject* EndWindow(World&) { return WindowNode("EndLevel"); }
 
 GameObject* EndClaimButton(World& world) {
     GameObject* node = EndWindow(world);
@@ -68,7 +67,7 @@ GameObject* EndNextButton(World& world) {
     return ShownButton(window->NextLevelBut);
 }
 
-GameObject* LossWindow(World& world) { return WindowNode(world, GUIManager::kLossWindow); }
+GameObject* LossWindow(World&) { return WindowNode("LossWindow"); }
 
 GameObject* LossReplayButton(World& world) {
     GameObject* node = LossWindow(world);
@@ -80,8 +79,8 @@ GameObject* LossOkButton(World& world) {
     return node ? ShownButtonNamed(*node, "Ok") : nullptr;
 }
 
-GameObject* PauseContinueButton(World& world) {
-    GameObject* node = WindowNode(world, GUIManager::kPauseWindow);
+GameObject* PauseContinueButton(World&) {
+    GameObject* node = WindowNode("PauseWindow");
     return node ? ShownButtonNamed(*node, "BackToGame") : nullptr;
 }
 

@@ -23,7 +23,9 @@ Scenario Frames() {
                 }
                 UIAlertManager::Show(Strings::Get("alert.no_coin"));
                 co_await engine::WaitForSecondsRealtime(0.5);
-            }};
+            },
+            // A later launch: the first one goes straight into level 1 and never shows the menu.
+            [] { SeedProgress(23); }};
 }
 
 }  // namespace scenarios

@@ -74,7 +74,7 @@ Scenario Level() {
 
 Scenario LevelStack() {
     return {"level-stack",
-            "a tall layout (main level 40, six sheets): covered tiles grey, two tiles tapped into the deck",
+            "a tall layout (main level 40, four sheets): covered tiles grey, two tiles tapped into the deck",
             [](engine::World& world) -> engine::Routine {
                 co_await engine::WaitUntil([] {
                     auto* gui = GUIManager::Instance();

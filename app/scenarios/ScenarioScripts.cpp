@@ -3,7 +3,9 @@
 namespace scenarios {
 
 std::vector<Scenario> All() {
-    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(), DailyReward()};
+    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(),
+            Customise(), CustomiseFaces(), LevelShapes(), Transfer(), TransferType(), Debug(), Quests(),
+            Achievements(), DailyReward()};
 }
 
 }  // namespace scenarios

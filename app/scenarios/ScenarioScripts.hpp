@@ -30,6 +30,21 @@ Scenario BigReward();
 // A later launch with a daily gift waiting: the gift panel opens by itself.
 Scenario DailyReward();
 
+// The customisation window over the menu at level 23: its boards, its tile faces.
+Scenario Customise();
+Scenario CustomiseFaces();
+// A level drawn with the colour-blind-safe faces.
+Scenario LevelShapes();
+// The transfer window: this device's code, and a code being typed.
+Scenario Transfer();
+Scenario TransferType();
+// The debug panel open over the menu.
+Scenario Debug();
+// A later launch at level 45: the day's quests, one done and one half way.
+Scenario Quests();
+// The same launch, on to the achievements.
+Scenario Achievements();
+
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
 // For scripts that play level 1 from a fresh start: waits for the how-to-play

@@ -5,6 +5,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 
 namespace engine::ui {
 
@@ -50,6 +51,23 @@ void Animator::Enter(int index) {
     mState = index;
     mStateTime = 0.0f;
     ApplyTweens();
+    Wake();
+}
+
+void Animator::Wake() {
+    if (attached()) world().WantNextFrame();
+}
+
+bool Animator::Moving() const {
+    if (states.empty()) return false;
+    if (mState < 0) return true;
+    for (const auto& t : transitions) {
+        if (Matches(t)) return true;
+    }
+    // On game time a frozen clock moves nothing.
+    if (!useUnscaledTime && Time::TimeScale() <= 0.0f) return false;
+    const auto& state = states[static_cast<std::size_t>(mState)];
+    return !state.tweens.empty() && !StateFinished();
 }
 
 bool Animator::StateFinished() const {
@@ -92,7 +110,10 @@ void Animator::Advance(float dt) {
     }
 }
 
-void Animator::Update() { Advance(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+void Animator::Update() {
+    Advance(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+    if (Moving()) world().WantNextFrame();
+}
 
 void Animator::ApplyTweens() {
     if (mState < 0 || !attached()) return;

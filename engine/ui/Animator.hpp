@@ -45,11 +45,21 @@ struct AnimatorSettings {
 // A small data-driven state machine of tweens over the node's rect and group.
 class Animator : public CopyableComponent<Animator, AnimatorSettings, Behaviour> {
 public:
-    void SetTrigger(const std::string& name) { mTriggers[name] = true; }
+    // Setting a parameter or playing a state asks for the next frame, where it takes effect.
+    void SetTrigger(const std::string& name) {
+        mTriggers[name] = true;
+        Wake();
+    }
     void ResetTrigger(const std::string& name) { mTriggers.erase(name); }
-    void SetBool(const std::string& name, bool value) { mInts[name] = value ? 1 : 0; }
+    void SetBool(const std::string& name, bool value) {
+        mInts[name] = value ? 1 : 0;
+        Wake();
+    }
     bool GetBool(const std::string& name) const { return GetInt(name) != 0; }
-    void SetInteger(const std::string& name, int value) { mInts[name] = value; }
+    void SetInteger(const std::string& name, int value) {
+        mInts[name] = value;
+        Wake();
+    }
     int GetInt(const std::string& name) const;
 
     const std::string& currentState() const;
@@ -63,6 +73,9 @@ protected:
     void Update() override;
 
 private:
+    void Wake();
+    // Another frame changes something: a tween still runs or a transition is ready.
+    bool Moving() const;
     bool Matches(const AnimatorTransition& t) const;
     void Enter(int index);
     void ApplyTweens();

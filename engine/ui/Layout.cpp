@@ -89,7 +89,9 @@ void VerticalLayout::Apply() {
 }
 
 void RebuildLayouts(GameObject& root) {
-    if (root.destroyed()) return;
+    // A hidden subtree is laid out in the frame it shows, before it is drawn; the
+    // walk over every hidden pool and panel would cost more than the whole draw.
+    if (root.destroyed() || !root.activeSelf()) return;
     if (auto* grid = root.GetComponent<GridLayout>()) grid->Apply();
     if (auto* vertical = root.GetComponent<VerticalLayout>()) vertical->Apply();
     for (auto* child : root.children()) RebuildLayouts(*child);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 
 namespace engine::ui {
 
@@ -88,6 +89,12 @@ void ScrollRect::Scroll(float notches) {
 }
 
 void ScrollRect::Update() {
+    Move();
+    // A held finger keeps the fling speed fresh; a glide or wheel ease moves on its own.
+    if (mDragging || mHasWheelTarget || mVelocity != 0.0f) world().WantNextFrame();
+}
+
+void ScrollRect::Move() {
     const float dt = Time::UnscaledDeltaTime();
     if (mDragging) {
         // Smoothed, so one uneven frame does not decide how far a fling goes.

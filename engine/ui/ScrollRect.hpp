@@ -50,6 +50,7 @@ protected:
     void Update() override;
 
 private:
+    void Move();
     void Place(float offset);
 
     float mOffset = 0.0f;

@@ -1,8 +1,19 @@
 #include "platform/sdl/SdlWindow.hpp"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(DORANIK_HAVE_X11)
+#include <X11/Xlib.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/Application.hpp"
 
@@ -14,14 +25,38 @@
 namespace platform::sdl {
 
 double FrameClock::NowSeconds() {
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (mLast != 0) {
-        double step = static_cast<double>(now - mLast) / static_cast<double>(SDL_GetPerformanceFrequency());
-        mNow += std::clamp(step, 0.0, kMaxStep);
-    }
-    mLast = now;
-    return mNow;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (mStart == 0) mStart = now;
+    return static_cast<double>(now - mStart) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+float RenderShare(int drawableWidth, int drawableHeight, int renderWidth, int renderHeight) {
+    if (renderWidth <= 0 || renderHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0) return 1.0f;
+    const float picture = Letterbox::Fit(drawableWidth, drawableHeight).scale;
+    const float budget = Letterbox::Fit(renderWidth, renderHeight).scale;
+    return std::min(1.0f, budget / picture);
+}
+
+namespace {
+
+// GL on a display without direct rendering (no DRI, as Xvfb or a remote X) is
+// rasterised on the CPU, a full frame at a time.
+bool GlWouldBeSoftware(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(DORANIK_HAVE_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+    int opcode = 0, event = 0, error = 0;
+    Display* display = info.info.x11.display;
+    return !XQueryExtension(display, "DRI3", &opcode, &event, &error) &&
+           !XQueryExtension(display, "DRI2", &opcode, &event, &error);
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+}  // namespace
 
 bool DisplayAvailable(std::string& why) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -57,8 +92,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         error = SDL_GetError();
         return nullptr;
     }
+    if (GlWouldBeSoftware(window->mWindow)) {
+        // The environment's SDL_RENDER_DRIVER, when set, wins over this.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window->mRenderer = SDL_CreateRenderer(window->mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                                     SDL_RENDERER_TARGETTEXTURE);
+    if (!window->mRenderer) window->mRenderer = SDL_CreateRenderer(window->mWindow, -1, 0);
     if (!window->mRenderer) {
         // Some machines only have the software renderer; slower, still fine.
         window->mRenderer = SDL_CreateRenderer(window->mWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -74,6 +115,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     engine::Screen::SetScreenSize(w, h);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(window->mRenderer, &info);
+    // SDL says a software renderer is vsynced when it only simulates it; the loop paces that one itself.
+    window->mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    window->mRendererName = info.name ? info.name : "?";
     engine::Log::Info("window " + std::to_string(w) + " x " + std::to_string(h) + " pixels on " +
                       (info.name ? info.name : "?") + " (" + SDL_GetCurrentVideoDriver() + ")");
     return window;
@@ -122,6 +166,18 @@ bool SdlWindow::PumpEvents() {
                     DrawableSize(w, h);
                     engine::Screen::SetScreenSize(w, h);
                 }
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    mOutputLost = true;
+                    mWake = true;
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // Target textures lost what they held: the kept frame is gone too.
+                mUi->SetOptions(mUi->options());
+                mOutputLost = true;
+                mWake = true;
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
@@ -172,8 +228,29 @@ bool SdlWindow::PumpEvents() {
                 break;
             default: break;
         }
+        switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: mWake = true; break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state & SDL_BUTTON_LMASK) mWake = true;
+                break;
+            default: break;
+        }
     }
+    if (!open) mWake = true;
     return open;
+}
+
+void SdlWindow::WaitForEvent(double seconds) {
+    if (!(seconds > 0.0)) return;
+    // Woken at least once a minute, so a changed wall clock is seen in time.
+    const double ms = std::ceil(std::min(seconds, 60.0) * 1000.0);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 SDL_Texture* SdlWindow::RenderTarget(int width, int height) {
@@ -186,30 +263,85 @@ SDL_Texture* SdlWindow::RenderTarget(int width, int height) {
     return mTarget;
 }
 
-void SdlWindow::Present(const engine::World& world) {
+bool SdlWindow::Present(const engine::World& world) {
     int pw = 0, ph = 0;
     DrawableSize(pw, ph);
-    // A lower render resolution (the graphics levels) draws small and scales up.
-    int rw = engine::Screen::renderWidth();
-    int rh = engine::Screen::renderHeight();
-    bool scaled = rw > 0 && rh > 0 && (rw < pw || rh < ph);
-    SDL_Texture* target = scaled ? RenderTarget(std::min(rw, pw), std::min(rh, ph)) : nullptr;
+    // A lower render resolution (the graphics levels) draws small and scales up evenly.
+    const float share = RenderShare(pw, ph, engine::Screen::renderWidth(), engine::Screen::renderHeight());
+    const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(pw) * share)));
+    const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(ph) * share)));
+    SDL_Texture* target = share < 1.0f ? RenderTarget(tw, th) : nullptr;
+    UiRenderer::Stats stats;
     if (target) {
+        const bool targetKept = mTargetW == tw && mTargetH == th && !mOutputLost;
         SDL_SetRenderTarget(mRenderer, target);
-        mUi->Draw(world, mTargetW, mTargetH);
+        stats = mUi->Draw(world, mTargetW, mTargetH, targetKept);
         SDL_SetRenderTarget(mRenderer, nullptr);
+        if (!stats.drawn && !mOutputLost) {
+            mRedraw = stats.provisional;
+            return false;
+        }
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         SDL_RenderClear(mRenderer);
         SDL_RenderCopy(mRenderer, target, nullptr, nullptr);
     } else {
-        mUi->Draw(world, pw, ph);
+        stats = mUi->Draw(world, pw, ph, !mOutputLost);
+        if (!stats.drawn) {
+            mRedraw = stats.provisional;
+            return false;
+        }
     }
     SDL_RenderPresent(mRenderer);
+    mOutputLost = false;
+    mRedraw = stats.provisional;
+    ++mPresented;
+    return true;
 }
 
+namespace {
+
+// Pictures are big and short-lived (bakes, decoded sources): given their own
+// mappings, their memory goes back when they go, instead of staying in a heap
+// that only grows.
+void KeepPicturesOffTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+// Before a long rest, what start-up and the last screens freed goes back too.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 int RunMainLoop(engine::World& world, SdlWindow& window, const std::function<void()>& afterFirstFrame) {
+    KeepPicturesOffTheHeap();
+    // Without vsync nothing else holds frames that are wanted at once to the display's pace.
+    const double interval = window.vsync() ? 0.0 : 1.0 / 60.0;
+    FrameClock pace;
+    double lastStart = -std::numeric_limits<double>::infinity();
+    double lastTrim = -std::numeric_limits<double>::infinity();
     bool first = true;
-    while (window.PumpEvents()) {
+    for (;;) {
+        if (!window.PumpEvents()) break;
+        // Asleep until input, or the time the world wants its next frame at.
+        for (bool woken = first || window.TakeWake() || window.wantsRedraw();;) {
+            double wait = woken ? 0.0 : world.SecondsUntilNextFrame();
+            wait = std::max(wait, lastStart + interval - pace.NowSeconds());
+            if (!(wait > 0.0)) break;
+            if (wait >= 1.0 && pace.NowSeconds() - lastTrim >= 10.0) {
+                GiveBackFreedMemory();
+                lastTrim = pace.NowSeconds();
+            }
+            window.WaitForEvent(wait);
+            if (!window.PumpEvents()) return 0;
+            woken = woken || window.TakeWake();
+        }
+        lastStart = pace.NowSeconds();
         engine::ui::EventSystem::ProcessFrameInput(world);
         world.Step();
         window.Present(world);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Clock.hpp"
 #include "engine/Input.hpp"
@@ -20,19 +21,20 @@ struct WindowOptions {
     std::filesystem::path assetDir;
 };
 
-// Frame time from the performance counter, each step clamped so a stall
-// (a dragged window, a debugger) does not become one giant frame.
+// Frame time from the performance counter. It runs on through sleeps; the world
+// clamps a stall (a dragged window, a debugger) and counts a sleep in full.
 class FrameClock final : public engine::IClockSource {
 public:
-    static constexpr double kMaxStep = 0.1;
     double NowSeconds() override;
 
 private:
-    Uint64 mLast = 0;
-    double mNow = 0.0;
+    Uint64 mStart = 0;
 };
 
-// A resizable, high-DPI window with a vsynced renderer.
+// A resizable, high-DPI window. The renderer is the GPU's, vsynced, unless GL
+// would only be rasterised on the CPU (no direct rendering, as under Xvfb):
+// then SDL's software renderer, whose kept layer redraws only what changed, is
+// far cheaper. SDL_RENDER_DRIVER still chooses when set.
 class SdlWindow {
 public:
     // Null with the reason when no window can be opened (no display).
@@ -42,11 +44,26 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     UiRenderer& ui() { return *mUi; }
+    SDL_Window* handle() const { return mWindow; }
+    SDL_Renderer* renderer() const { return mRenderer; }
     // Window events into engine::Input; false once the player closed the window.
     bool PumpEvents();
-    // Draws the tree at the render resolution the game asked for and shows it.
-    void Present(const engine::World& world);
+    // True once since the last call when an event wants a frame (input, a resize,
+    // the window shown again); pointer moves with no button held do not.
+    bool TakeWake() { return std::exchange(mWake, false); }
+    // Sleeps until an event arrives or the seconds have passed.
+    void WaitForEvent(double seconds);
+    // Draws the tree at the render resolution the game asked for and shows it,
+    // unless nothing on screen changed (then the window keeps its last frame).
+    // True when a frame was shown.
+    bool Present(const engine::World& world);
     void DrawableSize(int& width, int& height) const;
+    bool vsync() const { return mVsync; }
+    // Frames shown since the window opened.
+    long long presentedFrames() const { return mPresented; }
+    // A frame showed something moving drawn roughly; the next one should be drawn.
+    bool wantsRedraw() const { return mRedraw; }
+    const char* rendererName() const { return mRendererName.c_str(); }
 
 private:
     SdlWindow() = default;
@@ -61,7 +78,18 @@ private:
     std::unique_ptr<UiRenderer> mUi;
     SDL_FingerID mFinger = 0;
     bool mFingerDown = false;
+    bool mWake = false;
+    bool mOutputLost = true;  // the window no longer shows the last frame drawn
+    bool mRedraw = false;
+    bool mVsync = false;
+    long long mPresented = 0;
+    std::string mRendererName;
 };
+
+// How much of the window's drawable the picture is drawn at: the letterboxed
+// picture is rendered at no more pixels than the render resolution gives it and
+// scaled up evenly, so it keeps its aspect at any window size. 1 draws directly.
+float RenderShare(int drawableWidth, int drawableHeight, int renderWidth, int renderHeight);
 
 // True when a window could be shown; otherwise why not.
 bool DisplayAvailable(std::string& why);

@@ -25,6 +25,8 @@ public:
     virtual TextImage Draw(SDL_Renderer* renderer, const std::string& utf8, const engine::TextStyle& style,
                            int maxWidthPx) = 0;
     virtual void ClearCache() = 0;
+    // A frame on this renderer has been drawn: images it did not use may go.
+    virtual void EndFrame(SDL_Renderer* /*renderer*/) {}
 };
 
 }  // namespace platform::sdl

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/ScreenKit.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "Canvas.hpp"
 #include "Generators.hpp"
 #include "Hash.hpp"

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/BlockCell.hpp"
+#include "core/Deal.hpp"
 #include "core/GamePlayManager.hpp"
 #include "engine/Random.hpp"
 #include "tests/support/CoreFixture.hpp"
@@ -77,7 +78,7 @@ TEST(DealPool, TripleIdsForEveryKindOfTypeNumber) {
     for (auto c : cases) {
         Pool expected;
         for (int copy = 0; copy < 3; ++copy) expected.insert(expected.end(), c.triples.begin(), c.triples.end());
-        EXPECT_EQ(GamePlayManager::BuildIdPool(c.cells, c.types), expected) << c.cells << " cells, " << c.types;
+        EXPECT_EQ(BuildIdPool(c.cells, c.types), expected) << c.cells << " cells, " << c.types;
     }
 }
 

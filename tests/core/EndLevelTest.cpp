@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/GameRoot.hpp"
@@ -17,6 +18,7 @@
 #include "core/UILossWindow.hpp"
 #include "core/UIPauseWindow.hpp"
 #include "core/UIStar.hpp"
+#include "engine/MemoryPreferenceStore.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -29,6 +31,7 @@
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/UICounter.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
 
@@ -44,12 +47,13 @@ constexpr const char* kWindows = "GameUI/Windows/";
 class EndLevelTest : public testsupport::RootTest {
 protected:
     void Boot(int unlocked = 1) {
-        prefs().SetInt("play", 4);
+        // Through the installed store: a test may install its own.
+        engine::PlayerPrefs::SetInt("play", 4);
         MarkDailyRewardTaken();
-        prefs().SetInt("unlock", unlocked);
+        engine::PlayerPrefs::SetInt("unlock", unlocked);
         // These play the board themselves: a lesson would lie over it.
         for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
-            prefs().SetInt(lesson, 1);
+            engine::PlayerPrefs::SetInt(lesson, 1);
         }
         StartRoot();
         for (int i = 0; i < 900 && !(UIManager::Instance() && UIManager::Instance()->loadingDone()); ++i) Frame();
@@ -68,6 +72,7 @@ protected:
     void Frame(double dt = 1.0 / 60.0) {
         clock.Advance(dt);
         elapsed += dt;
+        EventSystem::ProcessFrameInput(root->world());
         root->world().Step();
     }
     void Seconds(double s) {
@@ -91,7 +96,7 @@ protected:
         ASSERT_EQ(play->CurrentLevel->StarNumber(), stars);
     }
     GUIEndLevel& EndLevel() {
-        return *FindPath(root->world(), std::string(kWindows) + GUIManager::kEndLevel)->GetComponent<GUIEndLevel>();
+        return *FindPath(root->world(), std::string(kWindows) + "EndLevel")->GetComponent<GUIEndLevel>();
     }
     // Runs until the win window shows its buttons; the real time at which each star filled.
     std::vector<double> WaitForButtons() {
@@ -160,6 +165,39 @@ TEST_F(EndLevelTest, StarsFillHalfASecondApartAndNewStarsArePaidOnceAcrossReplay
     EXPECT_EQ(player.Coin() - start, 15);
 }
 
+TEST_F(EndLevelTest, ATapHurriesTheWinToItsEndAndPaysWhatTheWholeShowWould) {
+    struct Case {
+        int level;
+        int stars;
+        int paid;
+        bool claim;  // the level closes a chest's stretch: only the claim is offered
+    };
+    for (const Case& c : {Case{7, 3, 15, false}, Case{15, 2, 10, true}}) {
+        SCOPED_TRACE(c.level);
+        Boot(c.level);
+        const int before = Player::Instance()->Coin();
+        Win(c.level, c.stars);
+        GUIEndLevel& window = EndLevel();
+        for (int i = 0; i < 60 * 3 && !window.IsOpen(); ++i) Frame();
+        ASSERT_TRUE(window.IsOpen());
+        Seconds(0.4);
+        ASSERT_FALSE(window.finished());
+        ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "EndLevel/Frame"));
+        Frame();
+        EXPECT_TRUE(window.finished()) << "a tap skips to the buttons";
+        for (int s = 0; s < 3; ++s) EXPECT_EQ(window.stars()[static_cast<std::size_t>(s)]->filled(), s < c.stars) << s;
+        EXPECT_EQ(Shown("EndLevel/Frame/Claim"), c.claim);
+        EXPECT_EQ(Shown("EndLevel/Frame/Next"), !c.claim);
+        EXPECT_EQ(Player::Instance()->Coin() - before, c.paid);
+        auto* counter = FindPath(root->world(), "GameUI/Header/Coins")->GetComponent<UICounter>();
+        EXPECT_EQ(counter->currentNumber(), before + c.paid);
+        // Nothing of the skipped show pays again later.
+        Seconds(4.0);
+        EXPECT_EQ(Player::Instance()->Coin() - before, c.paid);
+        root.reset();
+    }
+}
+
 TEST_F(EndLevelTest, ZeroStarsFillNothingAndPayNothing) {
     Boot(3);
     const int before = Player::Instance()->Coin();
@@ -199,7 +237,10 @@ TEST_F(EndLevelTest, NextButtonNamesTheLevelThatBecameCurrentAndLeadsThere) {
     const Case cases[] = {
         {1, 1, Strings::Format("level.name", {"2"}), "", Panels::Game},
         {9, 4, Strings::Format("level.name", {"9"}), "", Panels::Game},
-        {GameRules::kMaxLevel - 1, GameRules::kMaxLevel - 1, Strings::Get("button.see_levels"), Strings::Get("dialog.last_level"),
+        // The last but one leads on to the last; only the last itself has nowhere to go.
+        {GameRules::kMaxLevel - 1, GameRules::kMaxLevel - 1, Strings::Format("level.name", {std::to_string(GameRules::kMaxLevel)}),
+         "", Panels::Game},
+        {GameRules::kMaxLevel, GameRules::kMaxLevel, Strings::Get("button.see_levels"), Strings::Get("dialog.last_level"),
          Panels::StageMenu},
     };
     for (const Case& c : cases) {
@@ -313,7 +354,7 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     }));
     EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 7u);
 
-    auto& loss = *FindPath(root->world(), std::string(kWindows) + GUIManager::kLossWindow)->GetComponent<UILossWindow>();
+    auto& loss = *FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>();
     loss.LastChance();
     EXPECT_EQ(play->GameState(), StateOfGame::Game);
     EXPECT_FALSE(loss.IsOpen());
@@ -323,6 +364,35 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
 
     // A late video after the player moved on changes nothing.
     loss.LastChance();
+    EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 4u);
+}
+
+TEST_F(EndLevelTest, TheHeaderTakesNoTapWhileTheLossWindowIsOpen) {
+    Boot(30);
+    Start(30);
+    FillTheDeck(*play);
+    ASSERT_EQ(play->GameState(), StateOfGame::Loss);
+    for (int i = 0; i < 60 * 3 && !Shown("LossWindow"); ++i) Frame();
+    ASSERT_TRUE(Shown("LossWindow"));
+
+    // Pause, then go on: a lost level must not come back into play with its full deck.
+    EventSystem::TapPath(root->world(), "GameUI/Header/Pause");
+    Frame();
+    EXPECT_EQ(play->GameState(), StateOfGame::Loss);
+    EXPECT_FALSE(Shown("PauseWindow"));
+    EventSystem::TapPath(root->world(), std::string(kWindows) + "PauseWindow/Frame/BackToGame");
+    EXPECT_EQ(play->GameState(), StateOfGame::Loss);
+    for (const char* button : {"Market", "NoAds"}) {
+        EventSystem::TapPath(root->world(), std::string("GameUI/Header/") + button);
+    }
+    Frame();
+    EXPECT_FALSE(Shown("ShopWindow"));
+    EXPECT_FALSE(Shown("NoAdsWindow"));
+    EXPECT_TRUE(Shown("LossWindow"));
+
+    // The second chance is still there to take.
+    FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>()->LastChance();
+    EXPECT_EQ(play->GameState(), StateOfGame::Game);
     EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 4u);
 }
 
@@ -360,27 +430,44 @@ TEST_F(EndLevelTest, PauseHomeResumesBeforeTheMenuOpensAndTheSwitchesChangeTheSe
     ASSERT_EQ(events, (std::vector<std::string>{"state Game", "panel Menu"}));
 }
 
-TEST_F(EndLevelTest, AStarCoinEffectCutShortStillPaysItsCoinsOnce) {
-    Boot(1);
+// Only what was committed outlives a kill: the store a killed game leaves behind.
+class CommittedStore : public engine::MemoryPreferenceStore {
+public:
+    std::map<std::string, int> committed;
+
+protected:
+    bool Commit(const std::vector<engine::PrefChange>& changes) override {
+        for (const auto& change : changes) {
+            if (change.value && std::holds_alternative<int>(*change.value)) {
+                committed[change.key] = std::get<int>(*change.value);
+            } else {
+                committed.erase(change.key);
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(EndLevelTest, NewStarsArePaidInTheSaveThatRecordsThemAndTheFlyInsOnlyShowThem) {
+    auto owned = std::make_unique<CommittedStore>();
+    CommittedStore& store = *owned;
+    engine::PlayerPrefs::Install(std::move(owned));
+    Boot(7);
     Player& player = *Player::Instance();
     const int before = player.Coin();
-    StarCoin* coin = FxManager::Instance()->GenerateStarCoin(5, {0, 0});
-    ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(coin->amount(), 5);
-    coin->gameObject().SetActive(false);
-    EXPECT_EQ(player.Coin() - before, 5);
-    Seconds(1.5);
-    EXPECT_EQ(player.Coin() - before, 5);
-
-    // One left to play pays at its claim moment, before it is gone.
-    StarCoin* second = FxManager::Instance()->GenerateStarCoin(5, {0, 0});
-    Seconds(0.3);
-    EXPECT_EQ(player.Coin() - before, 5);
-    Seconds(0.3);
-    EXPECT_EQ(player.Coin() - before, 10);
-    EXPECT_TRUE(second->gameObject().activeSelf());
+    Win(7, 2);
+    // Killed a second after the last tap: the win window is still filling its stars.
     Seconds(1.0);
-    EXPECT_EQ(player.Coin() - before, 10);
+    EXPECT_EQ(store.committed["StarOfLevel6"], 2);
+    EXPECT_EQ(store.committed["ClaimedStarOfLevel6"], 2);
+    EXPECT_EQ(store.committed["coin"], before + 10);
+
+    // Left to run, the fly-ins pay nothing more, and the header ends on the total.
+    WaitForButtons();
+    Seconds(2.0);
+    EXPECT_EQ(player.Coin(), before + 10);
+    auto* counter = FindPath(root->world(), "GameUI/Header/Coins")->GetComponent<UICounter>();
+    EXPECT_EQ(counter->currentNumber(), before + 10);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include "app/GameRoot.hpp"
 #include "core/GameRules.hpp"
 #include "core/LevelCatalogue.hpp"
+#include "tests/support/GameProcess.hpp"
 
 namespace {
 
@@ -113,6 +114,79 @@ TEST(LevelCatalogue, RefusesFilesWithoutLevels) {
     EXPECT_NE(missing.error.find("cannot be read"), std::string::npos);
 }
 
+// What an editor or a merge may leave in the file is refused with its reason,
+// never read as something else: a mark before the text, a key given twice
+// (a JSON library keeps the last silently), a row no float holds exactly.
+TEST(LevelCatalogue, RefusesAMarkDuplicateKeysAndRowsBeyondAnyGrid) {
+    const std::string good = R"({"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]]})";
+    struct Case {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"\xEF\xBB\xBF{\"levels\": [" + good + "]}", "starts with a byte-order mark"},
+        {R"({"levels": [)" + good + "], \"levels\": [" + good + "]}", "gives the key \"levels\" twice"},
+        {R"({"generator": {"seed": 1, "seed": 2}, "levels": [)" + good + "]}",
+         "gives the key \"seed\" twice in one object (in \"generator\")"},
+        {R"({"levels": [)" + good + R"(, {"types": 1, "types": 2, "cells": [[0,1,1],[0,1,2],[0,1,3]]}]})",
+         "level 2 is refused: it gives the key \"types\" twice"},
+        {R"({"levels": [)" + good + R"(, {"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]], "cells": [[0,1,1],[0,1,2],[0,1,3]]}]})",
+         "level 2 is refused: it gives the key \"cells\" twice"},
+        {R"({"levels": [)" + good + R"(, {"types": 1, "knobs": {"a": 1, "a": 1}, "cells": [[0,1,1],[0,1,2],[0,1,3]]}]})",
+         "level 2 is refused: it gives the key \"a\" twice"},
+        {R"({"levels": [)" + good + R"(, {"types": 1, "cells": [[0,1,1],[0,1,2],[0,2147483647,3]]}]})",
+         "level 2 is refused: cell 3 (sheet 0, row 2147483647, column 3) lies outside every grid"},
+        {R"({"levels": [)" + good + R"(, {"types": 1, "cells": [[0,1,1],[0,1,2],[1,1,-2147483648]]}]})",
+         "level 2 is refused: cell 3 (sheet 1, row 1, column -2147483648) lies outside every grid"},
+        {R"({"levels": [)" + good + R"(, {"types": 1, "cells": [[0,1,1],[0,1,2],[0,16777217,1]]}]})",
+         "level 2 is refused: cell 3 (sheet 0, row 16777217, column 1) lies outside every grid"},
+    };
+    for (const auto& c : cases) {
+        auto result = LevelCatalogue::Parse(c.text, Rules());
+        EXPECT_TRUE(result.levels.empty()) << c.text;
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << c.text << " -> " << result.error;
+    }
+}
+
+// A level made in code may hold any float; its check converts none that an int cannot hold.
+TEST(LevelCatalogue, ValidatesAnyCoordinateAMadeLevelHolds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<engine::Vector2, const char*> cases[] = {
+        {{3e9f, 1}, "cell (sheet 0, row 3e+09, column 1) lies outside the 9 x 9 grid"},
+        {{1, -3e9f}, "lies outside the 9 x 9 grid"},
+        {{nan, 1}, "lies outside the 9 x 9 grid"},
+        {{1, std::numeric_limits<float>::infinity()}, "lies outside the 9 x 9 grid"},
+        {{2.5f, 1}, "cell (sheet 0, row 2.5, column 1) is not on a whole row and column"},
+    };
+    for (const auto& [pos, message] : cases) {
+        NormalLevel level;
+        level.TypeNumber = 1;
+        level.Cells = {CellData{0, {1, 1}, true}, CellData{0, {1, 2}, true}, CellData{0, pos, true}};
+        const std::string problem = LevelCatalogue::Validate(level, Rules());
+        EXPECT_NE(problem.find(message), std::string::npos) << pos.x << "," << pos.y << " -> " << problem;
+    }
+}
+
+// The progression counts a fixed number of levels; a longer file is refused
+// as soon as it runs past them, not read whole first.
+TEST(LevelCatalogue, RefusesMoreLevelsThanTheGameHas) {
+    const std::string level = R"({"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]]})";
+    auto file = [&](int count) {
+        std::string text = R"({"levels": [)";
+        for (int i = 0; i < count; ++i) text += (i ? "," : "") + level;
+        return text + "]}";
+    };
+    LevelCatalogue::Rules rules;
+    EXPECT_EQ(rules.MaxLevels, 2120);
+    EXPECT_TRUE(LevelCatalogue::Parse(file(2120), rules).ok());
+    auto over = LevelCatalogue::Parse(file(2121), rules);
+    EXPECT_TRUE(over.levels.empty());
+    EXPECT_NE(over.error.find("lists more than 2120 levels, the most the game has"), std::string::npos) << over.error;
+    // Stops at the limit: what follows it is not even read.
+    rules.MaxLevels = 2;
+    auto early = LevelCatalogue::Parse(file(3).substr(0, file(3).size() - 2) + ", garbage", rules);
+    EXPECT_NE(early.error.find("lists more than 2 levels"), std::string::npos) << early.error;
+}
+
 TEST(LevelCatalogue, TheShippedLevelsAreAccepted) {
     auto result = LevelCatalogue::LoadFile(GameRoot::DefaultContentDirectory() / "levels" / "main.json",
                                            {GameRules::kColoumNumber, GameRules::kTileFacesPerSet});
@@ -127,15 +201,11 @@ TEST(LevelCatalogue, TheGameRefusesToStartOnABrokenLayout) {
     std::filesystem::create_directories(dir / "levels");
     std::ofstream(dir / "levels" / "main.json")
         << R"({"levels": [{"types": 1, "cells": [[0,1,1],[0,1,2],[0,1,3]]}, {"types": 1, "cells": [[0,1,1]]}]})";
-    std::string game = std::string(DORANIK_TEST_BINARY_DIR) + "/../doranik";
-    std::string out = (dir / "out.txt").string();
-    std::string command = game + " --frames 1 --data-dir " + (dir / "data").string() + " --content-dir " +
-                          dir.string() + " >" + out + " 2>&1";
-    int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto run = testsupport::RunGame("", "--frames 1 --data-dir " + (dir / "data").string() + " --content-dir " +
+                                                  dir.string());
     std::filesystem::remove_all(dir);
-    EXPECT_NE(status, 0);
+    const std::string& text = run.output;
+    EXPECT_EQ(run.exitCode, 1) << text;
     EXPECT_NE(text.find("level 2 is refused: its 1 cells are not a multiple of 3"), std::string::npos) << text;
     EXPECT_EQ(text.find("ran 1 frames"), std::string::npos) << text;
 }

@@ -84,26 +84,59 @@ TEST(LevelRecord, IsCorrectRulesAndSheetGroups) {
     EXPECT_EQ(sheets[1][1].Pos, (engine::Vector2{2, 1}));  // layout order inside a sheet
 }
 
-TEST_F(LevelTest, StarsLoadClampedByListIndexAndSaveEveryLevel) {
+TEST_F(LevelTest, StarsLoadClampedByListIndexAndOnlyPlayedLevelsOwnKeys) {
     prefs().SetInt("StarOfLevel0", 7);
     prefs().SetInt("ClaimedStarOfLevel0", 2);
     prefs().SetInt("StarOfLevel1", -2);
     prefs().SetInt("StarOfLevel11", 1);
+    // What earlier builds wrote for every level, played or not.
+    prefs().SetInt("StarOfLevel6", 0);
+    prefs().SetInt("ClaimedStarOfLevel6", 0);
     store->LoadDatas();
     EXPECT_EQ(levels->CrossLevels[0]->StarNumber(), 3);
     EXPECT_EQ(levels->CrossLevels[0]->ClaimedStarNumber(), 2);
     EXPECT_EQ(levels->CrossLevels[1]->StarNumber(), 0);
     EXPECT_EQ(levels->CrossLevels[11]->StarNumber(), 1);
     EXPECT_EQ(levels->CrossLevels[11]->LevelNumber, 12);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"StarOfLevel0\" was 7")) << "a clamped value is logged";
 
     levels->CrossLevels[4]->SetStarCount(2);
     levels->Save();
     EXPECT_EQ(prefs().GetInt("StarOfLevel4", -1), 2);
     EXPECT_EQ(prefs().GetInt("StarOfLevel0", -1), 3);
-    EXPECT_EQ(prefs().GetInt("ClaimedStarOfLevel11", -1), 0);  // locked levels are written too
+    EXPECT_EQ(prefs().GetInt("StarOfLevel11", -1), 1);
+    EXPECT_FALSE(prefs().HasKey("ClaimedStarOfLevel11")) << "nothing cashed, nothing written";
+    for (int i : {1, 6, 7, 10}) {
+        EXPECT_FALSE(prefs().HasKey("StarOfLevel" + std::to_string(i))) << i;
+        EXPECT_FALSE(prefs().HasKey("ClaimedStarOfLevel" + std::to_string(i))) << i;
+    }
     // Earned stars count, cashed or not.
     EXPECT_EQ(levels->ClaimedStars(), 3 + 2 + 1);
     EXPECT_EQ(levels->AvailableStars(), 36);
+}
+
+// A full catalogue with three levels played: the save pass writes their keys
+// and no others (every level wrote two keys before, 4,240 for the main list).
+class FullCatalogueTest : public CoreTest {
+protected:
+    FullCatalogueTest() : CoreTest(GameRules::kMaxLevel) {}
+};
+
+TEST_F(FullCatalogueTest, ASavePassWritesOnlyThePlayedLevels) {
+    store->LoadDatas();
+    const std::size_t keysBefore = prefs().KeyCount();
+    for (int i : {0, 1, 2}) {
+        levels->CrossLevels[static_cast<std::size_t>(i)]->SetStarCount(3 - i);
+        levels->CrossLevels[static_cast<std::size_t>(i)]->ConvertStarToCoin(3 - i);
+    }
+    store->SaveDatas();
+    std::size_t levelKeys = 0;
+    for (int i = 0; i < GameRules::kMaxLevel; ++i) {
+        levelKeys += prefs().HasKey("StarOfLevel" + std::to_string(i));
+        levelKeys += prefs().HasKey("ClaimedStarOfLevel" + std::to_string(i));
+    }
+    EXPECT_EQ(levelKeys, 6u);
+    EXPECT_LT(prefs().KeyCount(), keysBefore + 40) << "the save pass wrote keys for unplayed levels";
 }
 
 TEST_F(LevelTest, GameStartMakesTheUnlockedLevelCurrent) {

@@ -80,8 +80,12 @@ TEST(PerkDataFile, AFaultyFileIsRefusedWithItsReason) {
          "unlock level"},
         {file(entry("Hint", R"("cost": 1, "duration": 1)"), entry("Shuffle", ok), entry("Undo", ok)), "lacks \"unlockLevel\""},
         {file(entry("Hint", ok + R"(, "colour": 3)"), entry("Shuffle", ok), entry("Undo", ok)), "unknown field \"colour\""},
-        {file(entry("Hint", ok + R"(, "cost": 2)"), entry("Shuffle", ok), entry("Undo", ok)), "twice"},
-        {file(entry("Hint", ok), entry("Shuffle", ok), entry("Undo", ok)) + " x", "text after"},
+        {file(entry("Hint", ok + R"(, "cost": 2)"), entry("Shuffle", ok), entry("Undo", ok)), "\"cost\" is given twice in perks[0]"},
+        {file(entry("Hint", ok), entry("Shuffle", ok), entry("Undo", ok)) + " x", "not valid JSON"},
+        {"\xEF\xBB\xBF" + file(entry("Hint", ok), entry("Shuffle", ok), entry("Undo", ok)), "byte-order mark"},
+        {file(entry("Hint", R"("cost": 60.0, "duration": 1, "unlockLevel": 1)"), entry("Shuffle", ok), entry("Undo", ok)),
+         "whole number"},
+        {R"({"perks": [], "perks": []})", "\"perks\" is given twice in the top-level object"},
     };
     for (const Case& c : cases) {
         std::vector<PerkData> out;

@@ -216,7 +216,7 @@ TEST_F(PerkTest, ChargesLoadSaveAndAnnounce) {
     store->LoadDatas();
     EXPECT_EQ(undo->ChargeCount(), 4);
     EXPECT_EQ(hint->ChargeCount(), 0);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "saved Hint charges -3 are negative"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "saved value of \"Hint\" was -3"));
     EXPECT_EQ(shuffle->ChargeCount(), 0);
     EXPECT_TRUE(perks->IsAnyPerkAvailable());
     EXPECT_NE(DataOf(PerksType::Undo).mEncryptChargeCount, 4);  // masked in memory

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/screens/TutorialScreen.hpp"
 #include "core/Tutorial.hpp"
 #include "core/TutorialGameplay.hpp"
 #include "core/TutorialManager.hpp"
@@ -11,6 +10,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "tests/support/CoreFixture.hpp"
+#include "ui/ScreenLoader.hpp"
 
 using engine::ui::EventSystem;
 using engine::ui::FindPath;
@@ -26,7 +26,7 @@ protected:
         saved = &world().CreateObject("TutorialSaveManager").AddComponent<TutorialSaveManager>();
         saved->Load();
         auto& canvas = engine::ui::CreateCanvas(world(), "GameUI");
-        manager = &screens::BuildTutorials(world(), canvas);
+        manager = screens::BuildWith<TutorialManager>(world(), "Tutorials", &canvas);
         Step();
         howToPlay = FindPath(world(), kHowToPlay)->GetComponent<TutorialGameplay>();
     }

@@ -5,6 +5,7 @@
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
+#include "tests/support/Waits.hpp"
 #include "tests/support/WorldFixture.hpp"
 
 using namespace engine;
@@ -48,14 +49,8 @@ TEST_F(RoutineTest, StartsEagerlyAndResumesOncePerFrame) {
     EXPECT_EQ(host().RunningRoutineCount(), 0u);
 }
 
-Routine WaitGame(bool& done, double seconds) {
-    co_await WaitForSeconds(seconds);
-    done = true;
-}
-Routine WaitReal(bool& done, double seconds) {
-    co_await WaitForSecondsRealtime(seconds);
-    done = true;
-}
+using testsupport::WaitGame;
+using testsupport::WaitReal;
 
 TEST_F(RoutineTest, GameTimeWaitsFreezeAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
     bool gameDone = false, realDone = false;
@@ -263,6 +258,35 @@ TEST_F(RoutineTest, RoutinesResumeInTheOrderTheyStarted) {
     for (const char* tag : {"a", "b", "c", "d"}) host().StartRoutine(tagged(order, tag));
     Step();
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// Two worlds side by side (tests, tools): whichever was made or stepped last
+// is current, yet a behaviour's routine runs on its own world's clock and
+// frames, and outlives the other world.
+TEST_F(RoutineTest, ARoutineRunsInItsOwnersWorldWhicheverWorldIsCurrent) {
+    Host& mine = host();
+    StepSeconds(10.0);
+    bool waited = false;
+    engine::ManualClockSource otherClock;
+    engine::ManualWallClock otherWall;
+    {
+        World other(otherClock, otherWall);  // current from here on
+        mine.StartRoutine(WaitGame(waited, 0.5));
+        mine.StartRoutine(Parent(trace, 2));
+        EXPECT_EQ(other.scheduler().LiveCount(), 0u);
+        for (int i = 0; i < 120; ++i) {
+            otherClock.Advance(1.0 / 60.0);
+            other.Step();
+        }
+        EXPECT_FALSE(waited) << "the other world's time moved it";
+        EXPECT_EQ(trace.size(), 2u) << "the other world's frames moved it";
+    }
+    StepSeconds(0.4);
+    EXPECT_FALSE(waited) << "half a second of its own world's time, not of the other's";
+    EXPECT_EQ(trace.back(), "parent after child") << "the awaited child came along";
+    StepSeconds(0.2);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(mine.RunningRoutineCount(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <optional>
@@ -63,15 +65,53 @@ TEST_F(DataStoreTest, BoolsAndDefaults) {
     EXPECT_FALSE(prefs().HasKey("absent")) << "loading never writes";
 }
 
-TEST_F(DataStoreTest, UnsupportedKindsAreIgnoredSilently) {
-    prefs().SetInt("kept", 5);
-    DataStore::Save("kept", Unsupported{9});
-    DataStore::Save("kept", 3.0);  // a double is not a float
-    DataStore::Save("kept", static_cast<short>(7));
-    EXPECT_EQ(prefs().GetInt("kept"), 5);
-    Unsupported loaded = DataStore::Load("kept", Unsupported{9});
-    EXPECT_EQ(loaded.x, 0) << "an empty result";
-    EXPECT_TRUE(log.lines().empty());
+// Times are whole epoch seconds; dropped on the way to the store they would
+// lose every saved time of the daily features.
+TEST_F(DataStoreTest, SixtyFourBitIntegersKeepEveryBit) {
+    const std::int64_t times[] = {0, 1'774'094'400, std::int64_t{1} << 40, -1, INT64_MAX, INT64_MIN};
+    int i = 0;
+    for (std::int64_t t : times) DataStore::Save("time" + std::to_string(i++), t);
+    DataStore::Save("long", 7L);
+    DataStore::Save("longlong", 8LL);
+    i = 0;
+    for (std::int64_t t : times) {
+        const std::string key = "time" + std::to_string(i++);
+        EXPECT_EQ(prefs().TypeOf(key), PrefType::Int64) << key;
+        EXPECT_EQ(DataStore::Load(key, std::int64_t{-5}), t) << key;
+    }
+    EXPECT_EQ(DataStore::Load("long", 0L), 7L);
+    EXPECT_EQ(DataStore::Load("longlong", 0LL), 8LL);
+    EXPECT_EQ(DataStore::Load("absent", std::int64_t{1'700'000'000}), 1'700'000'000);
+    // A time an older build kept as an int still reads; a 64-bit value too large for an int does not pass as one.
+    prefs().SetInt("oldTime", 1'600'000'000);
+    EXPECT_EQ(DataStore::Load("oldTime", std::int64_t{0}), 1'600'000'000);
+    EXPECT_EQ(DataStore::Load("time2", 3), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"time2\""));
+    DataStore::Save("times", std::vector<std::int64_t>{INT64_MAX, 5});
+    EXPECT_EQ(DataStore::Load("times", std::vector<std::int64_t>{0, 0}), (std::vector<std::int64_t>{INT64_MAX, 5}));
+}
+
+// The compiler refuses what the store cannot hold (a CTest compiles a Save of
+// a double and expects the refusal); what it can hold passes the same gate.
+static_assert(StorableValue<int> && StorableValue<std::int64_t> && StorableValue<long long> &&
+              StorableValue<float> && StorableValue<bool> && StorableValue<Fruit> && StorableValue<std::string> &&
+              StorableValue<const char*> && StorableValue<std::optional<int>> && StorableValue<DataValue> &&
+              StorableValue<std::vector<bool>> && StorableValue<std::array<Fruit, 2>>);
+static_assert(!StorableValue<double> && !StorableValue<unsigned> && !StorableValue<short> &&
+              !StorableValue<std::uint64_t> && !StorableValue<Unsupported> && !StorableValue<std::vector<double>> &&
+              !StorableValue<std::optional<Unsupported>>);
+enum class Wide : std::int64_t { Big = std::int64_t{1} << 40 };
+static_assert(!StorableValue<Wide>, "an enum kept as an int must fit one");
+
+TEST_F(DataStoreTest, AbsentDefaultsAreNotWritten) {
+    prefs().SetInt("StarOfLevel3", 2);
+    DataStore::SaveUnlessDefault("StarOfLevel3", 0, 0);
+    DataStore::SaveUnlessDefault("StarOfLevel4", 0, 0);
+    DataStore::SaveUnlessDefault("StarOfLevel5", 1, 0);
+    EXPECT_FALSE(prefs().HasKey("StarOfLevel3")) << "a stored default is removed: absent reads the same";
+    EXPECT_FALSE(prefs().HasKey("StarOfLevel4"));
+    EXPECT_EQ(prefs().GetInt("StarOfLevel5"), 1);
+    EXPECT_EQ(DataStore::Load("StarOfLevel3", 0), 0);
 }
 
 TEST_F(DataStoreTest, MissingValuesAreLoggedExactlyAndNotWritten) {

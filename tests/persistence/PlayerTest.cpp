@@ -8,6 +8,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/SecureValue.hpp"
+#include "persistence/StoredValueRules.hpp"
 #include "persistence/Setting.hpp"
 #include "tests/support/WorldFixture.hpp"
 
@@ -66,11 +67,18 @@ TEST_F(PlayerTest, CoinEventsCarryNewThenOldBalance) {
                         {30, 0, false, 30}, {50, 30, true, 50}, {5, 50, false, 5}}));
 }
 
-TEST_F(PlayerTest, BalanceSaturatesInsteadOfOverflowing) {
+TEST_F(PlayerTest, BalanceStopsAtTheMostASavedBalanceHolds) {
     Player& player = MakePlayer();
+    player.SetCoin(StoredValueRules::kMaxCoin - 5);
+    player.AddCoin(100, false);
+    EXPECT_EQ(player.Coin(), StoredValueRules::kMaxCoin);
     player.SetCoin(INT_MAX - 5);
     player.AddCoin(100, false);
-    EXPECT_EQ(player.Coin(), INT_MAX);
+    EXPECT_EQ(player.Coin(), StoredValueRules::kMaxCoin);
+    player.Save();
+    Player reloaded;
+    reloaded.Load();
+    EXPECT_EQ(reloaded.Coin(), StoredValueRules::kMaxCoin) << "what was earned loads back as it was";
 }
 
 TEST_F(PlayerTest, UnlockKeepsTheHighestButAnnouncesWhatWasAsked) {
@@ -94,8 +102,10 @@ TEST_F(PlayerTest, LoadRepairsDamagedValues) {
         int coin;
         int unlock;
     };
-    for (Case c : {Case{-50, 0, 50, 1}, Case{INT_MIN, -7, INT_MAX, 1}, Case{10, 99999, 10, GameRules::kMaxLevel},
-                   Case{7, 12, 7, 12}}) {
+    // A negative balance is none: as its absolute value it turned -2147483648
+    // into the largest balance there is.
+    for (Case c : {Case{-50, 0, 0, 1}, Case{-500, 1, 0, 1}, Case{INT_MIN, -7, 0, 1},
+                   Case{INT_MAX, 99999, StoredValueRules::kMaxCoin, GameRules::kMaxLevel}, Case{7, 12, 7, 12}}) {
         prefs().SetInt("coin", c.storedCoin);
         prefs().SetInt("unlock", c.storedUnlock);
         Player player;

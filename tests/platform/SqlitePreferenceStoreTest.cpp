@@ -1,4 +1,5 @@
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
+#include "platform/sqlite/StorePageReader.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "engine/Log.hpp"
+#include "tests/platform/StoreTestSupport.hpp"
+#include "tests/support/WorldFixture.hpp"
 
 namespace {
 
@@ -33,115 +36,9 @@ namespace fs = std::filesystem;
 using engine::Log;
 using engine::LogLevel;
 using platform::SqlitePreferenceStore;
+using namespace storetest;
 
-// Every log line written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : mToken(Log::AddSink([this](LogLevel level, std::string_view line) {
-              mLines.emplace_back(level, std::string(line));
-          })) {}
-
-    bool Has(LogLevel level, std::string_view text) const {
-        for (const auto& [lineLevel, line] : mLines) {
-            if (lineLevel == level && line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::pair<LogLevel, std::string>> mLines;
-    Log::SinkToken mToken;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Compares without printing binary files into the failure message.
-::testing::AssertionResult HoldsBytes(const fs::path& path, const std::string& expected) {
-    const std::string actual = ReadBytes(path);
-    if (actual == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << path << " differs: " << actual.size() << " bytes, expected "
-                                         << expected.size();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-fs::path WithSuffix(fs::path path, const std::string& suffix) {
-    path += suffix;
-    return path;
-}
-
-// A second connection to the file, as another tool would open it.
-class RawDb {
-public:
-    explicit RawDb(const fs::path& file) {
-        EXPECT_EQ(sqlite3_open(file.c_str(), &mDb), SQLITE_OK) << file;
-    }
-    ~RawDb() { sqlite3_close(mDb); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    void Exec(const std::string& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << sql << ": " << (error ? error : "");
-        sqlite3_free(error);
-    }
-
-    std::int64_t QueryInt(const std::string& sql) {
-        sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(mDb, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
-        EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW) << sql;
-        std::int64_t value = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        return value;
-    }
-
-private:
-    sqlite3* mDb = nullptr;
-};
-
-class SqlitePreferenceStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = fs::temp_directory_path() / ("doranik-prefs-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(counter++) + "-" + info->name());
-        fs::remove_all(mDir);
-        ASSERT_TRUE(fs::create_directories(mDir));
-        mFile = mDir / "prefs.db";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(mDir, ignored);
-    }
-
-    std::unique_ptr<SqlitePreferenceStore> OpenStore() {
-        auto store = SqlitePreferenceStore::Open(mFile);
-        EXPECT_NE(store, nullptr);
-        return store;
-    }
-
-    std::vector<fs::path> MovedAsideFiles() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(mDir)) {
-            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
-                found.push_back(entry.path());
-            }
-        }
-        return found;
-    }
-
-    fs::path mDir;
-    fs::path mFile;
-};
+class SqlitePreferenceStoreTest : public StoreFileTest {};
 
 std::uint32_t Bits(float value) {
     std::uint32_t bits = 0;
@@ -151,6 +48,7 @@ std::uint32_t Bits(float value) {
 
 void Set(SqlitePreferenceStore& store, const std::string& key, const engine::PrefValue& value) {
     if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+    if (const std::int64_t* wide = std::get_if<std::int64_t>(&value)) store.SetInt64(key, *wide);
     if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
     if (const std::string* text = std::get_if<std::string>(&value)) store.SetString(key, *text);
 }
@@ -158,8 +56,28 @@ void Set(SqlitePreferenceStore& store, const std::string& key, const engine::Pre
 // Reads the key as the type `like` holds.
 engine::PrefValue Get(const SqlitePreferenceStore& store, const std::string& key, const engine::PrefValue& like) {
     if (std::holds_alternative<int>(like)) return store.GetInt(key, -12345);
+    if (std::holds_alternative<std::int64_t>(like)) return store.GetInt64(key, -12345);
     if (std::holds_alternative<float>(like)) return store.GetFloat(key, -12345.0f);
     return store.GetString(key, "missing");
+}
+
+// The page reader, used when SQLite cannot open a file, must read what SQLite
+// reads from every file a kill leaves (the -wal's committed frames, not the
+// ones cut short).
+::testing::AssertionResult PageReaderAgrees(const fs::path& file, const SqlitePreferenceStore& store) {
+    const auto read = platform::StorePageReader::Read(file, platform::StorePageReader::Mode::Tree);
+    if (!read.problem.empty()) return ::testing::AssertionFailure() << "page reader: " << read.problem;
+    if (read.rows.size() != store.KeyCount()) {
+        return ::testing::AssertionFailure() << "page reader read " << read.rows.size() << " keys, SQLite "
+                                             << store.KeyCount();
+    }
+    for (const auto& [key, value] : read.rows) {
+        const engine::PrefValue stored = Get(store, key, value);
+        const float* f = std::get_if<float>(&value);
+        const bool bothNaN = f && std::isnan(*f) && std::isnan(std::get<float>(stored));
+        if (stored != value && !bothNaN) return ::testing::AssertionFailure() << "page reader differs at " << key;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 TEST_F(SqlitePreferenceStoreTest, RoundTripsEveryTypeAndDeletionAcrossReopen) {
@@ -191,6 +109,7 @@ TEST_F(SqlitePreferenceStoreTest, RoundTripsEveryTypeAndDeletionAcrossReopen) {
     constexpr int kBulk = 260;
     auto bulkKey = [](int i) { return std::string("bulk.") += std::to_string(i); };
     auto bulkValue = [](int i) -> engine::PrefValue {
+        if (i % 4 == 3) return (std::int64_t{i} << 33) + 1;
         if (i % 3 == 0) return -i;
         if (i % 3 == 1) return static_cast<float>(i) / 7.0f;
         return std::string(static_cast<std::size_t>(i), 'b');
@@ -222,6 +141,8 @@ TEST_F(SqlitePreferenceStoreTest, RoundTripsEveryTypeAndDeletionAcrossReopen) {
         EXPECT_TRUE(std::isnan(store->GetFloat("float.nan", 1.0f)));
         for (const auto& [key, value] : strings) EXPECT_EQ(store->GetString(key, "default"), value) << key;
         for (int i = 0; i < kBulk; ++i) EXPECT_EQ(Get(*store, bulkKey(i), bulkValue(i)), bulkValue(i)) << i;
+        // Overflow chains of the long string, odd keys, every type.
+        EXPECT_TRUE(PageReaderAgrees(mFile, *store));
 
         for (int i = 0; i < kBulk; i += 2) store->DeleteKey(bulkKey(i));
         store->DeleteKey("doomed");
@@ -286,9 +207,9 @@ TEST_F(SqlitePreferenceStoreTest, StringUnderAnIntKeyReadsTheDefaultWithAWarning
     }
     auto store = OpenStore();
     ASSERT_TRUE(store);
-    LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(store->GetInt("volume", 7), 7);
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "\"volume\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"volume\""));
     EXPECT_EQ(store->GetString("volume"), "loud");
 }
 
@@ -325,7 +246,7 @@ TEST_F(SqlitePreferenceStoreTest, SkipsRowsThatDoNotHoldTheirTypeWithAWarning) {
         }
     }
 
-    LogCapture log;
+    testsupport::LogCapture log;
     auto store = OpenStore();
     ASSERT_TRUE(store);
     EXPECT_TRUE(store->MovedAsideFile().empty());
@@ -333,7 +254,7 @@ TEST_F(SqlitePreferenceStoreTest, SkipsRowsThatDoNotHoldTheirTypeWithAWarning) {
     EXPECT_EQ(store->KeyCount(), 1u);
     for (const BadRow& row : rows) {
         EXPECT_FALSE(store->HasKey(row.key)) << row.key;
-        EXPECT_TRUE(log.Has(LogLevel::Warning, std::string("\"") + row.key + "\"")) << row.key;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("\"") + row.key + "\"")) << row.key;
     }
 }
 
@@ -350,6 +271,8 @@ struct Companion {
 struct DamageCase {
     const char* name;
     std::vector<Companion> (*make)(const fs::path& file);
+    // Keys the new store holds: none of a file that never was our store.
+    std::size_t keysBack = 0;
 };
 
 std::vector<Companion> MakeGarbage(const fs::path& file) {
@@ -435,7 +358,8 @@ TEST_F(SqlitePreferenceStoreTest, MovesADamagedFileAsideAndStartsFresh) {
     const DamageCase cases[] = {
         {"garbage bytes with companions", MakeGarbage},
         {"truncated header", MakeTruncatedHeader},
-        {"corrupt pages", MakeCorruptPages},
+        // Salvaged page by page, the rest from the last good copy its close left.
+        {"corrupt pages", MakeCorruptPages, 2000},
         {"foreign database", MakeForeignDatabase},
         {"database with a rollback journal", MakeJournalledDatabase},
         {"our id, other table", MakeOurIdOtherTable},
@@ -455,7 +379,7 @@ TEST_F(SqlitePreferenceStoreTest, MovesADamagedFileAsideAndStartsFresh) {
             companionBytes.push_back(ReadBytes(WithSuffix(mFile, companion.suffix)));
         }
 
-        LogCapture log;
+        testsupport::LogCapture log;
         auto store = SqlitePreferenceStore::Open(mFile);
         ASSERT_TRUE(store);
         const fs::path moved = store->MovedAsideFile();
@@ -470,9 +394,14 @@ TEST_F(SqlitePreferenceStoreTest, MovesADamagedFileAsideAndStartsFresh) {
                 EXPECT_TRUE(HoldsBytes(movedCompanion, companionBytes[i]));
             }
         }
-        EXPECT_TRUE(log.Has(LogLevel::Error, moved.filename().string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, moved.filename().string()));
+        const auto condition = store->Condition();
+        ASSERT_TRUE(condition.repair.has_value()) << "the player is to be told";
+        EXPECT_EQ(condition.repair->movedAside, moved);
+        EXPECT_EQ(condition.repair->salvagedKeys + condition.repair->fromLastGoodCopy, damage.keysBack);
+        EXPECT_EQ(condition.saving, engine::PreferenceStoreCondition::Saving::Fine);
 
-        EXPECT_EQ(store->KeyCount(), 0u);
+        EXPECT_EQ(store->KeyCount(), damage.keysBack);
         store->SetInt("fresh", 1);
         ASSERT_TRUE(store->Save());
         store.reset();
@@ -515,15 +444,20 @@ TEST_F(SqlitePreferenceStoreTest, NeverOverwritesAnEarlierMovedAsideFile) {
     }
 }
 
-TEST_F(SqlitePreferenceStoreTest, ReturnsNullWhenNoStoreCanBeCreated) {
+TEST_F(SqlitePreferenceStoreTest, RunsFromMemoryWhenNoStoreCanBeCreated) {
     // A plain file where the folder should be: not even root can create the store there.
     WriteBytes(mDir / "not-a-folder", "x");
-    LogCapture log;
-    EXPECT_EQ(SqlitePreferenceStore::Open(mDir / "not-a-folder" / "save" / "prefs.db"), nullptr);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "not-a-folder"));
+    testsupport::LogCapture log;
+    auto store = SqlitePreferenceStore::Open(mDir / "not-a-folder" / "save" / "prefs.db");
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not-a-folder"));
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::ReadOnly);
+    store->SetInt("coin", 3);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(store->GetInt("coin"), 3) << "the run goes on in memory";
 }
 
-TEST_F(SqlitePreferenceStoreTest, LeavesAFileFromANewerVersionAlone) {
+TEST_F(SqlitePreferenceStoreTest, ReadsAFileFromANewerVersionAndNeverWritesIt) {
     {
         auto store = OpenStore();
         ASSERT_TRUE(store);
@@ -535,9 +469,15 @@ TEST_F(SqlitePreferenceStoreTest, LeavesAFileFromANewerVersionAlone) {
         raw.Exec("PRAGMA user_version = 2");
     }
     const std::string before = ReadBytes(mFile);
-    LogCapture log;
-    EXPECT_EQ(SqlitePreferenceStore::Open(mFile), nullptr);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "newer version"));
+    testsupport::LogCapture log;
+    auto store = SqlitePreferenceStore::Open(mFile);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "newer version"));
+    EXPECT_EQ(store->GetInt("level"), 12) << "what it holds is shown";
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::ReadOnly);
+    store->SetInt("level", 13);
+    EXPECT_FALSE(store->Save());
+    store.reset();
     EXPECT_TRUE(HoldsBytes(mFile, before));
     EXPECT_TRUE(MovedAsideFiles().empty());
 }
@@ -554,16 +494,18 @@ TEST_F(SqlitePreferenceStoreTest, FailedSaveKeepsTheChangesPending) {
     store->SetString("b", "two");
     store->DeleteKey("kept");
     {
-        LogCapture log;
+        testsupport::LogCapture log;
         EXPECT_FALSE(store->Save());
-        EXPECT_TRUE(log.Has(LogLevel::Error, "stay pending"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "saving is tried again"));
     }
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::RetryLater);
     EXPECT_EQ(store->PendingChangeCount(), 3u);
     EXPECT_EQ(raw.QueryInt("SELECT count(*) FROM prefs_away"), 1);
 
     raw.Exec("ALTER TABLE prefs_away RENAME TO prefs");
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(store->PendingChangeCount(), 0u);
+    EXPECT_EQ(store->Condition().saving, engine::PreferenceStoreCondition::Saving::Fine);
     store.reset();
     auto reopened = OpenStore();
     ASSERT_TRUE(reopened);
@@ -711,6 +653,7 @@ TEST_F(SqlitePreferenceStoreTest, WriterKilledAtRandomMomentsLeavesOneCompleteGe
         ASSERT_TRUE(generation == lastReported || generation == lastReported + 1)
             << "stored generation " << generation << ", last reported " << lastReported;
         ASSERT_TRUE(HoldsCompleteGeneration(*store, generation));
+        ASSERT_TRUE(PageReaderAgrees(mFile, *store));
         if (generation > stored) ++runsThatSaved;
         stored = generation;
     }

@@ -87,3 +87,32 @@ TEST_F(BackGroundTest, ForcedTimeOfDayWinsOverTheClockAndTheBackdropFollowsThePa
 }
 
 }  // namespace
+
+namespace {
+
+// Shown across 18:00 and 06:00, the menu turns at the minute itself: the world
+// asks for that frame, so a resting game sleeps until then and not past it.
+TEST_F(BackGroundTest, TheShownMenuTurnsToNightAndBackAtTheHourItWaitedFor) {
+    BuildAt(17, 59);
+    auto& menu = *Node("MenuBackground").GetComponent<MenuBackGround>();
+    ASSERT_FALSE(menu.isNight());
+    for (auto [wait, night] : {std::pair{60.0, true}, std::pair{12.0 * 3600.0, false}}) {
+        // Whatever else wants frames settles first; then only the turn is due.
+        for (int i = 0; i < 600 && world().SecondsUntilNextFrame() < 1.0; ++i) Step();
+        const std::int64_t turn = MenuBackGround::NextTurnAfter(wallClock.LocalEpochSeconds());
+        const double due = static_cast<double>(turn - wallClock.LocalEpochSeconds());
+        EXPECT_LE(due, wait);
+        EXPECT_NEAR(world().SecondsUntilNextFrame(), due, 1e-6);
+        clock.Advance(due - 1.0);
+        wallClock.Advance(static_cast<std::int64_t>(due) - 1);
+        Step(0.0);
+        EXPECT_NE(menu.isNight(), night) << "a second early";
+        clock.Advance(1.0);
+        wallClock.Advance(1);
+        Step(0.0);
+        EXPECT_EQ(menu.isNight(), night);
+        EXPECT_EQ(Node("MenuBackground/NightSky").activeSelf(), night);
+    }
+}
+
+}  // namespace

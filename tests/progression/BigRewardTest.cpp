@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/RewardScreen.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "progression/AchivmentManager.hpp"
 #include "tests/progression/RewardFixture.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 
@@ -25,7 +26,7 @@ protected:
         button.GetComponent<engine::ui::RectTransform>()->Stretch();
         button.AddComponent<engine::ui::Image>();
         button.AddComponent<engine::ui::Button>().AddListener([this] { ++belowTaps; });
-        big = &screens::BuildBigReward(world());
+        big = screens::BuildWith<UIBigReward>(world(), "BigReward");
         Step();
     }
 
@@ -115,7 +116,7 @@ namespace {
 class BigRewardFirstFrame : public RewardTest {};
 
 TEST_F(BigRewardFirstFrame, ARewardQueuedBeforeTheFirstFrameStillFadesIn) {
-    UIBigReward& big = screens::BuildBigReward(world());
+    UIBigReward& big = *screens::BuildWith<UIBigReward>(world(), "BigReward");
     bool shown = false;
     big.ShowReward(Reward(RewardType::Coin, 7), [&] { shown = true; });
     StepSeconds(0.3);
@@ -124,6 +125,20 @@ TEST_F(BigRewardFirstFrame, ARewardQueuedBeforeTheFirstFrameStillFadesIn) {
     StepSeconds(2.5);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(big.Parrent->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BigRewardTest, AClaimedAchievementPhaseShowsItsCoins) {
+    Achivment achivment;
+    AchivmentPhase phase;
+    phase.Reward = 60;
+    AchivmentManager::OnAchivementClaimed.Invoke(achivment, phase);
+    Step();
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(big->CoinText->text, "60");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "progression/Custom.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/UICustomButton.hpp"
 
@@ -64,6 +65,7 @@ TEST_F(CustomTest, BuyableFromItsLevel) {
 TEST_F(CustomTest, BuyPaysAndOwnsOnlyWithEnoughCoins) {
     int changes = 0;
     auto sub = face.OnCustomDataChanged.Subscribe([&] { ++changes; });
+    player->SetUnlockedLevel(16);
     player->SetCoin(250);
     EXPECT_FALSE(face.Buy());
     EXPECT_EQ(player->Coin(), 250);
@@ -113,16 +115,29 @@ TEST_F(CustomTest, ButtonShowsTheItemAndFollowsItsChanges) {
 }
 
 TEST_F(CustomTest, ClickEquipsOnlyOwnedItems) {
+    auto& manager = world().CreateObject("CustomizeManager").AddComponentWith<CustomizeManager>([](CustomizeManager& m) {
+        CustomizeManager::Parsed items;
+        items.faces = {{"faces/fruits/00", 0, 1, 0, false}, {"faces/animals/00", 300, 16, 1, false}};
+        m.SetItems(items);
+    });
+    manager.Load();
+    std::vector<std::pair<Custom*, bool>> equips;
+    auto sub = CustomizeManager::OnCustomeEquiped.Subscribe([&](Custom& c, bool bought) { equips.emplace_back(&c, bought); });
     UICustomButton& button = MakeButton();
     button.On_Click();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "before it got an item"));
-    button.SetItem(&face);
+    BlockFace& animals = *manager.Blocks[1];
+    button.SetItem(&animals);
     button.On_Click();
-    EXPECT_FALSE(log.Contains("not equipped")) << "an item not owned is only selected";
-    face.Unlock();
+    EXPECT_TRUE(equips.empty()) << "an item not owned is only selected";
+    EXPECT_FALSE(animals.IsEquip());
+    animals.Unlock();
     button.On_Click();
-    EXPECT_TRUE(log.Contains("not equipped"));
-    EXPECT_FALSE(face.IsEquip()) << "equipping is the manager's job";
+    ASSERT_EQ(equips.size(), 1u);
+    EXPECT_EQ(equips[0], std::make_pair(static_cast<Custom*>(&animals), false));
+    EXPECT_TRUE(animals.IsEquip());
+    EXPECT_TRUE(button.EquipedLayout->activeSelf());
+    EXPECT_FALSE(manager.Blocks[0]->IsEquip());
 }
 
 }  // namespace

@@ -125,7 +125,6 @@ TEST_F(DailyChallenge, MonthRewardsAtTenTwentyAndAllDaysArePaidOnce) {
     auto& buttonObject = world().CreateObject("Reward");
     buttonObject.AddComponent<engine::ui::Text>();
     auto& button = buttonObject.AddComponent<UIRewardButton>();
-    const int coins = player->Coin();
 
     WinDays(Month::Mehr, 9);
     EXPECT_FALSE(mehr.IsRewardAvailable(0));
@@ -135,6 +134,8 @@ TEST_F(DailyChallenge, MonthRewardsAtTenTwentyAndAllDaysArePaidOnce) {
     EXPECT_FALSE(mehr.IsRewardAvailable(1));
     ASSERT_EQ(mehr.Rewards[0].TypeOfGift, RewardType::Coin);
     button.SetReward(0, &mehr);
+    // A win pays its new stars at once; the month's reward comes on top of them.
+    const int coins = player->Coin();
     button.OnClick();
     button.OnClick();
     EXPECT_EQ(player->Coin(), coins + mehr.Rewards[0].Amount);

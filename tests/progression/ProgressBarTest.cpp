@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/screens/RewardScreen.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -11,6 +10,7 @@
 #include "progression/UILevelChest.hpp"
 #include "tests/progression/RewardFixture.hpp"
 #include "ui/Strings.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIDynamicText.hpp"
 
@@ -24,12 +24,18 @@ namespace {
 class ProgressBarTest : public RewardTest {
 protected:
     ProgressBarTest() {
-        auto& canvas = engine::ui::CreateCanvas(world(), "EndLevel");
-        auto& node = engine::ui::CreateNode(world(), "ProgressBar", &canvas);
-        node.SetActive(false);
-        bar = &screens::BuildProgressBar(world(), node, [this](bool asClaim) { buttons.push_back(asClaim); });
-        big = &screens::BuildBigReward(world());
+        bar = Bar();
+        big = screens::BuildWith<UIBigReward>(world(), "BigReward");
         Step();
+    }
+
+    // The bar as the end window holds it: hidden until shown, its buttons asked for here.
+    GUIProgressBar* Bar() {
+        auto& canvas = engine::ui::CreateCanvas(world(), "EndLevel");
+        auto* built = screens::BuildWith<GUIProgressBar>(world(), "parts/ProgressBar", &canvas);
+        built->gameObject().SetActive(false);
+        built->ShowButtons = [this](bool asClaim) { buttons.push_back(asClaim); };
+        return built;
     }
 
     std::string Count() const { return bar->ProgressText->gameObject().GetComponent<Text>()->text; }
@@ -120,9 +126,7 @@ TEST_F(ProgressBarTest, ALevelPastTheLastChestHidesTheBar) {
     EXPECT_EQ(buttons, std::vector<bool>{false});
     // No chests at all (a refused file): the same.
     Restart({});
-    auto& canvas = engine::ui::CreateCanvas(world(), "EndLevel");
-    bar = &screens::BuildProgressBar(world(), engine::ui::CreateNode(world(), "ProgressBar", &canvas),
-                                     [this](bool asClaim) { buttons.push_back(asClaim); });
+    bar = Bar();
     Step();
     Finish(1);
     EXPECT_FALSE(bar->gameObject().activeSelf());
@@ -132,7 +136,8 @@ TEST_F(ProgressBarTest, ALevelPastTheLastChestHidesTheBar) {
 
 TEST_F(ProgressBarTest, TheMapChestOpensOnceItsLevelIsUnlocked) {
     auto& map = engine::ui::CreateCanvas(world(), "Map");
-    UILevelChest& chest = screens::BuildLevelChest(world(), map, "Chest15", 0, 0);
+    UILevelChest& chest = *screens::BuildWith<UILevelChest>(world(), "parts/LevelChest", &map);
+    chest.gameObject().SetName("Chest15");
     Step();
     chest.Show(&gifts_->GiftsOfStage[0]);
     EXPECT_TRUE(Shown(chest.ClosedChest));

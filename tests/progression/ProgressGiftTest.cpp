@@ -129,7 +129,7 @@ TEST(ProgressGiftFile, ABadFileLeavesNoChestsAndSaysWhy) {
     EXPECT_TRUE(ProgressGiftManager::LoadFile(path).empty());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unknown reward type \"Gold\""));
     EXPECT_TRUE(ProgressGiftManager::LoadFile(dir / "missing.json").empty());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot read"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot be read"));
     std::filesystem::remove_all(dir);
 }
 

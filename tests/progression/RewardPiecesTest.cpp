@@ -3,11 +3,11 @@
 #include <map>
 #include <vector>
 
-#include "app/screens/RewardScreen.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "tests/progression/RewardFixture.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIGiftRewardContent.hpp"
 #include "ui/UIRewardButton.hpp"
@@ -99,7 +99,7 @@ public:
 };
 
 TEST_F(RewardPieces, AMonthRewardIsClaimedOnce) {
-    UIBigReward& big = screens::BuildBigReward(world());
+    UIBigReward& big = *screens::BuildWith<UIBigReward>(world(), "BigReward");
     auto& node = CreateNode(world(), "MonthReward", &canvas);
     CreateNode(world(), "Amount", &node).AddComponent<engine::ui::Text>();
     auto& icon = node.AddComponent<engine::ui::Image>();

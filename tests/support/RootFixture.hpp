@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "app/GameRoot.hpp"
+#include "engine/Input.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "tests/support/WorldFixture.hpp"
 #include "ui/UIManager.hpp"
 
@@ -20,9 +22,16 @@ protected:
         ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
         root->Boot();
     }
+    // One frame as the platform runs it: the input queued since the last one, then the step.
     void Frame(double dt = 1.0 / 60.0) {
         clock.Advance(dt);
+        engine::ui::EventSystem::ProcessFrameInput(root->world());
         root->world().Step();
+    }
+    // The back key (Escape) pressed once and seen in the next frame.
+    void PressBack() {
+        engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+        Frame();
     }
     // Frames until the start-up screen has handed over; false when it never did.
     bool RunStartup(int maxFrames = 600) {

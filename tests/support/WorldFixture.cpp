@@ -14,6 +14,7 @@
 #include "engine/Singleton.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "persistence/DataStore.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 namespace testsupport {
@@ -57,6 +58,12 @@ const Strings::Table& GameStrings() {
     return table;
 }
 
+const std::shared_ptr<ScreenLibrary>& GameScreens() {
+    static const std::shared_ptr<ScreenLibrary> library = ScreenLibrary::FromDirectory(
+        GameRoot::DefaultContentDirectory() / "screens", ScreenLibrary::PicturesIn(DORANIK_ASSET_DIR));
+    return library;
+}
+
 void ResetGlobals() {
     engine::EventRegistry::ClearAll();
     engine::SingletonRegistry::ClearAll();
@@ -68,6 +75,8 @@ void ResetGlobals() {
     engine::Application::Reset();
     // Whatever table the test before installed, screens are built over the game's own texts.
     Strings::Install(GameStrings());
+    // And from the game's own descriptions, read once per run.
+    ScreenLibrary::Install(GameScreens());
 }
 
 WorldTest::WorldTest() {

@@ -11,6 +11,7 @@
 #include "engine/Log.hpp"
 #include "engine/MemoryPreferenceStore.hpp"
 #include "engine/World.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 namespace testsupport {
@@ -73,5 +74,7 @@ private:
 void ResetGlobals();
 // The game's string table, read once per run.
 const Strings::Table& GameStrings();
+// The game's screen descriptions, checked against the build's pictures, read once per run.
+const std::shared_ptr<ScreenLibrary>& GameScreens();
 
 }  // namespace testsupport

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/Utf8.hpp"
 #include "platform/sdl/text/FriBidiTextShaper.hpp"
@@ -213,13 +219,25 @@ TEST_F(TextOrderTest, BadInputGivesASafeLayout) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "font size"));
 }
 
+// ./check installs the Debian fonts before it runs the suite and says so
+// here: a missing one is a failure then, not a skip.
+bool SystemFontsRequired() {
+    const char* required = std::getenv("DORANIK_REQUIRE_SYSTEM_FONTS");
+    return required && std::string_view(required) == "1";
+}
+
+#define NEED_SYSTEM_FACE(present, name)                                                   \
+    if (!(present)) {                                                                     \
+        if (SystemFontsRequired()) FAIL() << (name) << " missing after tools/install-deps"; \
+        GTEST_SKIP() << (name) << " missing: run tools/install-deps";                     \
+    }
+
 class FallbackTest : public LayoutTest {
 protected:
     void SetUp() override {
-        if (!fonts().Has(Face::Main)) GTEST_SKIP() << "Vazirmatn missing: run tools/fetch-fonts";
-        for (Face face : {Face::Arabic, Face::DejaVu, Face::Emoji}) {
-            if (!fonts().Has(face)) GTEST_SKIP() << FaceName(face) << " missing: run tools/install-deps";
-        }
+        // Committed with the sources: never a reason to skip.
+        ASSERT_TRUE(fonts().Has(Face::Main)) << "Vazirmatn missing from " << FontPaths::DefaultMainDir();
+        for (Face face : {Face::Arabic, Face::DejaVu, Face::Emoji}) NEED_SYSTEM_FACE(fonts().Has(face), FaceName(face));
     }
 };
 
@@ -257,25 +275,53 @@ TEST_F(FallbackTest, RunsSplitWhereTheFaceChangesAndEmojiAreScaled) {
     EXPECT_LT(emoji.scale, 0.5f);
 }
 
+// A main font that is missing, empty or not a font at all: the fallbacks
+// measure and draw every text alike, none comes out blank.
 TEST(FallbackWithoutMainFaceTest, NotoDrawsTheLettersAndDejaVuTheLatin) {
-    FontPaths paths = FontPaths::Discover();
-    if (paths.regular[1].empty() || paths.regular[2].empty()) GTEST_SKIP() << "Noto or DejaVu missing";
-    testsupport::LogCapture log;
-    paths = FontPaths::Discover("/nonexistent");
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Vazirmatn not found"));
-    FontSet fonts(paths);
-    TextLayouter layouter(fonts);
-    engine::TextStyle style;
-    TextLayout layout = layouter.Layout("بسته (Farm) ۳", style, 0);
-    ASSERT_EQ(layout.lines.size(), 1u);
-    std::vector<std::pair<std::string, Face>> faces;
-    for (const auto& run : layout.lines[0].runs) faces.emplace_back(run.utf8, run.face);
-    // Noto's Arabic face has neither Latin letters nor brackets.
-    EXPECT_EQ(faces, (std::vector<std::pair<std::string, Face>>{{"۳", Face::Arabic},
-                                                                {") ", Face::DejaVu},
-                                                                {"Farm", Face::DejaVu},
-                                                                {"(", Face::DejaVu},
-                                                                {"بسته ", Face::Arabic}}));
+    FontPaths system = FontPaths::Discover();
+    NEED_SYSTEM_FACE(!system.regular[1].empty() && !system.regular[2].empty(), "Noto Sans Arabic UI or DejaVu Sans");
+    const auto dir = std::filesystem::temp_directory_path() / ("doranik-fonts-" + std::to_string(::getpid()));
+    struct Case {
+        const char* name;
+        std::string bytes;  // of both Vazirmatn files; none: the folder is missing
+        const char* logged;
+    } cases[] = {
+        {"missing", {}, "Vazirmatn not found"},
+        {"zero bytes", std::string(), "cannot open"},
+        {"garbage", std::string(4096, '\x5a'), "cannot open"},
+        {"a cut-off font header", std::string("\x00\x01\x00\x00\x00\x0f\x00\x80", 8), "cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        if (std::string_view(c.name) != "missing") {
+            std::filesystem::create_directories(dir);
+            for (const char* file : {"Vazirmatn-Regular.ttf", "Vazirmatn-Bold.ttf"}) {
+                std::ofstream(dir / file, std::ios::binary) << c.bytes;
+            }
+        }
+        testsupport::LogCapture log;
+        FontSet fonts(FontPaths::Discover(dir));
+        EXPECT_TRUE(log.Contains(c.logged)) << "nothing said about the main face";
+        EXPECT_FALSE(fonts.Has(Face::Main));
+        EXPECT_EQ(fonts.MetricsFace(), Face::Arabic);
+        TextLayouter layouter(fonts);
+        engine::TextStyle style;
+        TextLayout layout = layouter.Layout("بسته (Farm) ۳", style, 0);
+        ASSERT_EQ(layout.lines.size(), 1u);
+        EXPECT_GT(layout.width, 50);
+        EXPECT_GT(layout.height, 10);
+        std::vector<std::pair<std::string, Face>> faces;
+        for (const auto& run : layout.lines[0].runs) faces.emplace_back(run.utf8, run.face);
+        // Noto's Arabic face has neither Latin letters nor brackets.
+        EXPECT_EQ(faces, (std::vector<std::pair<std::string, Face>>{{"۳", Face::Arabic},
+                                                                    {") ", Face::DejaVu},
+                                                                    {"Farm", Face::DejaVu},
+                                                                    {"(", Face::DejaVu},
+                                                                    {"بسته ", Face::Arabic}}));
+        for (bool bold : {false, true}) EXPECT_NE(fonts.Get(Face::Arabic, 30, bold), nullptr);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(TextOrderTest, TextMadeVisualByTheShaperIsNotReorderedAgain) {

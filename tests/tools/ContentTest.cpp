@@ -140,11 +140,10 @@ TEST(Content, TheWholeRunMakesTheFirstLevelsAgain) {
     // Generation, measurement and adjustment from nothing but the seed: the
     // first levels are small enough to do it here.
     ASSERT_GE(Main().levels.size(), 4u);
-    Dealer dealer;
     const auto shapes = ShapeSequence(Main().seed, Track::Main, 4);
     for (int n = 1; n <= 4; ++n) {
         Plan plan = PlanLevel(Main().seed, Track::Main, n, shapes[static_cast<std::size_t>(n - 1)]);
-        Generated g = GenerateLevel(dealer, Main().seed, plan, GenerateOptions{});
+        Generated g = GenerateLevel(Main().seed, plan, GenerateOptions{});
         EXPECT_EQ(g.layout.cells, Main().levels[static_cast<std::size_t>(n - 1)].layout.cells) << n;
         EXPECT_EQ(g.layout.types, Main().levels[static_cast<std::size_t>(n - 1)].layout.types) << n;
     }

@@ -119,14 +119,13 @@ TEST(Curve, FollowsTheDesign) {
 }
 
 TEST(Generator, MeetsTheTargetOfASampleAndDoesItAgainTheSameWay) {
-    Dealer dealer;
     const auto shapes = ShapeSequence(kDefaultSeed, Track::Main, 40);
     GenerateOptions options;
     options.deals = 60;
     for (int n : {1, 12, 30}) {
         Plan plan = PlanLevel(kDefaultSeed, Track::Main, n, shapes[static_cast<std::size_t>(n - 1)]);
-        Generated a = GenerateLevel(dealer, kDefaultSeed, plan, options);
-        Generated b = GenerateLevel(dealer, kDefaultSeed, plan, options);
+        Generated a = GenerateLevel(kDefaultSeed, plan, options);
+        Generated b = GenerateLevel(kDefaultSeed, plan, options);
         EXPECT_TRUE(a.met) << n << ": bot " << a.measured.bot << ", perfect " << a.measured.perfect;
         EXPECT_TRUE(Meets(a.measured, plan.target)) << n;
         EXPECT_EQ(a.layout.Problem(), "") << n;

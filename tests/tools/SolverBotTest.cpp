@@ -5,15 +5,18 @@
 #include <set>
 #include <string>
 
+#include "core/Solver.hpp"
 #include "engine/Random.hpp"
 #include "tests/support/CoreFixture.hpp"
 #include "tests/tools/LevelSupport.hpp"
 #include "tools/levels/Bot.hpp"
 #include "tools/levels/Generator.hpp"
 #include "tools/levels/Shapes.hpp"
-#include "tools/levels/Solver.hpp"
 
 using namespace levels;
+using solver::Outcome;
+using solver::SolveResult;
+using solver::Solver;
 using testsupport::TextBoard;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "persistence/Player.hpp"
+#include "progression/AchivmentManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "tests/support/BootedGame.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIButton.hpp"
@@ -121,6 +123,33 @@ TEST_F(MenuPanelTest, BadgesStayOffWithNothingWaitingAndOpeningAFeatureClearsIts
     EXPECT_FALSE(menu.DailyQuestAvailable->activeSelf());
     EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
     EXPECT_TRUE(menu.DailyWheelAvailableAlert->activeSelf()) << "only the opened feature's badges go";
+}
+
+TEST_F(MenuPanelTest, AClaimableQuestOrAchievementLightsItsBadgeWhenTheMenuOpens) {
+    Boot(45);
+    UIMenuPanel& menu = Menu();
+    auto reopenMenu = [&] {
+        ASSERT_TRUE(Tap("Levels"));
+        Seconds(1.0);
+        GUIManager::Instance()->OpenPanel(Panels::Menu, false);
+        Seconds(1.0);
+    };
+    // Reaching level 45 passed the first goal of the level achievement.
+    EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
+    EXPECT_FALSE(menu.DailyQuestAvailable->activeSelf());
+    // As if every goal reached were claimed already.
+    for (Achivment& a : AchivmentManager::Instance()->Achivments) a.Change(0);
+    reopenMenu();
+    EXPECT_FALSE(menu.AchivmentsAlert->activeSelf());
+
+    Quest* quest = QuestManager::Instance()->CurrentSequence()->Quests.at(0);
+    QuestManager::Instance()->SetQuestDatail(quest->TypeOfQuest, quest->Goal);
+    Achivment& achivment = AchivmentManager::Instance()->Achivments.at(1);
+    achivment.Change(achivment.CurrentPhase().Goal);
+    reopenMenu();
+    EXPECT_TRUE(menu.DailyQuestAvailable->activeSelf());
+    EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
+    EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf()) << "a waiting quest comes before the video";
 }
 
 TEST_F(MenuPanelTest, TheLogoComesFromTheStartupScreenAndFadesWithTheMenu) {

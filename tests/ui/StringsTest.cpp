@@ -15,6 +15,7 @@
 #include "app/GameRoot.hpp"
 #include "engine/Utf8.hpp"
 #include "tests/support/WorldFixture.hpp"
+#include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
 namespace fs = std::filesystem;
@@ -228,22 +229,10 @@ SourceScan ScanSources() {
     return scan;
 }
 
-// Keys named by the screen descriptions: "text": {"key": ...} (or "textKey"), at any depth.
-void ScreenKeys(const nlohmann::json& node, const std::string& where, std::vector<std::pair<std::string, std::string>>& keys,
-                std::vector<std::string>& farsi) {
-    if (node.is_object()) {
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            if (it.key() == "text" && it.value().is_object()) {
-                for (const char* name : {"key", "textKey"}) {
-                    if (it.value().contains(name) && it.value()[name].is_string()) {
-                        keys.emplace_back(it.value()[name].get<std::string>(), where);
-                    }
-                }
-            }
-            ScreenKeys(it.value(), where, keys, farsi);
-        }
-    } else if (node.is_array()) {
-        for (const auto& child : node) ScreenKeys(child, where, keys, farsi);
+// Texts written out in a screen description instead of named by key.
+void FarsiIn(const nlohmann::json& node, const std::string& where, std::vector<std::string>& farsi) {
+    if (node.is_object() || node.is_array()) {
+        for (const auto& member : node) FarsiIn(member, where, farsi);
     } else if (node.is_string() && HasArabicScript(node.get<std::string>())) {
         farsi.push_back(where + ": \"" + node.get<std::string>() + "\"");
     }
@@ -281,22 +270,22 @@ TEST(StringTable, EveryKeyUsedHasATextAndEveryTextIsUsed) {
                                           << "\") has no text in content/strings/fa.json";
         }
     }
-    const fs::path screens = kSource / "content" / "screens";
-    if (fs::is_directory(screens)) {
-        for (const auto& entry : fs::directory_iterator(screens)) {
-            if (entry.path().extension() != ".json") continue;
-            const auto doc = nlohmann::json::parse(ReadAll(entry.path()), nullptr, false);
-            ASSERT_FALSE(doc.is_discarded()) << entry.path() << " is not valid JSON";
-            std::vector<std::pair<std::string, std::string>> keys;
-            std::vector<std::string> farsi;
-            const std::string where = fs::relative(entry.path(), kSource).string();
-            ScreenKeys(doc, where, keys, farsi);
-            for (const auto& [key, at] : keys) {
-                used.insert(key);
-                EXPECT_TRUE(table.count(key)) << at << ": text key \"" << key << "\" has no text";
-            }
-            for (const auto& text : farsi) ADD_FAILURE() << text << ": a screen names its texts by key";
-        }
+    // The screens name their texts by key, through their parts' parameters too: the loader
+    // expands them and says which keys they name (and refuses a key without a text).
+    Strings::Install(table);
+    auto screens = ScreenLibrary::FromDirectory(kSource / "content" / "screens");
+    for (const std::string& name : screens->Names()) {
+        std::string refused;
+        EXPECT_TRUE(screens->Description(name, &refused)) << refused;
+        for (const std::string& key : screens->TextKeys(name)) used.insert(key);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / "content" / "screens")) {
+        if (entry.path().extension() != ".json") continue;
+        const auto doc = nlohmann::json::parse(ReadAll(entry.path()), nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << entry.path() << " is not valid JSON";
+        std::vector<std::string> farsi;
+        FarsiIn(doc, fs::relative(entry.path(), kSource).string(), farsi);
+        for (const auto& text : farsi) ADD_FAILURE() << text << ": a screen names its texts by key";
     }
     for (const auto& [key, text] : table) {
         EXPECT_TRUE(used.count(key)) << "\"" << key << "\" (" << text << ") is used nowhere; a key picked at run "
@@ -415,8 +404,8 @@ TEST_F(StringFileTest, ARefusedFileSaysWhyAndLeavesTheTableAsItWas) {
     fs::create_directories(dir / "folder.json");
     const std::pair<fs::path, const char*> cases[] = {
         {dir / "missing.json", "no such file"},
-        {dir / "folder.json", "not a regular file"},
-        {big, "more than the"},
+        {dir / "folder.json", "is a directory, not a file"},
+        {big, "bytes, above the 4 MB"},
         {Write("twice.json", R"({"dialog.ok": "a", "dialog.ok": "b"})"), "\"dialog.ok\" appears twice"},
     };
     for (const auto& [path, fault] : cases) {

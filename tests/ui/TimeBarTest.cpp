@@ -77,3 +77,19 @@ TEST_F(TimeBarTest, FollowsTheStarBarAndAStarGoingOutPlaysTheEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UITimeBarRule, StepsFollowTheFinerOfThePictureAndTheScreen) {
+    struct Case {
+        float units, pixelsPerUnit;
+        int steps;
+    };
+    // The 384-unit fill: half steps at one pixel a unit and finer, whole pixels on a smaller window.
+    for (const Case& c : {Case{384, 0.0f, 768}, Case{384, 1.0f, 768}, Case{384, 2.0f, 1536}, Case{384, 0.5f, 192},
+                          Case{384, 0.3f, 116}, Case{0, 0.5f, 1}}) {
+        EXPECT_EQ(UITimeBar::Steps(c.units, c.pixelsPerUnit), c.steps) << c.units << " at " << c.pixelsPerUnit;
+    }
+}
+
+}  // namespace

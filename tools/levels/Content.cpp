@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/StrictJson.hpp"
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
 
 namespace levels {
@@ -100,16 +102,18 @@ bool WriteText(const std::filesystem::path& path, const std::string& text) {
 }
 
 bool ReadJson(const std::filesystem::path& path, json& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("cannot read " + path.string());
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
+        engine::Log::Error(file.error);
         return false;
     }
-    out = json::parse(in, nullptr, false);
-    if (out.is_discarded() || !out.is_object()) {
-        engine::Log::Error(path.string() + " is not a JSON object");
+    std::string error;
+    auto parsed = ParseStrictJson(file.text, error);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Error(path.string() + " is not a JSON object" + (error.empty() ? "" : ": " + error));
         return false;
     }
+    out = std::move(*parsed);
     return true;
 }
 

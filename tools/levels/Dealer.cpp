@@ -2,48 +2,11 @@
 
 #include <string>
 
-#include "core/DeckManager.hpp"
-#include "core/GameManager.hpp"
-#include "core/GamePlayManager.hpp"
-#include "engine/Clock.hpp"
+#include "core/Deal.hpp"
 #include "engine/Log.hpp"
-#include "engine/MemoryPreferenceStore.hpp"
-#include "engine/PreferenceStore.hpp"
 #include "engine/Random.hpp"
-#include "engine/World.hpp"
 
 namespace levels {
-
-struct Dealer::Impl {
-    engine::ManualClockSource clock;
-    engine::ManualWallClock wallClock;
-    bool ownsPrefs = false;
-    std::unique_ptr<engine::World> world;
-    GameManager* game = nullptr;
-    GamePlayManager* play = nullptr;
-
-    Impl() {
-        if (!engine::PlayerPrefs::IsInstalled()) {
-            engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
-            ownsPrefs = true;
-        }
-        world = std::make_unique<engine::World>(clock, wallClock);
-        auto& deck = world->CreateObject("DeckManager");
-        deck.AddComponent<DeckData>();
-        deck.AddComponent<DeckManager>();
-        game = &world->CreateObject("GameManager").AddComponent<GameManager>();
-        play = &world->CreateObject("GamePlayManager").AddComponent<GamePlayManager>();
-        clock.Advance(1.0 / 60.0);
-        world->Step();
-    }
-    ~Impl() {
-        world.reset();
-        if (ownsPrefs) engine::PlayerPrefs::Uninstall();
-    }
-};
-
-Dealer::Dealer() : mImpl(std::make_unique<Impl>()) {}
-Dealer::~Dealer() = default;
 
 std::uint64_t DealSeed(std::uint64_t seed, int index) {
     // splitmix64 of the pair: neighbouring indices give unrelated seeds.
@@ -53,37 +16,20 @@ std::uint64_t DealSeed(std::uint64_t seed, int index) {
     return z ^ (z >> 31);
 }
 
-bool Dealer::Deal(const Layout& layout, std::uint64_t seed, std::vector<int>& ids, CoverGraph* graph) {
-    std::lock_guard lock(mMutex);
+bool DealIds(const Layout& layout, std::uint64_t seed, std::vector<int>& ids, CoverGraph* graph) {
     if (std::string problem = layout.Problem(); !problem.empty()) {
         engine::Log::Error("layout not dealt: " + problem);
         return false;
     }
     auto level = layout.ToLevel(1);
-    Impl& w = *mImpl;
-    w.world->MakeCurrent();
-    w.game->SetSelectedLevel(level.get());
-    engine::Random::Seed(seed);
-    w.play->StartTheGame();
-    const BlockList& board = w.play->GetBlocks(BlockCell::State::InPuzzle);
-    w.game->SetSelectedLevel(nullptr);
-    if (board.size() != layout.cells.size()) {
-        engine::Log::Error("the deal made " + std::to_string(board.size()) + " tiles of " +
+    engine::RandomGenerator random(seed);
+    ids = DealLayout(*level, random);
+    if (ids.size() != layout.cells.size()) {
+        engine::Log::Error("the deal made " + std::to_string(ids.size()) + " tiles of " +
                            std::to_string(layout.cells.size()) + " cells");
         return false;
     }
-    ids.resize(board.size());
-    for (std::size_t i = 0; i < board.size(); ++i) {
-        const Cell& c = layout.cells[i];
-        // The graph is indexed by cell; a deal in another order would misread it.
-        if (board[i]->SheetNumber() != c.sheet ||
-            !BlockCell::SamePosition(board[i]->PositionInSheet(), {float(c.row), float(c.col)})) {
-            engine::Log::Error("the deal did not keep the cell order at tile " + std::to_string(i));
-            return false;
-        }
-        ids[i] = board[i]->Id();
-    }
-    if (graph && graph->n == 0 && !graph->Build(board)) return false;
+    if (graph && graph->n == 0 && !graph->Build(level->Cells)) return false;
     return true;
 }
 

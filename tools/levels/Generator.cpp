@@ -171,7 +171,7 @@ double Miss(const Measurement& m, const Target& t) {
 
 }  // namespace
 
-Generated GenerateLevel(Dealer& dealer, std::uint64_t seed, const Plan& start, const GenerateOptions& options) {
+Generated GenerateLevel(std::uint64_t seed, const Plan& start, const GenerateOptions& options) {
     Generated best;
     double bestMiss = 1e9;
     Plan plan = start;
@@ -214,10 +214,10 @@ Generated GenerateLevel(Dealer& dealer, std::uint64_t seed, const Plan& start, c
             continue;
         }
         // The bot first: it is cheap, and most adjustments are about its feel.
-        Measurement m = Measure(dealer, layout, dealSeed, quick);
+        Measurement m = Measure(layout, dealSeed, quick);
         const bool botOk = m.bot >= plan.target.botLow && m.bot <= plan.target.botHigh && m.bot >= 0.15;
         if (botOk) {
-            m = Measure(dealer, layout, dealSeed, full);
+            m = Measure(layout, dealSeed, full);
             keep(plan, used, layout, m, attempt);
             if (best.met) break;
         } else {
@@ -253,7 +253,7 @@ Generated GenerateLevel(Dealer& dealer, std::uint64_t seed, const Plan& start, c
         lastDirection = direction;
     }
     if (!best.met && !nearest.layout.cells.empty()) {
-        Measurement m = Measure(dealer, nearest.layout, dealSeed, full);
+        Measurement m = Measure(nearest.layout, dealSeed, full);
         ShapeParams used = nearest.plan.params;
         keep(nearest.plan, used, nearest.layout, m, options.maxAttempts);
     }

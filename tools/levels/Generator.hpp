@@ -72,7 +72,7 @@ Layout BuildLayout(const Plan& plan, std::uint64_t seed, ShapeParams* used = nul
 
 // Generates, measures and adjusts one level until it meets its target or the
 // attempts run out (then the closest attempt is kept).
-Generated GenerateLevel(Dealer& dealer, std::uint64_t seed, const Plan& plan, const GenerateOptions& options);
+Generated GenerateLevel(std::uint64_t seed, const Plan& plan, const GenerateOptions& options);
 
 // Whether a measurement meets a target.
 bool Meets(const Measurement& m, const Target& t);

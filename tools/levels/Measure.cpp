@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "tools/levels/Bot.hpp"
-#include "tools/levels/Solver.hpp"
+#include "core/Solver.hpp"
 
 namespace levels {
 
-Measurement Measure(Dealer& dealer, const Layout& layout, std::uint64_t seed, const MeasureOptions& options) {
+Measurement Measure(const Layout& layout, std::uint64_t seed, const MeasureOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     Measurement m;
     CoverGraph graph;
     std::vector<int> firstIds;
-    if (options.deals <= 0 || !dealer.Deal(layout, DealSeed(seed, 0), firstIds, &graph)) return m;
+    if (options.deals <= 0 || !DealIds(layout, DealSeed(seed, 0), firstIds, &graph)) return m;
     int idCount = 0;
     for (int id : firstIds) idCount = std::max(idCount, id + 1);
 
@@ -31,13 +31,13 @@ Measurement Measure(Dealer& dealer, const Layout& layout, std::uint64_t seed, co
 
     auto work = [&] {
         Tally local;
-        Solver solver(options.nodeBudget);
+        solver::Solver solver(options.nodeBudget);
         Bot bot;
         std::vector<int> ids;
         for (int i; (i = next.fetch_add(1)) < options.deals;) {
             if (i == 0) {
                 ids = firstIds;
-            } else if (!dealer.Deal(layout, DealSeed(seed, i), ids)) {
+            } else if (!DealIds(layout, DealSeed(seed, i), ids)) {
                 continue;
             }
             Deal deal{&graph, ids, idCount};
@@ -46,9 +46,9 @@ Measurement Measure(Dealer& dealer, const Layout& layout, std::uint64_t seed, co
             local.touchable += b.averageTouchable;
             if (options.solve) {
                 // A deal the bot won is won; the solver still runs, for its node count.
-                SolveResult s = solver.Solve(deal);
-                local.perfect += s.outcome == Outcome::Won || b.won;
-                local.unknown += s.outcome == Outcome::Unknown && !b.won;
+                solver::SolveResult s = solver.Solve(deal);
+                local.perfect += s.outcome == solver::Outcome::Won || b.won;
+                local.unknown += s.outcome == solver::Outcome::Unknown && !b.won;
                 local.nodes += double(s.nodes);
                 local.maxNodes = std::max(local.maxNodes, s.nodes);
             }

@@ -26,6 +26,6 @@ struct Measurement {
 
 // Deals the layout `options.deals` times (deal i under DealSeed(seed, i))
 // and plays every deal with the bot and, when asked, the solver.
-Measurement Measure(Dealer& dealer, const Layout& layout, std::uint64_t seed, const MeasureOptions& options);
+Measurement Measure(const Layout& layout, std::uint64_t seed, const MeasureOptions& options);
 
 }  // namespace levels

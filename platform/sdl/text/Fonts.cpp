@@ -3,15 +3,10 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
-
-#ifndef DORANIK_FONT_DIR
-#define DORANIK_FONT_DIR "third_party/fonts"
-#endif
 
 namespace platform::sdl::text {
 namespace {
@@ -21,6 +16,8 @@ constexpr const char* kDejaVuDir = "/usr/share/fonts/truetype/dejavu/";
 
 // Bitmap fonts ignore the size asked: SDL_ttf picks the strike by index.
 constexpr int kEmojiStrike = 0;
+// The colour emoji face is some 10 MB; nothing the game draws with is near this.
+constexpr std::size_t kFontFileLimit = std::size_t{64} << 20;
 
 std::filesystem::path IfExists(const std::filesystem::path& path) {
     std::error_code error;
@@ -39,15 +36,23 @@ std::string_view FaceName(Face face) {
     return "?";
 }
 
-std::filesystem::path FontPaths::DefaultMainDir() { return DORANIK_FONT_DIR; }
+namespace {
+std::filesystem::path& MainDirSlot() {
+    static std::filesystem::path dir;
+    return dir;
+}
+}  // namespace
+
+std::filesystem::path FontPaths::DefaultMainDir() { return MainDirSlot(); }
+void FontPaths::SetDefaultMainDir(std::filesystem::path dir) { MainDirSlot() = std::move(dir); }
 
 FontPaths FontPaths::Discover(const std::filesystem::path& mainDir) {
     FontPaths paths;
     auto set = [&](Face face, const std::filesystem::path& regular, const std::filesystem::path& bold,
                    std::string_view package) {
         auto i = static_cast<std::size_t>(face);
-        paths.regular[i] = IfExists(regular);
-        paths.bold[i] = IfExists(bold);
+        paths.regular[i] = regular.empty() ? regular : IfExists(regular);
+        paths.bold[i] = bold.empty() ? bold : IfExists(bold);
         if (paths.regular[i].empty()) {
             engine::Log::Warning(std::string("fonts: ") + std::string(FaceName(face)) + " not found at " +
                                  regular.string() + " (" + std::string(package) + "); drawing without it");
@@ -55,7 +60,10 @@ FontPaths FontPaths::Discover(const std::filesystem::path& mainDir) {
             engine::Log::Info(std::string("fonts: ") + std::string(FaceName(face)) + " at " + regular.string());
         }
     };
-    set(Face::Main, mainDir / "Vazirmatn-Regular.ttf", mainDir / "Vazirmatn-Bold.ttf", "run tools/fetch-fonts");
+    // No folder is no face, not a look into the working directory.
+    const bool hasMainDir = !mainDir.empty();
+    set(Face::Main, hasMainDir ? mainDir / "Vazirmatn-Regular.ttf" : std::filesystem::path(),
+        hasMainDir ? mainDir / "Vazirmatn-Bold.ttf" : std::filesystem::path(), "the game's fonts folder");
     set(Face::Arabic, std::string(kNotoDir) + "NotoSansArabicUI-Regular.ttf",
         std::string(kNotoDir) + "NotoSansArabicUI-Bold.ttf", "fonts-noto-ui-core");
     set(Face::DejaVu, std::string(kDejaVuDir) + "DejaVuSans.ttf", std::string(kDejaVuDir) + "DejaVuSans-Bold.ttf",
@@ -77,6 +85,17 @@ FontSet::FontSet(FontPaths paths) : mPaths(std::move(paths)) {
         engine::Log::Error("fonts: SDL_ttf was built without HarfBuzz; Farsi letters will not join");
     } else {
         engine::Log::Debug(std::string("fonts: shaping with HarfBuzz ") + hb_version_string());
+    }
+    // The text faces are tried as they are found: a damaged file (empty, cut
+    // short, not a font) is dropped here, so the fallbacks measure and draw
+    // as they do when the file is missing, instead of every text coming out
+    // blank. (The emoji face is large and rarely needed: it is tried when
+    // first asked for, and only emoji depend on it.)
+    for (Face face : {Face::Main, Face::Arabic, Face::DejaVu}) {
+        const auto i = static_cast<std::size_t>(face);
+        if (mPaths.regular[i].empty() || Get(face, kProbeSize, false)) continue;
+        mPaths.regular[i].clear();
+        mPaths.bold[i].clear();
     }
     if (!Usable()) engine::Log::Error("fonts: no text face found, texts will not be drawn");
 }
@@ -111,15 +130,13 @@ TTF_Font* FontSet::Get(Face face, int pixelSize, bool bold) {
 
     const bool boldFile = bold && !mPaths.bold[index].empty();
     const auto& path = boldFile ? mPaths.bold[index] : mPaths.regular[index];
-    // FreeType reads a file-backed font through seeks and reads on every
-    // glyph; from memory it is several times faster.
-    auto& bytes = mFileBytes[path.string()];
-    if (bytes.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    TTF_Font* font = Open(path, pixelSize);
+    if (!font && boldFile) {
+        engine::Log::Error("fonts: the bold file " + path.string() + " is damaged; bold " +
+                           std::string(FaceName(face)) + " is drawn from the regular one");
+        mPaths.bold[index].clear();
+        return Get(face, pixelSize, bold);
     }
-    SDL_RWops* stream = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
     if (!font) {
         engine::Log::Error(std::string("fonts: cannot open ") + path.string() + ": " + TTF_GetError() +
                            "; drawing without " + std::string(FaceName(face)));
@@ -132,9 +149,30 @@ TTF_Font* FontSet::Get(Face face, int pixelSize, bool bold) {
     return font;
 }
 
+TTF_Font* FontSet::Open(const std::filesystem::path& path, int pixelSize) {
+    // FreeType reads a file-backed font through seeks and reads on every
+    // glyph; from memory it is several times faster.
+    auto [slot, fresh] = mFileBytes.try_emplace(path.string());
+    if (fresh) {
+        engine::ContentFile file = engine::ReadContentFile(path, kFontFileLimit);
+        if (!file.ok()) engine::Log::Error("fonts: " + file.error);
+        slot->second = std::move(file.text);
+    }
+    const std::string& bytes = slot->second;
+    if (bytes.empty()) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
+    // FreeType takes some damaged files; a face without a single line height draws nothing.
+    if (font && TTF_FontHeight(font) <= 0) {
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
+    return font;
+}
+
 bool FontSet::Covers(Face face, char32_t c) {
     // Coverage does not depend on the size: ask one instance per face.
-    TTF_Font* font = Get(face, 16, false);
+    TTF_Font* font = Get(face, kProbeSize, false);
     return font && TTF_GlyphIsProvided32(font, c) != 0;
 }
 

@@ -22,10 +22,13 @@ struct FontPaths {
     std::array<std::filesystem::path, kFaceCount> regular{};
     std::array<std::filesystem::path, kFaceCount> bold{};
 
-    // Vazirmatn from `mainDir` (filled by tools/fetch-fonts), the others at
-    // their Debian paths. Logs what it found and warns about what is missing.
+    // Vazirmatn from `mainDir`, the others at their Debian paths. Logs what
+    // it found and warns about what is missing.
     static FontPaths Discover(const std::filesystem::path& mainDir = DefaultMainDir());
+    // Where the game keeps Vazirmatn; the app sets it from where it is
+    // installed (empty until then: drawn with the fallbacks).
     static std::filesystem::path DefaultMainDir();
+    static void SetDefaultMainDir(std::filesystem::path dir);
 };
 
 // Opened fonts, one per face, pixel size and weight, kept open for the
@@ -49,9 +52,15 @@ public:
     float EmojiScale(int pixelSize);
 
     static constexpr int kMinPixelSize = 4;
+    // The size a face is tried at and asked for coverage.
+    static constexpr int kProbeSize = 16;
     static constexpr int kMaxPixelSize = 512;
 
 private:
+    // The font of a file at a size, read into memory once; nullptr when the
+    // file cannot be read or is not a font.
+    TTF_Font* Open(const std::filesystem::path& path, int pixelSize);
+
     FontPaths mPaths;
     bool mTtfReady = false;
     std::map<std::tuple<int, int, bool>, TTF_Font*> mFonts;

@@ -146,9 +146,9 @@ std::size_t SdlTextDrawer::KeyHash::operator()(const Key& key) const {
     return seed;
 }
 
-SdlTextDrawer::SdlTextDrawer(FontPaths paths, std::size_t cacheCapacity)
+SdlTextDrawer::SdlTextDrawer(FontPaths paths, std::size_t cacheCapacity, std::size_t byteBudget)
     : mFonts(std::make_unique<FontSet>(std::move(paths))), mLayouter(*mFonts),
-      mCapacity(std::max<std::size_t>(1, cacheCapacity)) {}
+      mCapacity(std::max<std::size_t>(1, cacheCapacity)), mByteBudget(byteBudget) {}
 
 SdlTextDrawer::~SdlTextDrawer() { ClearCache(); }
 
@@ -158,6 +158,7 @@ void SdlTextDrawer::ClearCache() {
     }
     mEntries.clear();
     mAges.clear();
+    mBytes = 0;
 }
 
 TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, const engine::TextStyle& style,
@@ -175,6 +176,7 @@ TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, c
     if (auto found = mEntries.find(key); found != mEntries.end()) {
         ++mHits;
         mAges.splice(mAges.begin(), mAges, found->second.age);
+        found->second.frame = mFrames[renderer];
         return found->second.image;
     }
     ++mMisses;
@@ -195,16 +197,34 @@ TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, c
         SDL_FreeSurface(surface);
     }
 
-    if (mEntries.size() >= mCapacity) {
+    const std::size_t bytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u;
+    while (!mAges.empty() && mEntries.size() >= mCapacity) {
         if (auto oldest = mEntries.find(mAges.back()); oldest != mEntries.end()) {
             if (oldest->second.image.texture) SDL_DestroyTexture(oldest->second.image.texture);
+            mBytes -= oldest->second.bytes;
             mEntries.erase(oldest);
         }
         mAges.pop_back();
     }
     mAges.push_front(key);
-    mEntries.emplace(std::move(key), Entry{image, mAges.begin()});
+    mBytes += bytes;
+    mEntries.emplace(std::move(key), Entry{image, mAges.begin(), bytes, mFrames[renderer]});
     return image;
+}
+
+void SdlTextDrawer::EndFrame(SDL_Renderer* renderer) {
+    std::uint64_t& frame = mFrames[renderer];
+    // Oldest first; what this frame drew is newest and stays.
+    for (auto age = mAges.end(); mBytes > mByteBudget && age != mAges.begin();) {
+        --age;
+        auto entry = mEntries.find(*age);
+        if (entry == mEntries.end() || entry->first.renderer != renderer || entry->second.frame == frame) continue;
+        if (entry->second.image.texture) SDL_DestroyTexture(entry->second.image.texture);
+        mBytes -= entry->second.bytes;
+        mEntries.erase(entry);
+        age = mAges.erase(age);
+    }
+    ++frame;
 }
 
 }  // namespace platform::sdl::text

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -23,22 +24,27 @@ SDL_Surface* RasterizeLayout(FontSet& fonts, const TextLayout& layout, engine::C
 SDL_Rect PlaceInBox(const TextImage& image, const SDL_Rect& box, const engine::TextStyle& style);
 
 // The text drawer of the SDL back end. Textures are cached by renderer,
-// string, style and width; the least recently used ones go first.
+// string, style and width, up to a count; the least recently used ones go
+// first. Past a number of bytes, those not drawn in their renderer's last frame
+// go too.
 class SdlTextDrawer final : public ITextDrawer {
 public:
-    explicit SdlTextDrawer(FontPaths paths = FontPaths::Discover(), std::size_t cacheCapacity = 512);
+    explicit SdlTextDrawer(FontPaths paths = FontPaths::Discover(), std::size_t cacheCapacity = 512,
+                           std::size_t byteBudget = 1u << 20);
     ~SdlTextDrawer() override;
 
     // An empty string gives an image with no texture and no size.
     TextImage Draw(SDL_Renderer* renderer, const std::string& utf8, const engine::TextStyle& style,
                    int maxWidthPx) override;
     void ClearCache() override;
+    void EndFrame(SDL_Renderer* renderer) override;
 
     TextLayouter& layouter() { return mLayouter; }
     FontSet& fonts() { return *mFonts; }
     std::size_t cacheHits() const { return mHits; }
     std::size_t cacheMisses() const { return mMisses; }
     std::size_t cacheSize() const { return mEntries.size(); }
+    std::size_t cacheBytes() const { return mBytes; }
 
     // Surfaces past this are cut (and logged); renderers refuse bigger textures.
     static constexpr int kMaxImageSide = 8192;
@@ -57,11 +63,16 @@ private:
     struct Entry {
         TextImage image;
         std::list<Key>::iterator age;
+        std::size_t bytes = 0;
+        std::uint64_t frame = 0;  // of its renderer, when it was last drawn
     };
 
     std::unique_ptr<FontSet> mFonts;
     TextLayouter mLayouter;
     std::size_t mCapacity;
+    std::size_t mByteBudget;
+    std::size_t mBytes = 0;
+    std::unordered_map<SDL_Renderer*, std::uint64_t> mFrames;
     std::list<Key> mAges;  // most recent first
     std::unordered_map<Key, Entry, KeyHash> mEntries;
     std::size_t mHits = 0;

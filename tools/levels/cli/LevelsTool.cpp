@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Deal.hpp"
 #include "engine/Log.hpp"
 #include "tools/levels/Content.hpp"
 #include "tools/levels/Dealer.hpp"
@@ -50,6 +51,7 @@ int Usage() {
                  "       doranik_levels_tool assemble [--work DIR] [--root DIR]\n"
                  "       doranik_levels_tool measure --file main.json|daily.json [--threads 4] [--deals 200]\n"
                  "                                   [--from N] [--to N] [--table OUT]\n"
+                 "       doranik_levels_tool winnable --file main.json|daily.json [--starts 20] [--threads 4]\n"
                  "       doranik_levels_tool thumbs --file main.json --tiles OUT --labels OUT [--from 1] [--to 60]\n"
                  "                                  [--columns 10]\n";
     return 2;
@@ -76,7 +78,6 @@ int Generate(const Args& args) {
     GenerateOptions options;
     options.deals = static_cast<int>(std::clamp<long long>(args.Int("deals", 200), 1, 10000));
 
-    Dealer dealer;
     const auto shapes = ShapeSequence(seed, track, total);
     const auto started = std::chrono::steady_clock::now();
     // Chunks are aligned to the chunk size, so runs with other ranges reuse them.
@@ -92,7 +93,7 @@ int Generate(const Args& args) {
         auto worker = [&] {
             for (int n; (n = next.fetch_add(1)) <= last;) {
                 Plan plan = PlanLevel(seed, track, n, shapes[static_cast<std::size_t>(n - 1)]);
-                levels[static_cast<std::size_t>(n - first)] = Store(GenerateLevel(dealer, seed, plan, options));
+                levels[static_cast<std::size_t>(n - first)] = Store(GenerateLevel(seed, plan, options));
             }
         };
         std::vector<std::thread> pool;
@@ -211,13 +212,12 @@ int MeasureFile(const Args& args) {
     options.deals = static_cast<int>(std::clamp<long long>(args.Int("deals", 200), 1, 10000));
     const Track kind = daily ? Track::Daily : Track::Main;
 
-    Dealer dealer;
     const auto started = std::chrono::steady_clock::now();
     std::atomic<int> next{from};
     auto worker = [&] {
         for (int n; (n = next.fetch_add(1)) <= to;) {
             auto& level = track.levels[static_cast<std::size_t>(n - 1)];
-            level.measured = Measure(dealer, level.layout, LevelSeed(track.seed, kind, n) ^ 0xDEA1ULL, options);
+            level.measured = Measure(level.layout, LevelSeed(track.seed, kind, n) ^ 0xDEA1ULL, options);
         }
     };
     std::vector<std::thread> pool;
@@ -238,6 +238,81 @@ int MeasureFile(const Args& args) {
     if (auto table = args.Get("table", ""); !table.empty()) {
         if (!WriteMeasureTable(table, part)) return 1;
     }
+    return 0;
+}
+
+// Level starts as the game makes them, with its check that a deal can be
+// won: how many starts dealt again, how many deals that took, and how many
+// starts ran out of budget and played the best deal found. The node budget
+// is the game's; its clock guard is left out, so a run gives the same
+// figures on every machine.
+int Winnable(const Args& args) {
+    const fs::path file = args.Get("file", "");
+    if (file.empty()) return Usage();
+    StoredTrack track;
+    const bool daily = file.filename().string().find("daily") != std::string::npos;
+    if (!(daily ? ReadDaily(file, track) : ReadMain(file, track))) return 1;
+    const int count = static_cast<int>(track.levels.size());
+    const int starts = static_cast<int>(std::clamp<long long>(args.Int("starts", 20), 1, 100000));
+    const int threads = static_cast<int>(std::clamp<long long>(args.Int("threads", 4), 1, 4));
+    const Track kind = daily ? Track::Daily : Track::Main;
+    DealBudget budget;
+    budget.MaxSeconds = 0;
+
+    struct Tally {
+        long long redealt = 0, extraDeals = 0, notWon = 0, firstRedealt = 0;
+        int mostDeals = 1, levelsRedealt = 0;
+        double slowest = 0, seconds = 0;
+    } total;
+    std::mutex totalMutex;
+    std::atomic<int> next{1};
+    const auto started = std::chrono::steady_clock::now();
+    auto worker = [&] {
+        Tally local;
+        for (int n; (n = next.fetch_add(1)) <= count;) {
+            auto level = track.levels[static_cast<std::size_t>(n - 1)].layout.ToLevel(n);
+            bool any = false;
+            for (int s = 0; s < starts; ++s) {
+                engine::RandomGenerator random(DealSeed(LevelSeed(track.seed, kind, n) ^ 0x57A7ULL, s));
+                const auto t0 = std::chrono::steady_clock::now();
+                WinnableDeal dealt = DealWinnable(*level, random, budget);
+                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                local.seconds += t;
+                local.slowest = std::max(local.slowest, t);
+                if (dealt.Deals > 1) {
+                    ++local.redealt;
+                    any = true;
+                    if (s == 0) ++local.firstRedealt;
+                }
+                local.extraDeals += dealt.Deals - 1;
+                local.notWon += !dealt.Winnable;
+                local.mostDeals = std::max(local.mostDeals, dealt.Deals);
+            }
+            local.levelsRedealt += any;
+        }
+        std::lock_guard lock(totalMutex);
+        total.redealt += local.redealt;
+        total.extraDeals += local.extraDeals;
+        total.notWon += local.notWon;
+        total.firstRedealt += local.firstRedealt;
+        total.mostDeals = std::max(total.mostDeals, local.mostDeals);
+        total.levelsRedealt += local.levelsRedealt;
+        total.slowest = std::max(total.slowest, local.slowest);
+        total.seconds += local.seconds;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double all = double(count) * starts;
+    std::printf("%s: %d levels x %d starts = %.0f starts in %.1f s\n", file.string().c_str(), count, starts, all, wall);
+    std::printf("  re-dealt starts %lld (%.3f %%), extra deals %lld, at most %d deals in one start\n", total.redealt,
+                100.0 * double(total.redealt) / all, total.extraDeals, total.mostDeals);
+    std::printf("  first start of each level re-dealt: %lld of %d levels; levels with any re-deal: %d\n",
+                total.firstRedealt, count, total.levelsRedealt);
+    std::printf("  starts left without a deal shown winnable (best found played): %lld\n", total.notWon);
+    std::printf("  check time per start: mean %.3f ms, slowest %.2f ms\n", 1000.0 * total.seconds / all,
+                1000.0 * total.slowest);
     return 0;
 }
 
@@ -297,6 +372,7 @@ int main(int argc, char** argv) {
     if (command == "generate") return Generate(args);
     if (command == "assemble") return Assemble(args);
     if (command == "measure") return MeasureFile(args);
+    if (command == "winnable") return Winnable(args);
     if (command == "thumbs") return Thumbs(args);
     return Usage();
 }

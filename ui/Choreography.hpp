@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/ui/Animator.hpp"
+
+// The small animations the screens share. Choreography is code: a behaviour
+// puts these on its nodes while it binds (ScreenNodes::Animate), so a screen
+// description only lays things out.
+namespace choreography {
+
+// "Open": a window's frame scales in from 0.75 with a small overshoot, on real
+// time (windows open over a paused game).
+engine::ui::AnimatorSettings WindowPop();
+// "Fill": a star that was just earned lands from large and faint.
+engine::ui::AnimatorSettings StarFill();
+// "Turn": one slow turn every 14 seconds, for ever (the glow behind the win stars).
+engine::ui::AnimatorSettings SlowTurn();
+// "Idle" and "Bold": a perk button swells for a moment on the trigger "bold".
+engine::ui::AnimatorSettings PerkBold();
+// "Pulse": breathes on real time, so it draws the eye even over a paused game.
+engine::ui::AnimatorSettings Pulse();
+// "Idle" and "Out": the start-up clouds breathe, then swell and fade on the trigger "Out".
+engine::ui::AnimatorSettings CloudsOut();
+
+}  // namespace choreography
