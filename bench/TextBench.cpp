@@ -73,6 +73,19 @@ void BM_DrawLineCold(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLineCold)->Unit(benchmark::kMicrosecond);
 
+// The same line ringed as a button's label is (4 px): what the outline adds to a new text.
+void BM_DrawOutlinedLineCold(benchmark::State& state) {
+    SdlTextDrawer drawer;
+    auto style = LineStyle();
+    style.outlineWidth = 4.0f;
+    style.outlineColor = {31, 90, 22, 255};
+    for (auto _ : state) {
+        drawer.ClearCache();
+        benchmark::DoNotOptimize(drawer.Draw(Target().renderer, kLine, style, 0).texture);
+    }
+}
+BENCHMARK(BM_DrawOutlinedLineCold)->Unit(benchmark::kMicrosecond);
+
 // The same text every frame: a cache look-up.
 void BM_DrawLineWarmHit(benchmark::State& state) {
     SdlTextDrawer drawer;

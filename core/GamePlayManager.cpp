@@ -202,7 +202,7 @@ void GamePlayManager::ArrangePuzzleBlock() {
     // the player turned it off, deal again until perfect play wins.
     std::vector<int> ids;
     if (DataStore::Load(kWinnableDealsKey, true)) {
-        WinnableDeal dealt = DealWinnable(*CurrentLevel, engine::Random::Shared());
+        WinnableDeal dealt = DealWinnable(*CurrentLevel, engine::Random::Shared(), WinnableBudget);
         ids = std::move(dealt.Ids);
         LastDealCount = dealt.Deals;
     } else {

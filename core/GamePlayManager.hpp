@@ -7,6 +7,7 @@
 
 #include "core/BlockCell.hpp"
 #include "core/BoardGrid.hpp"
+#include "core/Deal.hpp"
 #include "core/Level.hpp"
 #include "core/StateOfGame.hpp"
 #include "engine/Event.hpp"
@@ -25,6 +26,8 @@ public:
 
     // Game time of the level start or of the last match.
     float lastMatchFindedTime = 0.0f;
+    // How long a level start may look for a winnable deal (scene setting).
+    DealBudget WinnableBudget;
     // The level being played; set by the deal.
     Level* CurrentLevel = nullptr;
     // The star bar, 0..1: full at the start, drains 1 % per second, +5 % per match.

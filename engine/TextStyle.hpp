@@ -29,6 +29,11 @@ struct TextStyle {
     // Show ASCII digits as Persian digits (the screens write plain 0-9).
     bool persianDigits = true;
     bool bold = false;
+    // A ring this wide (reference units) in outlineColor around the letters,
+    // drawn under them: a light label stays readable on a light, bright or busy
+    // picture. Nothing when either is zero.
+    float outlineWidth = 0.0f;
+    Color outlineColor{0, 0, 0, 0};
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

@@ -20,7 +20,9 @@
 #include "progression/DailyRewardManager.hpp"
 #include "progression/DailyWheelManager.hpp"
 #include "persistence/Player.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "store/ShopManager.hpp"
 
 using engine::Log;
@@ -106,6 +108,11 @@ void AchivmentManager::Start() {
         // counted one by one; the chest count must not take them back.
         if (Achivment* a = Last(AchivmnetAndQuestType::OpenChest)) a->Change(std::max(a->Number(), ClaimedChests()));
     }));
+    mSubscriptions.push_back(CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool) {
+        if (custom.TypeOfCustome() == Custom::CustomeType::BoardBackground) {
+            ChangeAchvmentAmount(AchivmnetAndQuestType::UnlockBackground, OwnedBoardBackgrounds());
+        }
+    }));
     mSubscriptions.push_back(ShopManager::OnFreeGiftClaimed.Subscribe([this](const Reward& gift) {
         AddToAchivment(AchivmnetAndQuestType::OpenChest, 1);
         if (gift.TypeOfGift == RewardType::Coin) AddToAchivment(AchivmnetAndQuestType::GoShopping, gift.Amount);
@@ -151,6 +158,7 @@ void AchivmentManager::RecountAtStart() {
         ChangeAchvmentAmount(AchivmnetAndQuestType::PassLevel, player->UnlockedLevel());
     }
     RecountStars();
+    ChangeAchvmentAmount(AchivmnetAndQuestType::UnlockBackground, OwnedBoardBackgrounds());
 }
 
 void AchivmentManager::RecountAfterLevel(StateOfGame current) {

@@ -22,6 +22,7 @@
 #include "progression/DailyRewardManager.hpp"
 #include "progression/DailyWheelManager.hpp"
 #include "persistence/Player.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "store/ShopManager.hpp"
 
@@ -43,6 +44,20 @@ bool PerkLocked(PerksType type) {
 }
 
 int UnlockedLevel() { return Player::Instance() ? Player::Instance()->UnlockedLevel() : 1; }
+
+}  // namespace
+
+int OwnedBoardBackgrounds() {
+    auto* customs = CustomizeManager::Instance();
+    if (!customs) return 0;
+    int owned = 0;
+    for (const Custom* board : customs->GetCustomesWithType(Custom::CustomeType::BoardBackground)) {
+        owned += board && board->IsUnlock() ? 1 : 0;
+    }
+    return owned;
+}
+
+namespace {
 
 }  // namespace
 
@@ -85,6 +100,10 @@ void QuestManager::OnGameStarted() {
             [this](StateOfGame current, StateOfGame last) { CountLevelEnd(current, last); }));
         mSubscriptions.push_back(ProgressGiftManager::OnGiftClaimed.Subscribe(
             [this](ProgressGift&) { SetQuestDatail(AchivmnetAndQuestType::OpenChest, 1); }));
+        mSubscriptions.push_back(CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom& custom, bool isBought) {
+            if (!isBought || custom.TypeOfCustome() != Custom::CustomeType::BoardBackground) return;
+            SetQuestDatail(AchivmnetAndQuestType::UnlockBackground, OwnedBoardBackgrounds());
+        }));
         mSubscriptions.push_back(ShopManager::OnFreeGiftClaimed.Subscribe([this](const Reward& gift) {
             SetQuestDatail(AchivmnetAndQuestType::OpenChest, 1);
             if (gift.TypeOfGift == RewardType::Coin) SetQuestDatail(AchivmnetAndQuestType::GoShopping, gift.Amount);

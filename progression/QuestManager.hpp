@@ -18,6 +18,9 @@
 
 class Level;
 
+// The board backgrounds the player owns; 0 without customisation in the world.
+int OwnedBoardBackgrounds();
+
 // The daily quests: the catalogue, the live sequence, counting the player's
 // actions into it, and drawing a new one on the first start of a new day.
 class QuestManager : public engine::Behaviour, public engine::Singleton<QuestManager>, public IDataClient {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Log.hpp"
+#include "ui/Strings.hpp"
 
 namespace {
 
@@ -89,3 +90,5 @@ std::string MathHelper::GetCostWithDots(float cost) {
 }
 
 std::string MathHelper::NumberSpilit(int worth) { return GroupThousands(std::to_string(worth)); }
+
+std::string MathHelper::GetPriceText(float cost) { return Strings::Format("price.toman", {GetCostWithDots(cost)}); }

@@ -13,4 +13,7 @@ public:
     static std::string GetCostWithDots(float cost);
     // An integer with a comma between thousands.
     static std::string NumberSpilit(int worth);
+    // A price as the shop shows it: the cost with its commas and the currency
+    // after a no-break space, so a line never ends between the two.
+    static std::string GetPriceText(float cost);
 };

@@ -724,6 +724,17 @@ bool ReadText(Members& m, std::optional<ScreenNode::TextPart>& out) {
         t.Bool("wrap", style.wrap);
         t.Number("lineSpacing", style.lineSpacing, 0.1f, 10.0f);
         t.Bool("persianDigits", style.persianDigits);
+        if (const json* o = t.Take("outline")) {
+            if (!o->is_object()) {
+                t.Fail("\"outline\" must be an object {\"color\", \"width\"}");
+                return;
+            }
+            Members ring(*o, t.where() + ", outline", t.error());
+            ring.Colour("color", style.outlineColor);
+            style.outlineWidth = 4.0f;
+            ring.Number("width", style.outlineWidth, 0.0f, 32.0f);
+            ring.Finish();
+        }
         t.Bool("raycastTarget", text.settings.raycastTarget);
         out = std::move(text);
     });

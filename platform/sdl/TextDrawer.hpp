@@ -12,6 +12,8 @@ struct TextImage {
     SDL_Texture* texture = nullptr;
     int width = 0;   // pixels
     int height = 0;  // pixels
+    // Pixels the outline adds on every side: the letters sit this far inside the image.
+    int outline = 0;
 };
 
 // Turns a UTF-8 string into a texture: line breaking in logical order, bidi

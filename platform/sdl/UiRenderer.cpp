@@ -341,6 +341,7 @@ void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, 
     float pxPerUnitY = std::hypot(m.c, m.d);
     engine::TextStyle style = text.style;
     style.fontSize = std::max(1.0f, style.fontSize * pxPerUnitY);
+    style.outlineWidth *= pxPerUnitY;
     style.color.a = static_cast<std::uint8_t>(std::lround(std::clamp(alpha * style.color.a, 0.0f, 255.0f)));
     int boxWidthPx = static_cast<int>(std::floor(space.local.width * pxPerUnit));
     TextImage image = mTextDrawer->Draw(mRenderer, text.text, style, style.wrap ? boxWidthPx : 0);
@@ -351,17 +352,23 @@ void UiRenderer::DrawText(const engine::ui::Text& text, const NodeSpace& space, 
     const Rect& box = space.local;
     float w = static_cast<float>(image.width) / pxPerUnit;
     float h = static_cast<float>(image.height) / pxPerUnitY;
-    float x = box.x;
-    if (style.alignment == engine::TextAlignment::Center) x += (box.width - w) * 0.5f;
-    if (style.alignment == engine::TextAlignment::Right) x += box.width - w;
-    float y = box.y;
-    if (style.vertical == engine::VerticalAlignment::Middle) y += (box.height - h) * 0.5f;
-    if (style.vertical == engine::VerticalAlignment::Bottom) y += box.height - h;
+    // The letters are aligned in the box; an outline reaches past it.
+    const float ringX = static_cast<float>(image.outline) / pxPerUnit;
+    const float ringY = static_cast<float>(image.outline) / pxPerUnitY;
+    float x = box.x - ringX;
+    if (style.alignment == engine::TextAlignment::Center) x = box.x + (box.width - w) * 0.5f;
+    if (style.alignment == engine::TextAlignment::Right) x = box.x + box.width - w + ringX;
+    float y = box.y - ringY;
+    if (style.vertical == engine::VerticalAlignment::Middle) y = box.y + (box.height - h) * 0.5f;
+    if (style.vertical == engine::VerticalAlignment::Bottom) y = box.y + box.height - h + ringY;
     std::size_t content = std::hash<std::string>{}(text.text);
     content ^= std::hash<float>{}(style.fontSize) + 0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
     content ^= (std::size_t{style.color.r} << 24 | std::size_t{style.color.g} << 16 | std::size_t{style.color.b} << 8) +
                0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
     content ^= static_cast<std::size_t>(boxWidthPx) + 0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
+    content ^= (std::size_t{style.outlineColor.r} << 24 | std::size_t{style.outlineColor.g} << 16 |
+                std::size_t{style.outlineColor.b} << 8 | std::size_t{style.outlineColor.a}) +
+               std::hash<float>{}(style.outlineWidth) + 0x9e3779b97f4a7c15ULL + (content << 6) + (content >> 2);
     mList.PushCopyF(image.texture, nullptr, m, Rect{x, y, w, h}, content);
     ++frame.stats.texts;
 }

@@ -49,6 +49,10 @@ TEST_F(RestingGameTest, TheMenuAtRestSleepsUntilItsNextSave) {
 }
 
 TEST_F(RestingGameTest, InALevelTheStarBarWakesTheLoopOncePerDrawnStepAndRedrawsOnlyThen) {
+    // A player past the lessons: no lesson covers the board, so the bar drains.
+    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+        prefs().SetInt(lesson, 1);
+    }
     Boot(23);
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(game(), "GameUI/Panels/Menu/Level"));
     Seconds(1.0);

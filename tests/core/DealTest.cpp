@@ -171,13 +171,18 @@ protected:
 TEST_F(GameDealTest, TheGameDealsWhatTheDealFunctionsDealForTheSameSeed) {
     auto tower = SetLayout(1, Tower(), kTowerTypes);
     auto mixed = SetLayout(2, kMixed, 4);
+    // Without the clock's last guard both sides stop by the same counts, however
+    // slowly a loaded or instrumented machine runs the solver.
+    DealBudget budget;
+    budget.MaxSeconds = 0;
+    play->WinnableBudget = budget;
     int differed = 0;
     for (std::uint64_t seed = 1; seed <= 30; ++seed) {
         for (const auto& level : {tower, mixed}) {
             engine::PlayerPrefs::DeleteKey(GamePlayManager::kWinnableDealsKey);
             const std::vector<int> checked = StartWithSeed(level, seed);
             engine::RandomGenerator random(seed);
-            const WinnableDeal expected = DealWinnable(*level, random);
+            const WinnableDeal expected = DealWinnable(*level, random, budget);
             EXPECT_EQ(checked, expected.Ids) << "seed " << seed;
             EXPECT_EQ(play->LastDealCount, expected.Deals);
 

@@ -98,7 +98,9 @@ TEST_F(PuzzleViewTest, ATapFliesTheTileIntoItsGroupedSlot) {
     const float rest = slot2->anchoredPosition.x;
     for (int i = 0; i < 120 && Row()[1] != a; ++i) Step();
     EXPECT_EQ(Row(), (std::vector<int>{a, a, b, c, -1, -1, -1, -1}));
-    EXPECT_LT(slot2->anchoredPosition.x, rest - 60.0f) << "B glides on from slot 1";
+    // From where slot 1 is (the row reads from the right, slot 1 is right of slot 2).
+    const float towardsSlot1 = Deck().SlotPosition(1).x > Deck().SlotPosition(2).x ? 1.0f : -1.0f;
+    EXPECT_GT((slot2->anchoredPosition.x - rest) * towardsSlot1, 60.0f) << "B glides on from slot 1";
     StepSeconds(0.6);
     EXPECT_EQ(slot2->anchoredPosition.x, rest);
     EXPECT_TRUE(FlightsOf(tile).empty());

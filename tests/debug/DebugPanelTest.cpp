@@ -10,6 +10,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "persistence/TransferCode.hpp"
+#include "progression/AchivmnetAndQuestType.hpp"
 #include "tests/core/LevelViewFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
@@ -44,11 +45,22 @@ protected:
         LevelViewTest::TearDown();
     }
     bool Tap(const std::string& path) { return EventSystem::TapPath(root->world(), std::string(kPanel) + "/" + path); }
+    // What the player owns, less the quest and achievement counts: those follow
+    // whatever the commands change, as they follow play.
     Saved Snapshot() {
         root->dataStore()->SaveDatas();
         Saved saved;
-        for (auto& [key, value] : TransferCode::PlayerEntries(prefs())) saved[key] = value;
+        for (auto& [key, value] : TransferCode::PlayerEntries(prefs())) {
+            if (!IsCounter(key)) saved[key] = value;
+        }
         return saved;
+    }
+    static bool IsCounter(const std::string& key) {
+        if (key.rfind("Quest", 0) == 0) return true;
+        const std::string action = key.size() > 3 && key.compare(key.size() - 3, 2, "P0") == 0
+                                       ? key.substr(0, key.size() - 3)
+                                       : key;
+        return ParseAchivmnetAndQuestType(action).has_value();
     }
     // The keys whose values differ, with the new value.
     static Saved Changed(const Saved& before, const Saved& after) {

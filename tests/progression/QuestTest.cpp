@@ -10,6 +10,7 @@
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
 #include "progression/DailyChalengeManager.hpp"
 #include "progression/DailyLevel.hpp"
 #include "progression/DailyRewardManager.hpp"
@@ -173,6 +174,15 @@ TEST_F(QuestTest, EachRealActionCountsOnceInQuestsAndAchievements) {
         {"the daily gift", [] { ASSERT_TRUE(DailyRewardManager::Instance()->ClaimToday()); },
          {{T::OpenChest, 1}},
          {{T::OpenChest, 1}}},
+        {"a second board bought",
+         [&] {
+             player.AddCoin(100000, false);
+             auto boards = CustomizeManager::Instance()->GetCustomesWithType(Custom::CustomeType::BoardBackground);
+             ASSERT_GE(boards.size(), 2u);
+             ASSERT_TRUE(boards[1]->Buy());
+         },
+         {{T::UnlockBackground, 2}},
+         {{T::UnlockBackground, 1}}},
         {"an Undo",
          [] { PerkManager::OnPerkActived.Invoke(PerkManager::Instance()->GetPerkWithType(PerksType::Undo)); },
          {{T::UndoUse, 1}, {T::PerkUse, 1}, {T::HintUse, 0}},

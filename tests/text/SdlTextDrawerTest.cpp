@@ -205,6 +205,43 @@ TEST_F(SdlTextDrawerTest, BadInputGivesAnEmptyImage) {
     EXPECT_EQ(cut.width, SdlTextDrawer::kMaxImageSide);
 }
 
+// A light label on a light picture: the ring around its letters is what it
+// reads against. The letters stay as they were, the image grows by the ring.
+TEST_F(SdlTextDrawerTest, AnOutlineRingsTheLettersWithoutMovingThem) {
+    auto plainStyle = Style();
+    TextImage plain = drawer().Draw(mRenderer, "سلام", plainStyle, 0);
+    auto ringed = plainStyle;
+    ringed.outlineWidth = 4.0f;
+    ringed.outlineColor = {200, 0, 0, 255};
+    TextImage outlined = drawer().Draw(mRenderer, "سلام", ringed, 0);
+    ASSERT_NE(outlined.texture, nullptr);
+    EXPECT_NE(outlined.texture, plain.texture) << "an outline is another image";
+    EXPECT_EQ(plain.outline, 0);
+    EXPECT_EQ(outlined.outline, 5);
+    EXPECT_EQ(outlined.width, plain.width + 10);
+    EXPECT_EQ(outlined.height, plain.height + 10);
+    EXPECT_EQ(Paint(plain).coloured, 0);
+    const Ink ink = Paint(outlined);
+    EXPECT_GT(ink.coloured, 800) << "the red ring";
+    EXPECT_GT(ink.lit, Paint(plain).lit + 800);
+
+    // Pixel by pixel on a surface: letters kept, ring of the colour around them, nothing beyond.
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(block, nullptr, 0xFFFFFFFF);
+    SDL_Surface* framed = platform::sdl::text::OutlineText(block, 2, {0, 0, 255, 255});
+    ASSERT_EQ(framed->w, 10);
+    auto at = [&](int x, int y) {
+        return static_cast<const std::uint32_t*>(framed->pixels)[y * framed->pitch / 4 + x];
+    };
+    EXPECT_EQ(at(5, 5), 0xFFFFFFFFu);  // a letter pixel
+    EXPECT_EQ(at(1, 5), 0xFF0000FFu);  // two to its left: the ring, opaque
+    EXPECT_EQ(at(0, 0) >> 24, 0u);     // a corner beyond the disc
+    SDL_FreeSurface(framed);
+    EXPECT_EQ(platform::sdl::text::OutlinePixels(plainStyle), 0);
+    ringed.outlineColor.a = 0;
+    EXPECT_EQ(platform::sdl::text::OutlinePixels(ringed), 0) << "an invisible ring is none";
+}
+
 TEST(PlaceInBoxTest, ImageIsAlignedInTheBoxByTheStyle) {
     TextImage image{nullptr, 100, 40};
     SDL_Rect box{10, 20, 300, 200};
@@ -228,6 +265,11 @@ TEST(PlaceInBoxTest, ImageIsAlignedInTheBoxByTheStyle) {
         EXPECT_EQ(r.y, c.y);
         EXPECT_EQ(r.w, 100);
         EXPECT_EQ(r.h, 40);
+        // With an outline the letters keep their place: the ring reaches past the box.
+        TextImage ringed{nullptr, 110, 50, 5};
+        SDL_Rect o = platform::sdl::text::PlaceInBox(ringed, box, style);
+        EXPECT_EQ(o.x + 5, c.x);
+        EXPECT_EQ(o.y + 5, c.y);
     }
 }
 

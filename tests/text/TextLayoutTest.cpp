@@ -124,6 +124,41 @@ TEST_F(TextOrderTest, WrappingBreaksInLogicalOrderAndKeepsEveryWord) {
     EXPECT_EQ(wrapped.height, static_cast<int>(wrapped.lines.size() - 1) * wrapped.lineAdvance + wrapped.lineHeight);
 }
 
+// A sign, a percent, a minute or second mark and a decimal mark belong to
+// their number wherever it stands in a right-to-left line: the same text
+// reads the same after a Farsi word, before one, or alone in its box.
+TEST_F(TextOrderTest, SignsAndMarksStayWithTheirNumber) {
+    const struct {
+        const char* text;
+        const char* number;  // as it must read left to right, somewhere on the line
+    } cases[] = {
+        {"-3", "-۳"},
+        {"امتیاز -20", "-۲۰"},
+        {"-20 امتیاز", "-۲۰"},
+        {"-20%", "-۲۰%"},
+        {"تخفیف ۵۰%", "۵۰%"},
+        {"۵۰% تخفیف", "۵۰%"},
+        {"تخفیف 20٪", "۲۰٪"},
+        {"-20٪ تخفیف", "-۲۰٪"},
+        {"تخفیف ٪20", "٪۲۰"},
+        {"زمان ۲۵٫۵ ثانیه", "۲۵٫۵"},
+        // The count-down with minute and second marks keeps its parts in order.
+        {"05':07\"", "۰۵':۰۷\""},
+        {"2:05':09\"", "۲:۰۵':۰۹\""},
+        {"زمان 05':07\"", "۰۵':۰۷\""},
+        {"05':07\" مانده", "۰۵':۰۷\""},
+        // A quotation around a number is not a second mark: both marks stay outside it.
+        {"عدد \"5\" را بزن", "\"۵\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextLayout layout = layouter().Layout(c.text, Style(), 0);
+        ASSERT_EQ(layout.lines.size(), 1u);
+        std::u32string screen = VisualOrder(layout.lines[0]);
+        EXPECT_NE(screen.find(U32(c.number)), std::u32string::npos) << engine::utf8::Encode(screen);
+    }
+}
+
 TEST_F(TextOrderTest, NewlinesAlwaysBreakAndWrapOffKeepsLongLines) {
     auto style = Style();
     style.wrap = false;
@@ -145,6 +180,90 @@ TEST_F(TextOrderTest, AWordWiderThanTheBoxIsCutBetweenClusters) {
         rejoined += layout.text.substr(line.begin, line.end - line.begin);
     }
     EXPECT_EQ(rejoined, U32(word));
+}
+
+// Every width a box can have, for texts of the game: each line, measured as it
+// is drawn, fits its box (a line of one cluster wider than the box is the one
+// thing that cannot).
+TEST_F(TextOrderTest, NoLineIsWiderThanItsBox) {
+    const char* const texts[] = {
+        "با دیدن یک ویدیو، سه کاشی آخر به صفحه برمی‌گردند و بازی ادامه پیدا می‌کند",
+        "سطح 12 از بستهٔ «Farm» (۳ از ۵) تمام شد! آفرین، ادامه بدهید!",
+        "شما به آخرین مرحله بازی رسیده اید تا آپدیت بعدی بازی صبور باشد!!!",
+        "Tap the bright tiles, three of a kind leave the deck, keep going",
+    };
+    int checked = 0;
+    for (const char* text : texts) {
+        for (float size : {30.0f, 44.0f, 57.0f}) {
+            const int whole = layouter().Layout(text, Style(size), 0).width;
+            for (int limit = whole / 6; limit <= whole + 2; limit += 3) {
+                TextLayout layout = layouter().Layout(text, Style(size), limit);
+                for (const auto& line : layout.lines) {
+                    int drawn = 0;
+                    for (const auto& run : line.runs) drawn += run.width;
+                    EXPECT_EQ(drawn, line.width);
+                    const bool oneCluster = line.end - line.begin <= 2;
+                    if (!oneCluster) {
+                        EXPECT_LE(line.width, limit) << text << " at " << size << " px, "
+                                                     << engine::utf8::Encode(
+                                                            layout.text.substr(line.begin, line.end - line.begin));
+                    }
+                    ++checked;
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+// A word wider than its box is cut where it already parts, after a
+// zero-width non-joiner, before anywhere else; and never inside a cluster.
+TEST_F(TextOrderTest, ALongWordIsCutAfterAZeroWidthNonJoiner) {
+    const std::string word = "سفارشی‌سازی‌های‌پیشرفته";
+    TextLayout whole = layouter().Layout(word, Style(), 0);
+    ASSERT_EQ(whole.lines.size(), 1u);
+    const std::u32string text = whole.text;
+    // Room for the first two parts together, but not for the word.
+    const std::size_t second = text.find(U'\u200C', text.find(U'\u200C') + 1) + 1;
+    const int twoParts = layouter().Layout(engine::utf8::Encode(text.substr(0, second)), Style(), 0).width;
+    TextLayout cut = layouter().Layout(word, Style(), twoParts + 20);
+    ASSERT_GE(cut.lines.size(), 2u);
+    std::u32string rejoined;
+    for (const auto& line : cut.lines) {
+        EXPECT_LE(line.width, twoParts + 20);
+        rejoined += cut.text.substr(line.begin, line.end - line.begin);
+        if (&line != &cut.lines.back()) {
+            EXPECT_EQ(cut.text[line.end - 1], U'\u200C') << "cut inside a part, at " << line.end;
+        }
+        EXPECT_NE(cut.text[line.begin], U'\u200C') << "a line starts with the non-joiner";
+    }
+    EXPECT_EQ(cut.lines.front().end, second);
+    EXPECT_EQ(rejoined, text);
+
+    // A code of groups parts after its hyphens.
+    const std::string code = "Q4AY-Q4AY-Q4AY-Q4AY-Q4AY-Q4AY";
+    auto latin = Style();
+    latin.rightToLeft = false;
+    const int twoGroups = layouter().Layout("Q4AY-Q4AY-", latin, 0).width;
+    // Room for two groups and half of the next one.
+    TextLayout groups = layouter().Layout(code, latin, twoGroups + layouter().Layout("Q4", latin, 0).width);
+    ASSERT_EQ(groups.lines.size(), 3u);
+    for (std::size_t i = 0; i + 1 < groups.lines.size(); ++i) {
+        EXPECT_EQ(groups.text[groups.lines[i].end - 1], U'-') << "line " << i;
+        EXPECT_EQ(groups.lines[i].end - groups.lines[i].begin, 10u) << "line " << i;
+    }
+
+    // Without a non-joiner, the cut falls between clusters: a letter keeps its marks.
+    const std::string marked = "مُحَمَّدٌمُحَمَّدٌمُحَمَّدٌمُحَمَّدٌ";
+    TextLayout byClusters = layouter().Layout(marked, Style(), 90);
+    ASSERT_GE(byClusters.lines.size(), 2u);
+    for (const auto& line : byClusters.lines) {
+        EXPECT_NE(line.begin < byClusters.text.size() ? byClusters.text[line.begin] : U' ', U'\u064F');
+        for (char32_t mark : {U'\u064E', U'\u064F', U'\u0651', U'\u064C'}) {
+            EXPECT_NE(byClusters.text[line.begin], mark) << "a line starts with a mark, at " << line.begin;
+        }
+    }
 }
 
 TEST_F(TextOrderTest, LinesAreAlignedInsideTheWidestLine) {
@@ -192,6 +311,14 @@ TEST_F(TextOrderTest, NormalizeShowsPersianDigitsAndDropsControls) {
         {"ب\xC3(", true, U"ب\uFFFD("},
         // Arabic yeh and kaf read as the Persian letters.
         {"\u0643\u064A\u0643 \u064A", false, U"\u06A9\u06CC\u06A9 \u06CC"},
+        // Arabic-Indic digits are shown in their Persian forms too.
+        {"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669", true, U"۰۱۲۳۴۵۶۷۸۹"},
+        {"\u0665\u0660", false, U"\u0665\u0660"},
+        // One point between digits is a decimal mark; a version's points are not.
+        {"12.5 و 0.25 و ٣.٥", true, U"۱۲٫۵ و ۰٫۲۵ و ۳٫۵"},
+        {"1.0.2 و 1,500.5", true, U"۱.۰.۲ و ۱,۵۰۰٫۵"},
+        {"تمام شد. 12.", true, U"تمام شد. ۱۲."},
+        {"12.5", false, U"12.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

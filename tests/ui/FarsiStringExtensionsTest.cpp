@@ -36,6 +36,9 @@ TEST_F(FarsiStringExtensionsTest, RightToLeftTextJoinsLettersIntoVisualOrderWith
         {"سلام\r", U"\u202D\uFEE1\uFEFC\uFEB3\u202C"},
         // Digits keep their own order left of the word: "12 " then ه final ل medial ح initial ر final م initial.
         {"مرحله 12", U"\u202D12 \uFEEA\uFEE0\uFEA3\uFEAE\uFEE3\u202C"},
+        // A minus or percent sign stays on its side of the number, whatever stands before it.
+        {"مرحله -12%", U"\u202D-12% \uFEEA\uFEE0\uFEA3\uFEAE\uFEE3\u202C"},
+        {"-5", U"\u202D-5\u202C"},
         // Persian letters outside the basic Arabic set: پ initial, ی final; each line on its own.
         {"پی\r\nپی", U"\u202D\uFBFD\uFB58\u202C\n\u202D\uFBFD\uFB58\u202C"},
         {"", U""},

@@ -7,6 +7,7 @@
 
 #include "tests/support/WorldFixture.hpp"
 #include "ui/MathHelper.hpp"
+#include "ui/Strings.hpp"
 
 namespace {
 
@@ -92,6 +93,18 @@ TEST(MathHelperTest, NumberSpilitGroupsThousandsWithCommas) {
         SCOPED_TRACE(worth);
         EXPECT_EQ(MathHelper::NumberSpilit(worth), expected);
     }
+}
+
+// A line that ends between a price and its currency leaves "تومان" alone on
+// the next one: the two are joined by a no-break space.
+TEST(MathHelperTest, PriceTextKeepsTheCurrencyWithItsNumber) {
+    Strings::Install(testsupport::GameStrings());
+    const std::string price = MathHelper::GetPriceText(15000.0f);
+    const std::string currency = "\u062A\u0648\u0645\u0627\u0646";
+    EXPECT_EQ(price, "15,000\u00A0" + currency);
+    EXPECT_EQ(MathHelper::GetPriceText(1234.5f), "1,234.5\u00A0" + currency);
+    EXPECT_EQ(price.find(' '), std::string::npos);
+    Strings::Install({});
 }
 
 }  // namespace

@@ -345,6 +345,66 @@ TEST(StringTable, TheFileHasOneKeyALineInKeyOrder) {
     }
 }
 
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char32_t c : engine::utf8::Decode(text)) {
+        const bool part = IsArabicScript(c) || c == 0x200C;
+        if (part && c != 0x060C && c != 0x061B && c != 0x061F) {
+            engine::utf8::Append(word, c);
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// The game's own texts (the ones it quotes word for word stay as they are):
+// compounds joined by a zero-width non-joiner, not a space; one name for one
+// thing; and the player addressed as «شما» throughout.
+TEST(StringTable, OwnTextsJoinCompoundsNameThingsOneWayAndSayShoma) {
+    const Strings::Table table = CommittedTable();
+    const std::set<std::string> quotedAsTheyStand = {"debug.all_done", "dialog.last_level", "notification.quests.text"};
+    // Parts of a word that a space cuts off: the verb prefix, the plural, the suffixes.
+    const std::set<std::string> detached = {"می", "نمی", "ها", "های", "هایی", "اید", "سازی", "دار", "روزرسانی"};
+    // The familiar "you" and its imperatives.
+    const std::set<std::string> familiar = {"بزن", "کن", "باش", "ببین", "دستت", "گرفتی", "رویش", "داری"};
+    for (const auto& [key, text] : table) {
+        if (quotedAsTheyStand.count(key)) continue;
+        for (const std::string& word : Words(text)) {
+            EXPECT_FALSE(detached.count(word)) << key << ": \"" << word << "\" is a part of a word, joined by a ZWNJ: "
+                                               << text;
+            EXPECT_FALSE(familiar.count(word)) << key << ": \"" << word << "\" says «تو»: " << text;
+            // «خانه» is the home button and nothing else (the extra deck slot is a «جا»).
+            if (word == "خانه") {
+                EXPECT_EQ(key, "button.home") << text;
+            }
+        }
+    }
+    // A perk has the name its reward gives it, wherever it is named.
+    const struct {
+        const char* reward;
+        const char* lessonTitle;
+        const char* lessonText;  // opens with the name
+        const char* demoLabel;
+    } perks[] = {
+        {"reward.hint", "tutorial.hint.title", "tutorial.hint.text", "demo.perk.hint"},
+        {"reward.shuffle", "tutorial.shuffle.title", "tutorial.shuffle.text", "demo.perk.shuffle"},
+        {"reward.undo", "tutorial.undo.title", "tutorial.undo.text", "demo.perk.undo"},
+    };
+    for (const auto& perk : perks) {
+        for (const char* key : {perk.reward, perk.lessonTitle, perk.lessonText, perk.demoLabel}) {
+            ASSERT_TRUE(table.count(key)) << key;
+        }
+        const std::string& name = table.at(perk.reward);
+        EXPECT_EQ(table.at(perk.lessonTitle), name);
+        EXPECT_EQ(table.at(perk.demoLabel), name);
+        EXPECT_EQ(table.at(perk.lessonText).rfind(name + " ", 0), 0u) << perk.lessonText;
+    }
+}
+
 TEST(StringTable, TheReaderRefusesWhatIsNotAFlatTableOfTexts) {
     struct Case {
         const char* name;

@@ -205,9 +205,9 @@ Image levelButton(int state) {
     if (state == 1) glow(img, circle(c, 54), 16, hex(0xFFF6A0, 0.9f));
     candy(img, circle(c, 54), {18, 10, 126, 118}, colours[state], 7);
     if (state == 1) fill(img, outline(circle(c, 58), 4), hex(0xFFFFFF, 0.9f));
-    if (state == 0) drawLock(img, {72, 56}, 0.66f);
     if (state == 2) {
-        // Passed levels carry a small gold star at the rim; the number goes in the middle.
+        // Passed levels carry a small gold star at the rim; the number goes in the middle
+        // (a locked level's too: the map puts a padlock at its rim).
         Image s = starImage(true);
         drawScaled(img, s, 96, 86, 40, 40);
     }

@@ -7,6 +7,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Utf8.hpp"
+#include "platform/sdl/text/NumberMarks.hpp"
 
 namespace platform::sdl::text {
 namespace {
@@ -25,6 +26,7 @@ std::u32string VisualLine(const std::u32string& line) {
     std::vector<FriBidiArabicProp> joining(line.size());
     FriBidiParType direction = FRIBIDI_PAR_RTL;
     fribidi_get_bidi_types(chars, n, types.data());
+    BindMarksToNumbers(line, types);
     fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0) {
         engine::Log::Warning("text shaper: bidi analysis failed, text left as it was");

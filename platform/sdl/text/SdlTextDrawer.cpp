@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "engine/Log.hpp"
 #include "engine/Utf8.hpp"
@@ -117,17 +118,90 @@ SDL_Surface* RasterizeLayout(FontSet& fonts, const TextLayout& layout, engine::C
     return target;
 }
 
+int OutlinePixels(const engine::TextStyle& style) {
+    if (!std::isfinite(style.outlineWidth) || style.outlineWidth <= 0.0f || style.outlineColor.a == 0) return 0;
+    return std::clamp(static_cast<int>(std::lround(style.outlineWidth)), 1, kMaxOutline);
+}
+
+SDL_Surface* OutlineText(SDL_Surface* letters, int width, engine::Color color) {
+    if (!letters || width <= 0) return letters;
+    // One pixel more than asked for the soft outer edge.
+    const int pad = width + 1;
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, letters->w + 2 * pad, letters->h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+        engine::Log::Error(std::string("text: cannot make an outlined surface: ") + SDL_GetError());
+        return letters;
+    }
+    // The ring is the letters' coverage spread over a disc of the width, its
+    // rim anti-aliased by the distance.
+    struct Offset {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Offset> disc;
+    for (int dy = -pad; dy <= pad; ++dy) {
+        for (int dx = -pad; dx <= pad; ++dx) {
+            const float distance = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
+            const float weight = std::clamp(static_cast<float>(width) + 1.0f - distance, 0.0f, 1.0f);
+            if (weight > 0.0f) disc.push_back({dx, dy, weight});
+        }
+    }
+    std::vector<float> ring(static_cast<std::size_t>(out->w) * out->h, 0.0f);
+    if (SDL_MUSTLOCK(letters)) SDL_LockSurface(letters);
+    auto alphaAt = [&](int x, int y) -> std::uint32_t {
+        if (x < 0 || y < 0 || x >= letters->w || y >= letters->h) return 0;
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(letters->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * letters->pitch)[x] >> 24;
+    };
+    for (int y = 0; y < letters->h; ++y) {
+        for (int x = 0; x < letters->w; ++x) {
+            const std::uint32_t coverage = alphaAt(x, y);
+            if (coverage == 0) continue;
+            // Inside a stroke (all eight neighbours solid) a pixel spreads nothing
+            // its neighbour towards any point outside does not spread further.
+            if (coverage == 255) {
+                bool inside = true;
+                for (int dy = -1; dy <= 1 && inside; ++dy) {
+                    for (int dx = -1; dx <= 1 && inside; ++dx) inside = alphaAt(x + dx, y + dy) == 255;
+                }
+                if (inside) continue;
+            }
+            const float a = static_cast<float>(coverage) / 255.0f;
+            for (const Offset& o : disc) {
+                float& v = ring[static_cast<std::size_t>(y + pad + o.dy) * out->w + (x + pad + o.dx)];
+                v = std::max(v, a * o.weight);
+            }
+        }
+    }
+    const std::uint32_t rgb = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            const float v = ring[static_cast<std::size_t>(y) * out->w + x];
+            const auto alpha = static_cast<std::uint32_t>(std::lround(v * color.a));
+            row[x] = alpha == 0 ? 0 : (alpha << 24) | rgb;
+        }
+    }
+    BlendOver(letters, out, pad, pad);
+    if (SDL_MUSTLOCK(letters)) SDL_UnlockSurface(letters);
+    SDL_FreeSurface(letters);
+    return out;
+}
+
 SDL_Rect PlaceInBox(const TextImage& image, const SDL_Rect& box, const engine::TextStyle& style) {
-    SDL_Rect rect{box.x, box.y, image.width, image.height};
+    // The letters are aligned; an outline reaches past the box.
+    SDL_Rect rect{box.x - image.outline, box.y - image.outline, image.width, image.height};
     switch (style.alignment) {
         case engine::TextAlignment::Left: break;
-        case engine::TextAlignment::Center: rect.x += (box.w - image.width) / 2; break;
-        case engine::TextAlignment::Right: rect.x += box.w - image.width; break;
+        case engine::TextAlignment::Center: rect.x = box.x + (box.w - image.width) / 2; break;
+        case engine::TextAlignment::Right: rect.x = box.x + box.w - image.width + image.outline; break;
     }
     switch (style.vertical) {
         case engine::VerticalAlignment::Top: break;
-        case engine::VerticalAlignment::Middle: rect.y += (box.h - image.height) / 2; break;
-        case engine::VerticalAlignment::Bottom: rect.y += box.h - image.height; break;
+        case engine::VerticalAlignment::Middle: rect.y = box.y + (box.h - image.height) / 2; break;
+        case engine::VerticalAlignment::Bottom: rect.y = box.y + box.h - image.height + image.outline; break;
     }
     return rect;
 }
@@ -143,6 +217,9 @@ std::size_t SdlTextDrawer::KeyHash::operator()(const Key& key) const {
                       (std::size_t{key.style.rightToLeft} << 8) | (std::size_t{key.style.wrap} << 9) |
                       (std::size_t{key.style.persianDigits} << 10) | (std::size_t{key.style.bold} << 11));
     HashMix(seed, std::hash<int>{}(key.maxWidth));
+    HashMix(seed, std::hash<float>{}(key.style.outlineWidth));
+    HashMix(seed, (std::size_t{key.style.outlineColor.r} << 24) | (key.style.outlineColor.g << 16) |
+                      (key.style.outlineColor.b << 8) | key.style.outlineColor.a);
     return seed;
 }
 
@@ -173,6 +250,7 @@ TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, c
     // A NaN never equals itself and would never be found again.
     if (!std::isfinite(key.style.fontSize)) key.style.fontSize = 0.0f;
     if (!std::isfinite(key.style.lineSpacing)) key.style.lineSpacing = 1.0f;
+    if (!std::isfinite(key.style.outlineWidth)) key.style.outlineWidth = 0.0f;
     if (auto found = mEntries.find(key); found != mEntries.end()) {
         ++mHits;
         mAges.splice(mAges.begin(), mAges, found->second.age);
@@ -183,11 +261,19 @@ TextImage SdlTextDrawer::Draw(SDL_Renderer* renderer, const std::string& utf8, c
 
     TextLayout layout = mLayouter.Layout(utf8, key.style, key.maxWidth);
     TextImage image;
-    if (SDL_Surface* surface = RasterizeLayout(*mFonts, layout, style.color)) {
+    SDL_Surface* surface = RasterizeLayout(*mFonts, layout, style.color);
+    int ring = 0;
+    if (surface && OutlinePixels(key.style) > 0) {
+        const int letters = surface->w;
+        surface = OutlineText(surface, OutlinePixels(key.style), key.style.outlineColor);
+        ring = (surface->w - letters) / 2;
+    }
+    if (surface) {
         image.texture = SDL_CreateTextureFromSurface(renderer, surface);
         if (image.texture) {
             image.width = surface->w;
             image.height = surface->h;
+            image.outline = ring;
             SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureAlphaMod(image.texture, style.color.a);
             SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeLinear);

@@ -18,9 +18,18 @@ namespace platform::sdl::text {
 // empty layout or on failure (logged).
 SDL_Surface* RasterizeLayout(FontSet& fonts, const TextLayout& layout, engine::Color color);
 
+// The letters of a rasterised text on a ring of color, width pixels wide: a
+// new surface larger by width + 1 on every side (the old one is freed). The
+// letters are as they were, only framed.
+SDL_Surface* OutlineText(SDL_Surface* letters, int width, engine::Color color);
+// The outline a style asks for, in whole pixels (0: none).
+int OutlinePixels(const engine::TextStyle& style);
+inline constexpr int kMaxOutline = 32;
+
 // Where the renderer puts a text image inside the text's box: the image is as
 // wide as its widest line (lines already aligned inside it), so it is aligned
-// in the box the same way, and placed vertically by style.vertical.
+// in the box the same way, and placed vertically by style.vertical. An outline
+// lies outside the box: the letters are where they would be without it.
 SDL_Rect PlaceInBox(const TextImage& image, const SDL_Rect& box, const engine::TextStyle& style);
 
 // The text drawer of the SDL back end. Textures are cached by renderer,

@@ -9,6 +9,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Utf8.hpp"
+#include "platform/sdl/text/NumberMarks.hpp"
 
 namespace platform::sdl::text {
 namespace {
@@ -35,11 +36,46 @@ bool IsArabicScript(char32_t c) {
 
 bool IsBreakSpace(char32_t c) { return c == U' ' || c == 0x200B || c == 0x3000; }
 
+constexpr char32_t kZeroWidthNonJoiner = 0x200C;
+
+// Where a word already parts: after a zero-width non-joiner (its two sides do
+// not join anyway) or a hyphen (the groups of a code).
+bool PartsAfter(char32_t c) { return c == kZeroWidthNonJoiner || c == U'-' || c == 0x2010; }
+
+// Characters that go with the cluster after them (prepended concatenation marks).
+bool IsPrepend(char32_t c) { return (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x070F || c == 0x08E2; }
+
+// In a number of digits with "." and "," between them, a single point is the
+// decimal mark; the points of a version or a date (1.0.2) are left as they are.
+void UseDecimalMark(std::u32string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        std::size_t point = std::u32string::npos;
+        int points = 0;
+        while (j < text.size() &&
+               (IsDigit(text[j]) ||
+                ((text[j] == U'.' || text[j] == U',') && j + 1 < text.size() && IsDigit(text[j + 1])))) {
+            if (text[j] == U'.') {
+                point = j;
+                ++points;
+            }
+            ++j;
+        }
+        if (points == 1) text[point] = U'\u066B';
+        i = j;
+    }
+}
+
 // Whether c continues the cluster that prev began (marks, joiners, selectors,
 // emoji modifiers and sequences, flag pairs).
 bool ExtendsCluster(char32_t prev, char32_t c, bool afterJoiner, int regionalCount) {
-    if (afterJoiner) return true;
-    if (c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || IsEmojiModifier(c) || (c >= 0xE0020 && c <= 0xE007F))
+    if (afterJoiner || IsPrepend(prev)) return true;
+    if (c == 0x200D || c == kZeroWidthNonJoiner || (c >= 0xFE00 && c <= 0xFE0F) || IsEmojiModifier(c) ||
+        (c >= 0xE0020 && c <= 0xE007F))
         return true;
     if (IsRegionalIndicator(c) && IsRegionalIndicator(prev) && regionalCount % 2 == 1) return true;
     return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
@@ -90,10 +126,12 @@ std::u32string TextLayouter::Normalize(std::string_view utf8, bool persianDigits
         else if (c == U'\t') out.push_back(U' ');
         else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;
         else if (persianDigits && c >= U'0' && c <= U'9') out.push_back(U'\u06F0' + (c - U'0'));
+        else if (persianDigits && c >= 0x0660 && c <= 0x0669) out.push_back(U'\u06F0' + (c - 0x0660));
         else if (c == U'\u064A') out.push_back(U'\u06CC');  // Arabic yeh: Persian yeh, no dots when final
         else if (c == U'\u0643') out.push_back(U'\u06A9');  // Arabic kaf: Persian keheh
         else out.push_back(c);
     }
+    if (persianDigits) UseDecimalMark(out);
     return out;
 }
 
@@ -150,7 +188,8 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
     layout.lineAdvance = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(metrics) * spacing)));
     const bool wrap = style.wrap && maxWidthPx > 0;
 
-    std::map<std::u32string, int> spaceWidths;
+    // Shaped widths by run text, face and direction: candidate lines share most of their runs.
+    std::map<std::u32string, int> runWidths;
     // Paragraphs are split at '\n'; each gets its own bidi analysis.
     std::size_t start = 0;
     while (start <= layout.text.size()) {
@@ -169,6 +208,7 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
         const auto* chars = reinterpret_cast<const FriBidiChar*>(par.text.data());
         if (n > 0) {
             fribidi_get_bidi_types(chars, n, par.types.data());
+            BindMarksToNumbers(par.text, par.types);
             fribidi_get_bracket_types(chars, n, par.types.data(), par.brackets.data());
             if (fribidi_get_par_embedding_levels_ex(par.types.data(), par.brackets.data(), n, &par.direction,
                                                     par.levels.data()) == 0) {
@@ -207,39 +247,68 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
         }
         par.clusterStarts.push_back(par.text.size());
 
-        // Width of [a, b) as the sum of its level-and-face stretches. The gaps
-        // between words are the same few spaces over and over: remember them.
-        auto measure = [&](std::size_t a, std::size_t b) {
-            int width = 0;
-            while (a < b) {
-                std::size_t e = a + 1;
-                while (e < b && par.levels[e] == par.levels[a] && par.faces[e] == par.faces[a]) ++e;
-                auto piece = std::u32string_view(par.text).substr(a, e - a);
-                bool rtl = (par.levels[a] & 1) != 0;
-                if (piece.size() <= 2 && std::all_of(piece.begin(), piece.end(), IsBreakSpace)) {
-                    std::u32string key(piece);
-                    key.push_back(static_cast<char32_t>(par.faces[a]) | (rtl ? 0x100u : 0u));
-                    auto [slot, added] = spaceWidths.try_emplace(std::move(key), 0);
-                    if (added) slot->second = MeasureRun(par.faces[a], piece, rtl, px, style.bold);
-                    width += slot->second;
-                } else {
-                    width += MeasureRun(par.faces[a], piece, rtl, px, style.bold);
-                }
-                a = e;
+        // A line of [a, b) as it is drawn: reordered (rule L1 resets trailing
+        // spaces), then runs in visual order, each shaped whole. Line breaking
+        // measures its candidates with this too, so a line that fits is
+        // exactly the line drawn; adding up separately rounded pieces is not.
+        auto buildLine = [&](std::size_t a, std::size_t b) {
+            LayoutLine line;
+            line.begin = par.offset + a;
+            line.end = par.offset + b;
+            const auto count = static_cast<FriBidiStrIndex>(b - a);
+            if (count <= 0) return line;
+            std::vector<FriBidiLevel> levels(par.levels.begin() + a, par.levels.begin() + b);
+            std::vector<FriBidiStrIndex> map(b - a);
+            std::iota(map.begin(), map.end(), 0);
+            if (fribidi_reorder_line(0, par.types.data() + a, count, 0, par.direction, levels.data(), nullptr,
+                                     map.data()) == 0) {
+                engine::Log::Warning("text: line reordering failed, drawing in logical order");
+                std::iota(map.begin(), map.end(), 0);
             }
-            return width;
+            std::size_t v = 0;
+            while (v < map.size()) {
+                auto first = static_cast<std::size_t>(map[v]);
+                FriBidiLevel level = levels[first];
+                Face face = par.faces[a + first];
+                bool rtl = (level & 1) != 0;
+                std::size_t lo = first;
+                std::size_t hi = first;
+                std::size_t w = v + 1;
+                while (w < map.size()) {
+                    auto next = static_cast<std::size_t>(map[w]);
+                    bool adjacent = rtl ? next + 1 == lo : next == hi + 1;
+                    if (!adjacent || levels[next] != level || par.faces[a + next] != face) break;
+                    (rtl ? lo : hi) = next;
+                    ++w;
+                }
+                GlyphRun run;
+                run.text = par.text.substr(a + lo, hi - lo + 1);
+                run.face = face;
+                run.level = level;
+                std::u32string key = run.text;
+                key.push_back(static_cast<char32_t>(face) | (rtl ? 0x100u : 0u));
+                auto [slot, added] = runWidths.try_emplace(std::move(key), 0);
+                if (added) slot->second = MeasureRun(face, run.text, rtl, px, style.bold);
+                run.width = slot->second;
+                run.x = line.width;
+                line.width += run.width;
+                line.runs.push_back(std::move(run));
+                v = w;
+            }
+            return line;
         };
+        auto fits = [&](std::size_t a, std::size_t b) { return buildLine(a, b).width <= maxWidthPx; };
 
-        // Line breaking in logical order: greedy over words, a word longer
-        // than the width is cut between clusters.
+        // Line breaking in logical order: greedy over words; a word longer
+        // than the width is cut between clusters, after its last non-joiner or
+        // hyphen that fits where it has one.
         std::vector<std::pair<std::size_t, std::size_t>> lineRanges;
         const std::size_t len = par.text.size();
-        if (!wrap || len == 0 || measure(0, len) <= maxWidthPx) {
+        if (!wrap || len == 0 || fits(0, len)) {
             lineRanges.emplace_back(0, len);
         } else {
             std::size_t lineStart = 0;
             std::size_t lineEnd = 0;  // content end of the last word placed
-            int lineWidth = 0;
             bool empty = true;
             std::size_t i = 0;
             while (i < len) {
@@ -247,35 +316,31 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
                 while (contentEnd < len && !IsBreakSpace(par.text[contentEnd])) ++contentEnd;
                 std::size_t wordEnd = contentEnd;
                 while (wordEnd < len && IsBreakSpace(par.text[wordEnd])) ++wordEnd;
-                int gap = empty ? 0 : measure(lineEnd, i);
-                int w = measure(i, contentEnd);
-                if (!empty && lineWidth + gap + w > maxWidthPx) {
+                if (!empty && !fits(lineStart, contentEnd)) {
                     lineRanges.emplace_back(lineStart, lineEnd);
                     lineStart = i;
-                    lineWidth = 0;
-                    gap = 0;
                     empty = true;
                 }
-                if (empty && w > maxWidthPx) {
-                    // Cut the word between clusters.
-                    auto c = std::lower_bound(par.clusterStarts.begin(), par.clusterStarts.end(), i);
+                if (empty && !fits(i, contentEnd)) {
+                    auto c = std::upper_bound(par.clusterStarts.begin(), par.clusterStarts.end(), i);
                     std::size_t pieceStart = i;
-                    int pieceWidth = 0;
-                    for (; c + 1 != par.clusterStarts.end() && *c < contentEnd; ++c) {
-                        // Measured as one run: the sum of cluster widths can be a pixel
-                        // short of the shaped piece (kerning, rounding).
-                        int withCluster = measure(pieceStart, *(c + 1));
-                        if (pieceWidth > 0 && withCluster > maxWidthPx) {
-                            lineRanges.emplace_back(pieceStart, *c);
-                            pieceStart = *c;
-                            withCluster = measure(pieceStart, *(c + 1));
+                    std::size_t fitted = i;  // [pieceStart, fitted) fits
+                    for (; c != par.clusterStarts.end() && *c <= contentEnd; ++c) {
+                        while (fitted > pieceStart && !fits(pieceStart, *c)) {
+                            std::size_t cut = fitted;
+                            for (std::size_t b = fitted; b > pieceStart; --b) {
+                                if (PartsAfter(par.text[b - 1]) &&
+                                    std::binary_search(par.clusterStarts.begin(), par.clusterStarts.end(), b)) {
+                                    cut = b;
+                                    break;
+                                }
+                            }
+                            lineRanges.emplace_back(pieceStart, cut);
+                            pieceStart = cut;  // [cut, fitted) is a part of what fitted
                         }
-                        pieceWidth = withCluster;
+                        fitted = *c;
                     }
                     lineStart = pieceStart;
-                    lineWidth = pieceWidth;
-                } else {
-                    lineWidth += gap + w;
                 }
                 lineEnd = contentEnd;
                 empty = false;
@@ -284,52 +349,14 @@ TextLayout TextLayouter::Layout(std::string_view utf8, const engine::TextStyle& 
             lineRanges.emplace_back(lineStart, empty ? lineStart : lineEnd);
         }
 
-        // Per line: reorder (rule L1 resets trailing spaces), then runs in visual order.
         for (auto [a, b] : lineRanges) {
-            LayoutLine line;
-            line.begin = par.offset + a;
-            line.end = par.offset + b;
-            const auto count = static_cast<FriBidiStrIndex>(b - a);
-            if (count > 0) {
-                std::vector<FriBidiLevel> levels(par.levels.begin() + a, par.levels.begin() + b);
-                std::vector<FriBidiStrIndex> map(b - a);
-                std::iota(map.begin(), map.end(), 0);
-                if (fribidi_reorder_line(0, par.types.data() + a, count, 0, par.direction, levels.data(), nullptr,
-                                         map.data()) == 0) {
-                    engine::Log::Warning("text: line reordering failed, drawing in logical order");
-                    std::iota(map.begin(), map.end(), 0);
-                }
-                std::size_t v = 0;
-                while (v < map.size()) {
-                    auto first = static_cast<std::size_t>(map[v]);
-                    FriBidiLevel level = levels[first];
-                    Face face = par.faces[a + first];
-                    bool rtl = (level & 1) != 0;
-                    std::size_t lo = first;
-                    std::size_t hi = first;
-                    std::size_t w = v + 1;
-                    while (w < map.size()) {
-                        auto next = static_cast<std::size_t>(map[w]);
-                        bool adjacent = rtl ? next + 1 == lo : next == hi + 1;
-                        if (!adjacent || levels[next] != level || par.faces[a + next] != face) break;
-                        (rtl ? lo : hi) = next;
-                        ++w;
-                    }
-                    GlyphRun run;
-                    run.text = par.text.substr(a + lo, hi - lo + 1);
-                    run.utf8 = engine::utf8::Encode(run.text);
-                    run.face = face;
-                    run.level = level;
-                    run.width = MeasureRun(face, run.text, rtl, px, style.bold);
-                    run.x = line.width;
-                    if (face == Face::Emoji) run.scale = mFonts.EmojiScale(px);
-                    if (TTF_Font* font = mFonts.Get(face, px, style.bold)) {
-                        int runAscent = static_cast<int>(std::lround(TTF_FontAscent(font) * run.scale));
-                        run.y = ascent - runAscent;
-                    }
-                    line.width += run.width;
-                    line.runs.push_back(std::move(run));
-                    v = w;
+            LayoutLine line = buildLine(a, b);
+            for (auto& run : line.runs) {
+                run.utf8 = engine::utf8::Encode(run.text);
+                if (run.face == Face::Emoji) run.scale = mFonts.EmojiScale(px);
+                if (TTF_Font* font = mFonts.Get(run.face, px, style.bold)) {
+                    int runAscent = static_cast<int>(std::lround(TTF_FontAscent(font) * run.scale));
+                    run.y = ascent - runAscent;
                 }
             }
             layout.lines.push_back(std::move(line));
