@@ -104,16 +104,18 @@ bool DailyChalengeManager::Load() {
     return true;
 }
 
+// A year of days is over a thousand keys; only what the player changed is
+// kept (absent reads the same), so the store and the transfer code stay small.
 void DailyChalengeManager::Save() {
     for (const MontlyChallenge& month : Challenges) {
         for (int i = 0; i < MontlyChallenge::kRewardCount; ++i) {
-            DataStore::Save(RewardKey(Year, month.MonthType, i), month.IsRewardClaimed(i));
+            DataStore::SaveUnlessDefault(RewardKey(Year, month.MonthType, i), month.IsRewardClaimed(i), false);
         }
         for (const auto& level : month.Levels) {
             const int n = level->LevelNumber;
-            DataStore::Save(LevelKey(Year, month.MonthType, n, "complete"), level->IsPassed());
-            DataStore::Save(LevelKey(Year, month.MonthType, n, "Star"), level->StarNumber());
-            DataStore::Save(LevelKey(Year, month.MonthType, n, "claimedStar"), level->ClaimedStarNumber());
+            DataStore::SaveUnlessDefault(LevelKey(Year, month.MonthType, n, "complete"), level->IsPassed(), false);
+            DataStore::SaveUnlessDefault(LevelKey(Year, month.MonthType, n, "Star"), level->StarNumber(), 0);
+            DataStore::SaveUnlessDefault(LevelKey(Year, month.MonthType, n, "claimedStar"), level->ClaimedStarNumber(), 0);
         }
     }
 }

@@ -180,6 +180,13 @@ TEST_F(DailyChallenge, PassedDaysReplayAndCountOnce) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("1403-Tir-4complete", 0), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("1403-Tir-4Star", 0), 3);
     EXPECT_EQ(player->UnlockedLevel(), 60) << "a daily win unlocks no main level";
+
+    // Days never played keep no keys: a year of them would swell the store and the transfer code.
+    store->SaveDatas();
+    EXPECT_FALSE(prefs().HasKey("1403-Tir-5complete"));
+    EXPECT_FALSE(prefs().HasKey("1403-Tir-5Star"));
+    EXPECT_FALSE(prefs().HasKey("1403-Tir1stReward"));
+    EXPECT_EQ(prefs().GetInt("1403-Tir-4Star", 0), 3);
 }
 
 TEST_F(DailyChallenge, ANewYearBringsFreshProgress) {
