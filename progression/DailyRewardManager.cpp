@@ -1,11 +1,10 @@
 #include "progression/DailyRewardManager.hpp"
 
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "core/PerkManager.hpp"
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/TimeStamp.hpp"
@@ -102,13 +101,13 @@ DailyRewardManager::Parsed DailyRewardManager::Parse(std::string_view json) {
 }
 
 std::vector<Reward> DailyRewardManager::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("daily rewards refused: " + path.string() + " cannot be read");
+    // Bounded and a regular file, like every content file.
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
+        Log::Error("daily rewards refused: " + file.error);
         return {};
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parsed parsed = Parse(text);
+    Parsed parsed = Parse(file.text);
     if (!parsed.ok()) {
         Log::Error("daily rewards refused: " + path.string() + ": " + parsed.error);
         return {};

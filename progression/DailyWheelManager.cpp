@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ContentFile.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "persistence/DataStore.hpp"
@@ -125,13 +124,13 @@ DailyWheelManager::Parsed DailyWheelManager::Parse(std::string_view json) {
 }
 
 std::vector<DailyGift> DailyWheelManager::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("lucky wheel closed: " + path.string() + " cannot be read");
+    // Bounded and a regular file, like every content file.
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
+        Log::Error("lucky wheel closed: " + file.error);
         return {};
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parsed parsed = Parse(text);
+    Parsed parsed = Parse(file.text);
     if (!parsed.ok()) {
         Log::Error("lucky wheel closed: " + path.string() + ": " + parsed.error);
         return {};
