@@ -35,6 +35,9 @@
 #include "presentation/SoundManager.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/CustomizeManager.hpp"
+#include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "app/PaymentSheet.hpp"
 #include "app/SimAdScreen.hpp"
@@ -301,6 +304,28 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
              object.AddComponentWith<ProgressGiftManager>([&](ProgressGiftManager& gifts) {
                  gifts.UseDefaultPictures();
                  gifts.GiftsOfStage = ProgressGiftManager::LoadFile(root.mContentDir / "progress_gifts.json");
+             });
+         }},
+        // A refused daily file leaves the challenge without levels (closed), never the game without a start.
+        {"DailyChalengeManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<DailyChalengeManager>([&](DailyChalengeManager& daily) {
+                 auto parsed = DailyChalengeManager::LoadFile(root.mContentDir / "levels" / "daily.json", {});
+                 if (!parsed.ok()) engine::Log::Error("daily challenge refused: " + parsed.error);
+                 daily.Challenges = std::move(parsed.months);
+             });
+         }},
+        {"DailyRewardManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<DailyRewardManager>([&](DailyRewardManager& gifts) {
+                 gifts.DailyRewards = DailyRewardManager::LoadFile(root.mContentDir / "daily_rewards.json");
+             });
+         }},
+        // A refused weight table keeps the wheel closed.
+        {"DailyWheelManager", true,
+         [](GameRoot& root, engine::GameObject& object) {
+             object.AddComponentWith<DailyWheelManager>([&](DailyWheelManager& wheel) {
+                 wheel.DailyGifts = DailyWheelManager::LoadFile(root.mContentDir / "wheel.json");
              });
          }},
         // The ad sources sit below the manager in scene order (the priority order is a

@@ -1,5 +1,7 @@
 #include "app/GameScreens.hpp"
 
+#include "progression/DailyRewardManager.hpp"
+#include "ui/GUIManager.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/UIManager.hpp"
 
@@ -11,7 +13,10 @@ void BuildLoginScreens(engine::World& world, const std::string& version) {
 }
 
 void BuildGameScreens(engine::World& world) {
-    screens::Build(world, "GameUI");
+    // The panel manager lives in ui/ and knows nothing of the gifts; the seam is set before it starts.
+    if (auto* gui = screens::BuildWith<GUIManager>(world, "GameUI")) {
+        gui->DailyRewardWaiting = &DailyRewardManager::Waiting;
+    }
     screens::Build(world, "BigReward");
     // The desktop's ad networks play here, over everything else.
     screens::Build(world, "AdPlayback");

@@ -53,6 +53,9 @@ std::string LaunchUsage() {
            "                    refuse-connect, fail-prices, cancel-payment, fail-payment,\n"
            "                    fail-consume, refund (the payment is refunded at once), fail-list;\n"
            "                    \"@FILE\" reads the list from FILE (# starts a comment)\n"
+           "  --calendar FROM TO  print every day from FROM to TO (YYYY-MM-DD, local clock) as\n"
+           "                    \"YYYY-MM-DD Y-MM-DD\", the Gregorian date and the game's Solar Hijri\n"
+           "                    date, and exit\n"
            "  --verbose         print debug log lines too\n"
            "  --export-progress print a transfer code of the saved progress (coins, levels, stars, perks,\n"
            "                    purchases, customisation ...) to type into the game on another device\n"
@@ -207,6 +210,21 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
             const std::string* v = value("--market-faults");
             if (!v) return parsed;
             o.marketFaults = *v;
+        } else if (arg == "--calendar") {
+            const std::string* from = value("--calendar");
+            if (!from) return parsed;
+            const std::string* to = value("--calendar");
+            if (!to) return parsed;
+            o.calendarFrom = TimeStamp::ParseDate(*from);
+            o.calendarTo = TimeStamp::ParseDate(*to);
+            if (!o.calendarFrom || !o.calendarTo) {
+                parsed.error = "--calendar needs two dates as YYYY-MM-DD, not \"" + *from + "\" and \"" + *to + "\"";
+                return parsed;
+            }
+            if (TimeStamp::ToEpochTime(*o.calendarTo) < TimeStamp::ToEpochTime(*o.calendarFrom)) {
+                parsed.error = "--calendar: " + *to + " lies before " + *from;
+                return parsed;
+            }
         } else if (arg == "--clock") {
             const std::string* v = value("--clock");
             if (!v) return parsed;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "persistence/TimeStamp.hpp"
+
 // What the command line asked for.
 struct LaunchOptions {
     std::filesystem::path dataDir;  // empty: the player's data directory
@@ -28,6 +30,9 @@ struct LaunchOptions {
     std::string marketFaults;          // the simulated market's fault plan, or "@FILE" naming a file holding it
     bool verbose = false;
     bool showHelp = false;
+    // Both set: print the Solar Hijri date of every day from the first to the second and exit.
+    std::optional<DateTime> calendarFrom;
+    std::optional<DateTime> calendarTo;
     // The transfer code: print it, take one over (asks first), or put back what the last import replaced.
     bool exportProgress = false;
     std::optional<std::string> importCode;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppInfo.hpp"
+#include "app/CalendarCommand.hpp"
 #include "app/DemoScreen.hpp"
 #include "app/GamePaths.hpp"
 #include "app/GameRoot.hpp"
@@ -288,6 +289,10 @@ int Run(int argc, char** argv) {
     const LaunchOptions& options = parsed.options;
     if (options.showHelp) {
         std::cout << LaunchUsage();
+        return 0;
+    }
+    if (options.calendarFrom && options.calendarTo) {
+        WriteCalendar(*options.calendarFrom, *options.calendarTo, stdout);
         return 0;
     }
     Log::SetStderrThreshold(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);

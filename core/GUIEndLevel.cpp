@@ -207,7 +207,12 @@ void GUIEndLevel::Next() {
 void GUIEndLevel::Retry_OnClick() {
     auto* play = GamePlayManager::Instance();
     if (play && play->CurrentLevel) {
-        if (auto* levels = LevelManager::Instance()) levels->LoadLevel(play->CurrentLevel->LevelNumber);
+        // A daily level is replayed as itself; only a main level is looked up by its number.
+        if (play->CurrentLevel->TypeOfLevel() == LevelType::Normal) {
+            if (auto* levels = LevelManager::Instance()) levels->LoadLevel(play->CurrentLevel->LevelNumber);
+        } else if (auto* game = GameManager::Instance()) {
+            game->SetSelectedLevel(play->CurrentLevel);
+        }
         play->ChangeGameState(StateOfGame::Initialize);
     } else {
         Log::Warning("nothing to retry: no level was played");

@@ -17,6 +17,7 @@
 #include "engine/World.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
+#include "progression/DailyLevel.hpp"
 #include "ui/UIWindow.hpp"
 
 using engine::Log;
@@ -75,7 +76,7 @@ void GamePlayManager::Complete() {
     level->SetStarCount(GameRules::StarsForBar(RemainingBar));
     CashNewStars(*level);
     if (level->TypeOfLevel() == LevelType::Daily) {
-        Log::Debug("daily level completion skipped: no daily challenge in the world");
+        if (auto* daily = dynamic_cast<DailyLevel*>(level)) daily->Complete(false);
     } else if (level->TypeOfLevel() == LevelType::Normal) {
         if (auto* levels = LevelManager::Instance()) {
             const Player* player = Player::Instance();

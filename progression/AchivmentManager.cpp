@@ -16,6 +16,9 @@
 #include "core/PerkManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
+#include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "persistence/Player.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
@@ -114,6 +117,12 @@ void AchivmentManager::Start() {
         AddToAchivment(AchivmnetAndQuestType::OpenChest, 1);
         if (gift.TypeOfGift == RewardType::Coin) AddToAchivment(AchivmnetAndQuestType::GoShopping, gift.Amount);
     }));
+    mSubscriptions.push_back(DailyChalengeManager::OnDailyLevelFinished.Subscribe(
+        [this](DailyLevel&) { AddToAchivment(AchivmnetAndQuestType::PassDailyLevel, 1); }));
+    mSubscriptions.push_back(DailyWheelManager::OnWheelRotated.Subscribe(
+        [this](DailyGift&) { AddToAchivment(AchivmnetAndQuestType::GetDailyWheel, 1); }));
+    mSubscriptions.push_back(DailyRewardManager::OnDailyRewardClaimed.Subscribe(
+        [this](const Reward&) { AddToAchivment(AchivmnetAndQuestType::OpenChest, 1); }));
     mSubscriptions.push_back(ShopManager::OnIAPClaimed.Subscribe([this](IAP& iap) {
         const int coins = iap.GetReward(RewardType::Coin).Amount;
         if (coins > 0) AddToAchivment(AchivmnetAndQuestType::GoShopping, coins);

@@ -15,9 +15,8 @@ using engine::Log;
 
 namespace {
 
-// Far above any real stretch or amount; keeps sums and counters in range.
+// Far above any real stretch; keeps sums and counters in range.
 constexpr std::int64_t kLargestGoal = 100000;
-constexpr std::int64_t kLargestAmount = 1000000;
 
 std::string At(std::size_t index) { return "chest " + std::to_string(index) + ": "; }
 
@@ -108,22 +107,10 @@ ProgressGiftManager::Parsed ProgressGiftManager::Parse(std::string_view json) {
         const auto goal = entry["goal"].get<std::int64_t>();
         if (goal < 1 || goal > kLargestGoal) return fail(At(index) + "\"goal\" " + std::to_string(goal) + " is out of range");
         if (!entry.contains("reward") || !entry["reward"].is_object()) return fail(At(index) + "\"reward\" is missing");
-        const auto& reward = entry["reward"];
-        if (!reward.contains("type") || !reward["type"].is_string()) {
-            return fail(At(index) + "the reward's \"type\" is missing");
-        }
-        const auto typeName = reward["type"].get<std::string>();
-        const auto type = RewardExtention::Parse(typeName);
-        if (!type) return fail(At(index) + "unknown reward type \"" + typeName + "\"");
-        if (!reward.contains("amount") || !reward["amount"].is_number_integer()) {
-            return fail(At(index) + "the reward's \"amount\" is missing or not a whole number");
-        }
-        const auto amount = reward["amount"].get<std::int64_t>();
-        const std::int64_t least = *type == RewardType::NoAds ? 0 : 1;
-        if (amount < least || amount > kLargestAmount) {
-            return fail(At(index) + "amount " + std::to_string(amount) + " is out of range");
-        }
-        result.gifts.emplace_back(static_cast<int>(goal), *type, static_cast<int>(amount));
+        std::string problem;
+        const auto reward = RewardExtention::Read(entry["reward"], &problem);
+        if (!reward) return fail(At(index) + problem);
+        result.gifts.emplace_back(static_cast<int>(goal), reward->TypeOfGift, reward->Amount);
         ++index;
     }
     return result;

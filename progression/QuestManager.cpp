@@ -18,6 +18,9 @@
 #include "engine/Random.hpp"
 #include "engine/World.hpp"
 #include "persistence/DataStore.hpp"
+#include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "persistence/Player.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
@@ -105,6 +108,13 @@ void QuestManager::OnGameStarted() {
             SetQuestDatail(AchivmnetAndQuestType::OpenChest, 1);
             if (gift.TypeOfGift == RewardType::Coin) SetQuestDatail(AchivmnetAndQuestType::GoShopping, gift.Amount);
         }));
+        // A replayed daily day is not announced again, so it counts once.
+        mSubscriptions.push_back(DailyChalengeManager::OnDailyLevelFinished.Subscribe(
+            [this](DailyLevel&) { SetQuestDatail(AchivmnetAndQuestType::PassDailyLevel, 1); }));
+        mSubscriptions.push_back(DailyWheelManager::OnWheelRotated.Subscribe(
+            [this](DailyGift&) { SetQuestDatail(AchivmnetAndQuestType::GetDailyWheel, 1); }));
+        mSubscriptions.push_back(DailyRewardManager::OnDailyRewardClaimed.Subscribe(
+            [this](const Reward&) { SetQuestDatail(AchivmnetAndQuestType::OpenChest, 1); }));
         mSubscriptions.push_back(ShopManager::OnIAPClaimed.Subscribe([this](IAP& iap) {
             SetQuestDatail(AchivmnetAndQuestType::GoShopping, iap.GetReward(RewardType::Coin).Amount);
         }));

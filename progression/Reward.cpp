@@ -3,6 +3,7 @@
 #include "core/PerkManager.hpp"
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
 #include "progression/RewardExtention.hpp"
@@ -69,8 +70,11 @@ void Reward::Claim(engine::Vector2 pos, bool WithRewardShow) const {
             }
             break;
         case RewardType::WheelTicket:
-            Log::Warning("wheel-ticket reward of " + std::to_string(Amount) +
-                         " skipped: the lucky wheel is not built yet");
+            if (auto* wheel = DailyWheelManager::Instance()) {
+                wheel->AddTicket(Amount);
+            } else {
+                Log::Warning("wheel-ticket reward of " + std::to_string(Amount) + " dropped: no wheel in the world");
+            }
             break;
         case RewardType::QuestStar: {
             auto* quests = QuestManager::Instance();

@@ -1,6 +1,9 @@
 #include "progression/RewardExtention.hpp"
 
 #include <array>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
 
 #include "ui/Strings.hpp"
 
@@ -35,4 +38,23 @@ std::optional<RewardType> RewardExtention::Parse(std::string_view name) {
         if (kEnumNames[i] == name) return static_cast<RewardType>(i);
     }
     return std::nullopt;
+}
+
+std::optional<Reward> RewardExtention::Read(const nlohmann::json& node, std::string* error) {
+    auto fail = [&](std::string message) -> std::optional<Reward> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    if (!node.is_object()) return fail("the reward is not an object");
+    if (!node.contains("type") || !node["type"].is_string()) return fail("the reward's \"type\" is missing");
+    const auto typeName = node["type"].get<std::string>();
+    const auto type = Parse(typeName);
+    if (!type) return fail("unknown reward type \"" + typeName + "\"");
+    if (!node.contains("amount") || !node["amount"].is_number_integer()) {
+        return fail("the reward's \"amount\" is missing or not a whole number");
+    }
+    const auto amount = node["amount"].get<std::int64_t>();
+    const std::int64_t least = *type == RewardType::NoAds ? 0 : 1;
+    if (amount < least || amount > kLargestAmount) return fail("amount " + std::to_string(amount) + " is out of range");
+    return Reward(*type, static_cast<int>(amount));
 }

@@ -35,6 +35,7 @@
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
 #include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UIDailyReward.hpp"
 #include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
 #include "ui/GUIManager.hpp"
@@ -120,6 +121,7 @@ constexpr Entry kBehaviours[] = {
     {"UICounter", &Attach<UICounter>},
     {"UICastWindow", &Attach<UICastWindow>},
     {"UICustomButton", &Attach<UICustomButton>},
+    {"UIDailyReward", &Attach<UIDailyReward>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
     {"UIDialogBoxManager", &Attach<UIDialogBoxManager>},

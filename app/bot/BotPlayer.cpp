@@ -320,6 +320,11 @@ bool BotPlayer::HandlePanel() {
             if (play->GameState() == StateOfGame::Game) return PlayTile();
             return false;
         case Panels::Menu: return Tap(view::MenuStartButton(world()));
+        case Panels::DailyReward: {
+            // The day's gift first, as a player collects it on the way to the menu.
+            GameObject* claim = engine::ui::FindPath(world(), "GameUI/Panels/DailyReward/Frame/Claim");
+            return claim && claim->activeInHierarchy() && Tap(claim);
+        }
         default: {
             // Any other panel: back to where a level can be started.
             GameObject* back = engine::ui::FindPath(world(), "GameUI/Header/Back");

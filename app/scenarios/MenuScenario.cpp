@@ -1,5 +1,7 @@
 #include "app/scenarios/ScenarioScripts.hpp"
 #include "engine/PreferenceStore.hpp"
+#include "persistence/DataStore.hpp"
+#include "persistence/TimeStamp.hpp"
 #include "ui/GUIManager.hpp"
 
 namespace scenarios {
@@ -9,6 +11,8 @@ void SeedProgress(int unlockedLevel) {
     engine::PlayerPrefs::SetInt("play", 5);
     engine::PlayerPrefs::SetInt("unlock", unlockedLevel);
     engine::PlayerPrefs::SetInt("coin", 740);
+    // Today's daily gift is taken: the menu opens rather than the gift.
+    DataStore::Save("LastRewardTime", TimeStamp::NowFromEpoch() - 3600);
     for (int i = 0; i + 1 < unlockedLevel; ++i) {
         // Mostly three stars, now and then fewer, as a real climb leaves them.
         const int stars = i % 7 == 3 ? 1 : (i % 4 == 1 ? 2 : 3);

@@ -45,6 +45,8 @@ Scenario Shop();
 Scenario Payment();
 // The starter offer begun and its window opened over the menu.
 Scenario Offer();
+// A later launch with a daily gift waiting: the gift panel opens by itself.
+Scenario DailyReward();
 
 // The customisation window over the menu at level 23: its boards, its tile faces.
 Scenario Customise();

@@ -33,6 +33,9 @@
 #include "platform/sim/SimMyketBilling.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/CustomizeManager.hpp"
+#include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/ProgressGiftManager.hpp"
 #include "progression/QuestManager.hpp"
 #include "services/Analytics.hpp"
@@ -98,6 +101,7 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
         typeid(CafeBazarIAP),   typeid(MyketIAP),        typeid(ShopManager),         typeid(SpecialOfferManager),
         typeid(VersionControler), typeid(UpdateManager), typeid(Analytics),           typeid(RateUsManager),
         typeid(NotificationManager), typeid(GameManager),    typeid(GamePlayManager), typeid(BlockSignData),       typeid(ProgressGiftManager),
+        typeid(DailyChalengeManager), typeid(DailyRewardManager), typeid(DailyWheelManager),
         typeid(TapsellPlusControler), typeid(AdiveryControler), typeid(BrimoxAdsControler), typeid(DummyControler),
         typeid(AdManager), typeid(CustomizeManager),
     };
@@ -115,7 +119,9 @@ TEST_F(GameRootBootTest, ManagersStartInTheDocumentedOrderAndTheDataClientsAreTh
     }
     const std::vector<std::string> clients = {"Player",          "LevelManager",     "PerkManager",
                                               "TutorialSaveManager", "QuestManager", "AchivmentManager",
-                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager", "CustomizeManager"};
+                                              "ShopManager",     "SpecialOfferManager", "ProgressGiftManager",
+                                              "DailyChalengeManager", "DailyRewardManager", "DailyWheelManager",
+                                              "CustomizeManager"};
     EXPECT_EQ(nodes, clients);
 }
 

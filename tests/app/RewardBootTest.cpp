@@ -25,6 +25,7 @@ protected:
 
 TEST_F(RewardBootTest, TheAuthoredChestsOpenOnceAndStayOpenAcrossARestart) {
     prefs().SetInt("play", 4);  // a later launch: the menu opens
+    MarkDailyRewardTaken();
     Boot();
     RunStartup();
     auto* gifts = ProgressGiftManager::Instance();

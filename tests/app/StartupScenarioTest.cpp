@@ -90,6 +90,7 @@ TEST_F(StartupScenarioTest, FirstLaunchGoesStraightIntoTheFirstLevel) {
 
 TEST_F(StartupScenarioTest, LaterLaunchOpensTheMenuWithoutTheSwitchRoutine) {
     prefs().SetInt("play", 4);
+    MarkDailyRewardTaken();
     Boot();
     RunStartup();
     auto* gui = GUIManager::Instance();

@@ -49,6 +49,7 @@ protected:
     void Boot(int unlocked = 1) {
         // Through the installed store: a test may install its own.
         engine::PlayerPrefs::SetInt("play", 4);
+        MarkDailyRewardTaken();
         engine::PlayerPrefs::SetInt("unlock", unlocked);
         // These play the board themselves: a lesson would lie over it.
         for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {

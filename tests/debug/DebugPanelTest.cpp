@@ -11,6 +11,7 @@
 #include "persistence/Player.hpp"
 #include "persistence/TransferCode.hpp"
 #include "progression/AchivmnetAndQuestType.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "tests/core/LevelViewFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
@@ -89,9 +90,13 @@ TEST_F(DebugPanelTest, EachCommandChangesWhatItSaysAndNothingElse) {
     EXPECT_EQ(Changed(before, Snapshot()), (Saved{{"coin", coins + 50}}));
 
     before = Snapshot();
+    const int tickets = DailyWheelManager::Instance()->WheelTickets();
     ASSERT_TRUE(Tap("List/AddPerk"));
-    // The wheel ticket goes to the wheel, which this game does not have yet.
-    EXPECT_EQ(Changed(before, Snapshot()), (Saved{{"Hint", 1}, {"Shuffle", 1}, {"Undo", 1}}));
+    // The wheel ticket goes to the wheel, saved masked: its stored number is not the count.
+    Saved perks = Changed(before, Snapshot());
+    EXPECT_EQ(perks.erase("WheelTicket"), 1u);
+    EXPECT_EQ(perks, (Saved{{"Hint", 1}, {"Shuffle", 1}, {"Undo", 1}}));
+    EXPECT_EQ(DailyWheelManager::Instance()->WheelTickets(), tickets + 1);
 
     // Outside the menu the level jump only says where it works.
     before = Snapshot();

@@ -11,6 +11,10 @@
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/CustomizeManager.hpp"
+#include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyLevel.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/QuestManager.hpp"
 #include "store/ShopManager.hpp"
 #include "tests/support/RootFixture.hpp"
@@ -154,6 +158,22 @@ TEST_F(QuestTest, EachRealActionCountsOnceInQuestsAndAchievements) {
         {"the shop's free gift of 20 coins", [] { ShopManager::OnFreeGiftClaimed.Invoke(Reward(RewardType::Coin, 20)); },
          {{T::GoShopping, 20}, {T::OpenChest, 1}},
          {{T::GoShopping, 20}, {T::OpenChest, 1}}},
+        {"today's daily level won", [] { DailyChalengeManager::Instance()->Today->Complete(false); },
+         {{T::PassDailyLevel, 1}},
+         {{T::PassDailyLevel, 1}}},
+        {"today's daily level won again", [] { DailyChalengeManager::Instance()->Today->Complete(false); },
+         {{T::PassDailyLevel, 0}},
+         {{T::PassDailyLevel, 0}}},
+        {"a spin of the wheel",
+         [] {
+             auto* wheel = DailyWheelManager::Instance();
+             wheel->ClaimReward(wheel->GetRewardIndex());
+         },
+         {{T::GetDailyWheel, 1}},
+         {{T::GetDailyWheel, 1}}},
+        {"the daily gift", [] { ASSERT_TRUE(DailyRewardManager::Instance()->ClaimToday()); },
+         {{T::OpenChest, 1}},
+         {{T::OpenChest, 1}}},
         {"a second board bought",
          [&] {
              player.AddCoin(100000, false);

@@ -56,8 +56,6 @@ TEST_F(RewardClaim, CoinsArriveWithoutTheFlyIn) {
 
 TEST_F(RewardClaim, OwnersStillToComeAreNamedInTheLog) {
     log.Clear();
-    Reward(RewardType::WheelTicket, 2).Claim({0, 0}, false);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "wheel-ticket reward of 2 skipped"));
     Reward(RewardType::QuestStar, 3).Claim({120, 40}, false);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "quest-star reward of 3"));
     EXPECT_EQ(player->Coin(), 0);

@@ -23,6 +23,7 @@ protected:
         // A running game goes first: whatever it saves on its way out must not mask the new state.
         root.reset();
         prefs().SetInt("play", 4);
+        MarkDailyRewardTaken();
         prefs().SetInt("unlock", unlockedLevel);
         for (auto [level, count] : stars) prefs().SetInt("StarOfLevel" + std::to_string(level - 1), count);
         StartRoot();

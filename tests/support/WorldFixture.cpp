@@ -16,6 +16,7 @@
 #include "engine/Singleton.hpp"
 #include "engine/UrlOpener.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "persistence/DataStore.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
 
@@ -118,6 +119,8 @@ void WorldTest::StepSeconds(double seconds, double dt) {
     double until = clock.NowSeconds() + seconds - 1e-9;
     while (clock.NowSeconds() < until) Step(dt);
 }
+
+void WorldTest::MarkDailyRewardTaken() { DataStore::Save("LastRewardTime", wallClock.LocalEpochSeconds() - 3600); }
 
 void WorldTest::RebuildWorld() {
     mWorld.reset();

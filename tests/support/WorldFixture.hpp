@@ -59,6 +59,8 @@ protected:
     void StepSeconds(double seconds, double dt = 1.0 / 60.0);
     // Tears the world down and builds a new one over the same store: a restart.
     void RebuildWorld();
+    // Today's daily gift was collected an hour ago: a later launch opens the menu, not the gift.
+    void MarkDailyRewardTaken();
 
     engine::ManualClockSource clock;
     engine::ManualWallClock wallClock{kTestEpoch};

@@ -1,0 +1,139 @@
+#include "progression/DailyWheelManager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ContentFile.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "persistence/DataStore.hpp"
+#include "persistence/Player.hpp"
+#include "progression/RewardExtention.hpp"
+#include "ui/Strings.hpp"
+#include "ui/UIAlert.hpp"
+
+using engine::Log;
+
+bool DailyWheelManager::Locked() {
+    const Player* player = Player::Instance();
+    return (player ? player->UnlockedLevel() : 1) < UnlockLevel;
+}
+
+void DailyWheelManager::Start() {
+    for (DailyGift& gift : DailyGifts) {
+        if (!gift.Icon.empty()) gift.Reward.SetIcon(gift.Icon);
+    }
+}
+
+void DailyWheelManager::AddTicket(int ticket) {
+    // Summed in 64 bits: a huge grant saturates rather than wrapping to a negative count.
+    const long long sum = static_cast<long long>(WheelTickets()) + ticket;
+    ChangeTickect(static_cast<int>(std::clamp<long long>(sum, 0, RewardExtention::kLargestAmount)));
+}
+
+void DailyWheelManager::ChangeTickect(int Amount) {
+    const int old = WheelTickets();
+    const int now = std::max(0, Amount);
+    mEncriptedTickect = SecureInt::Encrypt(now);
+    OnTicketChanged.Invoke(now, old);
+    Save();
+}
+
+bool DailyWheelManager::Pay(int amount) {
+    if (amount < 0 || WheelTickets() < amount) {
+        UIAlertManager::Show(Strings::Get("alert.no_ticket"));
+        return false;
+    }
+    ChangeTickect(WheelTickets() - amount);
+    return true;
+}
+
+int DailyWheelManager::GetRewardIndex() const {
+    if (DailyGifts.empty()) return -1;
+    double total = 0.0;
+    for (const DailyGift& gift : DailyGifts) total += gift.Chance;
+    // A point on the line of the weights laid end to end; the segment it falls in wins.
+    const double point = static_cast<double>(engine::Random::Value()) * total;
+    double upTo = 0.0;
+    for (std::size_t i = 0; i < DailyGifts.size(); ++i) {
+        upTo += DailyGifts[i].Chance;
+        if (point < upTo) return static_cast<int>(i);
+    }
+    return static_cast<int>(DailyGifts.size()) - 1;
+}
+
+void DailyWheelManager::ClaimReward(int index) {
+    if (index < 0 || index >= static_cast<int>(DailyGifts.size())) {
+        Log::Warning("wheel gift " + std::to_string(index) + " does not exist; nothing paid");
+        return;
+    }
+    DailyGift& gift = DailyGifts[static_cast<std::size_t>(index)];
+    OnWheelRotated.Invoke(gift);
+    gift.Reward.Claim({0.0f, 0.0f}, false);
+}
+
+bool DailyWheelManager::Load() {
+    mEncriptedTickect = DataStore::Load("WheelTicket", SecureInt::Zero);
+    // A damaged value would unmask to a negative count.
+    if (WheelTickets() < 0) mEncriptedTickect = SecureInt::Zero;
+    return true;
+}
+
+void DailyWheelManager::Save() { DataStore::Save("WheelTicket", mEncriptedTickect); }
+
+DailyWheelManager::Parsed DailyWheelManager::Parse(std::string_view json) {
+    Parsed result;
+    auto fail = [&](std::string message) {
+        result.gifts.clear();
+        result.error = std::move(message);
+        return result;
+    };
+    const auto root = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+    if (root.is_discarded()) return fail("the wheel file is not valid JSON");
+    if (!root.is_object() || !root.contains("segments") || !root["segments"].is_array()) {
+        return fail("the wheel file has no \"segments\" list");
+    }
+    const auto& segments = root["segments"];
+    if (segments.size() != kSegments) {
+        return fail("the wheel file lists " + std::to_string(segments.size()) + " segments, not eight");
+    }
+    for (const auto& node : segments) {
+        const std::string at = "segment " + std::to_string(result.gifts.size() + 1) + ": ";
+        if (!node.is_object()) return fail(at + "not an object");
+        if (!node.contains("chance") || !node["chance"].is_number()) return fail(at + "\"chance\" is missing or not a number");
+        const double chance = node["chance"].get<double>();
+        if (!std::isfinite(chance) || chance <= 0.0 || chance > 1e6) {
+            return fail(at + "chance " + node["chance"].dump() + " is not a weight above 0");
+        }
+        if (!node.contains("reward")) return fail(at + "\"reward\" is missing");
+        std::string problem;
+        auto reward = RewardExtention::Read(node["reward"], &problem);
+        if (!reward) return fail(at + problem);
+        DailyGift gift;
+        gift.Reward = *reward;
+        gift.Chance = static_cast<float>(chance);
+        if (node.contains("icon")) {
+            if (!node["icon"].is_string()) return fail(at + "\"icon\" is not a picture name");
+            gift.Icon = node["icon"].get<std::string>();
+        }
+        result.gifts.push_back(std::move(gift));
+    }
+    return result;
+}
+
+std::vector<DailyGift> DailyWheelManager::LoadFile(const std::filesystem::path& path) {
+    // Bounded and a regular file, like every content file.
+    const engine::ContentFile file = engine::ReadContentFile(path);
+    if (!file.ok()) {
+        Log::Error("lucky wheel closed: " + file.error);
+        return {};
+    }
+    Parsed parsed = Parse(file.text);
+    if (!parsed.ok()) {
+        Log::Error("lucky wheel closed: " + path.string() + ": " + parsed.error);
+        return {};
+    }
+    return std::move(parsed.gifts);
+}
