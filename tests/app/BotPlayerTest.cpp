@@ -75,6 +75,7 @@ TEST_F(BotPlayerTest, PlaysLevelsFromAFreshStartThroughTheScreens) {
 
 TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
     prefs().SetInt("play", 4);
+    MarkDailyRewardTaken();
     prefs().SetInt("unlock", 30);
     for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
         prefs().SetInt(lesson, 1);

@@ -71,6 +71,7 @@ TEST_F(BackKeyTest, TheTopMostWindowClosesFirstThenTheOneBelow) {
     EXPECT_FALSE(WindowOpen("SettingWindow"));
     EXPECT_TRUE(WindowOpen("ShopWindow"));
     PressBack();
+    Seconds(0.3);  // the shop plays its closing
     EXPECT_FALSE(WindowOpen("ShopWindow"));
     EXPECT_TRUE(OpenDialogs().empty()) << "one press, one step";
     PressBack();

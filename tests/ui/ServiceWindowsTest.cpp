@@ -206,6 +206,7 @@ TEST_F(ServiceWindowsTest, TheUpdateRewardWindowClosesOnlyAfterItsRewardHasShown
     prefs().SetString(UpdateManager::kLastVersionKey, "1.2");
     MarketsVersion::SetRunningVersionForTests("1.3");
     prefs().SetInt("play", 4);
+    MarkDailyRewardTaken();
     prefs().SetInt("unlock", 3);
     StartRoot();
     UpdateManager::Instance()->WheelTickets = [] { return 1; };

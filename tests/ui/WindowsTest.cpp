@@ -70,7 +70,8 @@ TEST_F(WindowsTest, WindowFramePopsInOnRealTimeAndSettlesAtFullSize) {
     engine::Time::SetTimeScale(0.0f);
     gui->OpenNoAdsWindow();
     auto* frame = FindPath(world(), "GameUI/Windows/NoAdsWindow/Frame")->GetComponent<engine::ui::RectTransform>();
-    EXPECT_NEAR(frame->localScale.x, 0.8f, 1e-4);
+    // The windows' shared pop starts at three quarters of the size.
+    EXPECT_NEAR(frame->localScale.x, 0.75f, 1e-4);
     float peak = 0.0f;
     for (int i = 0; i < 20; ++i) {
         Step();
