@@ -16,7 +16,6 @@
 using engine::Log;
 
 engine::Routine UILossWindow::Opening() {
-    if (auto* sound = SoundManager::Instance()) sound->Play(sound->Loss);
     Log::Debug("second-chance video not prepared: no AdManager in the world");
     if (WindowAnimator) WindowAnimator->Play("Open");
     co_return;

@@ -56,7 +56,8 @@ Scenario Loss() {
                     }
                     co_await engine::WaitForSecondsRealtime(0.2);
                 }
-                co_await engine::WaitForSecondsRealtime(0.6);
+                // The full deck shakes for a beat, then the window pops in.
+                co_await engine::WaitForSecondsRealtime(1.3);
             },
             {}};
 }
