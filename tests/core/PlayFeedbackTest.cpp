@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GamePlayManager.hpp"
+#include "core/UIBlock.hpp"
 #include "core/UIDeck.hpp"
 #include "core/UILossWindow.hpp"
 #include "engine/ui/Components.hpp"
@@ -71,6 +72,32 @@ TEST_F(PlayFeedbackTest, ALossShowsTheShakenFullDeckWithItsSoundBeforeTheWindow)
     engine::ui::FindPath(root->world(), "GameUI/Windows/LossWindow")->GetComponent<UILossWindow>()->LastChance();
     EXPECT_EQ(GamePlayManager::Instance()->GameState(), StateOfGame::Game);
     EXPECT_EQ(GamePlayManager::Instance()->GetBlocks(State::InDeck).size(), 4u);
+}
+
+TEST_F(PlayFeedbackTest, ACoveredTileAnswersATapWithAShakeAndASoftSound) {
+    Boot();
+    // A tile on sheet 1 covering four of sheet 0.
+    auto cells = Grid(0, 2, 2);
+    cells.push_back({1, {1, 1}, true});
+    for (auto c : Grid(0, 1, 4, 1, 4)) cells.push_back(c);
+    Play(cells, 3);
+    std::shared_ptr<BlockCell> covered;
+    for (const auto& tile : GamePlayManager::Instance()->GetBlocks(State::InPuzzle)) {
+        if (!tile->IsTouchAbleInPuzzle()) covered = tile;
+    }
+    ASSERT_NE(covered, nullptr);
+    auto* icon = View(*covered)->Icon->gameObject().GetComponent<engine::ui::RectTransform>();
+    const int soft = Played("sounds/CoveredTile");
+    ASSERT_TRUE(Tap(covered));
+    float turned = 0;
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        turned = std::max(turned, std::abs(icon->rotation));
+    }
+    EXPECT_EQ(covered->CurrentState(), State::InPuzzle) << "it stays on the board";
+    EXPECT_EQ(Played("sounds/CoveredTile"), soft + 1);
+    EXPECT_GT(turned, 1.0f) << "it shakes";
+    EXPECT_FLOAT_EQ(icon->rotation, 0.0f) << "and comes to rest";
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST_F(StagePanelTest, AChestOnTheMapOpensOnceItsLevelIsReached) {
     ASSERT_NE(map.ChestView(0), nullptr);
     const std::string chest = "GameUI/Panels/StageMenu/Map/Content/Chest1";
     ASSERT_TRUE(EventSystem::TapPath(game(), chest));
-    EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Get("alert.not_available")});
+    // It says at which level it opens.
+    EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Format("menu.feature_locked", {std::to_string(at)})});
     EXPECT_FALSE(first.Claimed);
 
     Seconds(2.5);
