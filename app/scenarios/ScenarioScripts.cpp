@@ -3,7 +3,7 @@
 namespace scenarios {
 
 std::vector<Scenario> All() {
-    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), Level(), LevelStack(), BigReward(),
+    return {Menu(), Map(), Frames(), Win(), Loss(), Pause(), Tutorial(), PerkLesson(), Level(), LevelStack(), BigReward(),
             Customise(), CustomiseFaces(), LevelShapes(), Transfer(), TransferType(), Debug(), Quests(),
             Achievements()};
 }
