@@ -35,6 +35,8 @@ public:
     GUIPuzzleSheet* SheetTemplate = nullptr;
     UIBlock* TileTemplate = nullptr;
     engine::ui::Text* LevelNumber = nullptr;
+    // The mark of a harder level beside its name.
+    engine::GameObject* LevelHard = nullptr;
     engine::GameObject* PromotionButton = nullptr;
     engine::GameObject* PuzzlesParent = nullptr;
     engine::GameObject* PerkButtonParent = nullptr;

@@ -39,6 +39,18 @@ protected:
     }
 };
 
+TEST_F(StagePanelTest, EveryTenthLevelIsMarkedHardOnTheMap) {
+    UIStagePanel& map = OpenMap(12);
+    for (int level : {9, 10, 11, 20}) {
+        map.ScrollToLevel(level);
+        Seconds(0.1);
+        UILevelButton* b = map.ButtonOfLevel(level);
+        ASSERT_NE(b, nullptr) << level;
+        ASSERT_NE(b->HardMark, nullptr);
+        EXPECT_EQ(b->HardMark->activeInHierarchy(), level % 10 == 0) << level;
+    }
+}
+
 TEST_F(StagePanelTest, PassedCurrentAndLockedLevelsEachShowTheirOwnLook) {
     std::map<int, int> stars;
     for (int level = 1; level <= 11; ++level) stars[level] = 3;
