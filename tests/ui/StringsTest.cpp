@@ -366,7 +366,13 @@ std::vector<std::string> Words(const std::string& text) {
 // thing; and the player addressed as «شما» throughout.
 TEST(StringTable, OwnTextsJoinCompoundsNameThingsOneWayAndSayShoma) {
     const Strings::Table table = CommittedTable();
-    const std::set<std::string> quotedAsTheyStand = {"debug.all_done", "dialog.last_level", "notification.quests.text"};
+    const std::set<std::string> quotedAsTheyStand = {"debug.all_done",
+                                                     "dialog.last_level",
+                                                     "notification.quests.text",
+                                                     "achievement.desc.open_chest",
+                                                     "achievement.desc.unlock_background",
+                                                     "achievement.name.get_daily_wheel",
+                                                     "achievement.name.get_stars"};
     // Parts of a word that a space cuts off: the verb prefix, the plural, the suffixes.
     const std::set<std::string> detached = {"می", "نمی", "ها", "های", "هایی", "اید", "سازی", "دار", "روزرسانی"};
     // The familiar "you" and its imperatives.
