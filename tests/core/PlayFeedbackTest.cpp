@@ -76,15 +76,7 @@ TEST_F(PlayFeedbackTest, ALossShowsTheShakenFullDeckWithItsSoundBeforeTheWindow)
 
 TEST_F(PlayFeedbackTest, ACoveredTileAnswersATapWithAShakeAndASoftSound) {
     Boot();
-    // A tile on sheet 1 covering four of sheet 0.
-    auto cells = Grid(0, 2, 2);
-    cells.push_back({1, {1, 1}, true});
-    for (auto c : Grid(0, 1, 4, 1, 4)) cells.push_back(c);
-    Play(cells, 3);
-    std::shared_ptr<BlockCell> covered;
-    for (const auto& tile : GamePlayManager::Instance()->GetBlocks(State::InPuzzle)) {
-        if (!tile->IsTouchAbleInPuzzle()) covered = tile;
-    }
+    std::shared_ptr<BlockCell> covered = PlayACoveredLayout();
     ASSERT_NE(covered, nullptr);
     auto* icon = View(*covered)->Icon->gameObject().GetComponent<engine::ui::RectTransform>();
     const int soft = Played("sounds/CoveredTile");
