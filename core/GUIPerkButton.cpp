@@ -14,6 +14,7 @@
 #include "presentation/SoundManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/UIMenuPanel.hpp"
 #include "ui/ScreenNodes.hpp"
 #include "ui/Choreography.hpp"
 
@@ -62,7 +63,7 @@ void GUIPerkButton::Refresh() {
 void GUIPerkButton::On_Click() {
     if (!mPerk) return;
     if (mPerk->IsLock()) {
-        UIAlertManager::Show(Strings::Get("alert.not_available"));
+        UIAlertManager::Show(UIMenuPanel::LockedNotice(mPerk->UnlockLevel()));
         return;
     }
     if (mVideoAvailable) {

@@ -57,4 +57,8 @@ inline constexpr PerkRule kUndo{30, 0.4f, 12};
 // A perk whose settings say nothing else opens here.
 inline constexpr int kPerkUnlockLevel = kHint.UnlockLevel;
 
+// Every tenth level is a harder one, marked as such on its buttons.
+inline constexpr int kHardLevelEvery = 10;
+constexpr bool IsHardLevel(int level) { return level > 0 && level % kHardLevelEvery == 0; }
+
 }  // namespace GameRules

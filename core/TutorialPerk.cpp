@@ -6,6 +6,7 @@
 #include "core/PerkManager.hpp"
 #include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
+#include "engine/ui/Components.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "ui/ScreenNodes.hpp"
 #include "ui/Choreography.hpp"
@@ -38,7 +39,15 @@ void TutorialPerk::Active() {
         const auto size = button->ResolvedLocalRect();
         frame->sizeDelta = {size.width, size.height};
     }
+    ShowLikeness();
     PlaceHighlight();
+}
+
+void TutorialPerk::ShowLikeness() {
+    if (!PerkButton) return;
+    if (SpotIcon && PerkButton->Icon) SpotIcon->picture = PerkButton->Icon->picture;
+    if (SpotCharge) SpotCharge->SetActive(PerkButton->ChargeLayout && PerkButton->ChargeLayout->activeSelf());
+    if (SpotCount && PerkButton->ChargeText) SpotCount->text = PerkButton->ChargeText->text;
 }
 
 void TutorialPerk::Update() { PlaceHighlight(); }
@@ -64,6 +73,9 @@ void TutorialPerk::Undo_OnClick() {
 void TutorialPerk::Bind(ScreenNodes& nodes) {
     Tutorial::Bind(nodes);
     Highlight = nodes.Node("Highlight");
+    SpotIcon = nodes.Get<engine::ui::Image>("Highlight/Spot/Icon");
+    SpotCharge = nodes.Node("Highlight/Spot/Charge");
+    SpotCount = nodes.Get<engine::ui::Text>("Highlight/Spot/Charge/Count");
     nodes.Animate("Highlight/Ring", choreography::Pulse());
     nodes.OnClick("Highlight", [this] { Undo_OnClick(); });
 }

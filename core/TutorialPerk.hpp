@@ -6,6 +6,10 @@
 class ScreenNodes;
 
 class GUIPerkButton;
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
 
 // A perk lesson: one free charge of the perk, and a highlight over its button
 // on the in-level panel that presses the button and ends the lesson.
@@ -14,6 +18,10 @@ public:
     void Bind(ScreenNodes& nodes);
     // Scene setting: the frame laid over the perk button; it is the lesson's control.
     engine::GameObject* Highlight = nullptr;
+    // The button's likeness drawn above the dimming: its icon and its charge badge.
+    engine::ui::Image* SpotIcon = nullptr;
+    engine::GameObject* SpotCharge = nullptr;
+    engine::ui::Text* SpotCount = nullptr;
     // Found when the lesson is shown.
     GUIPerkButton* PerkButton = nullptr;
 
@@ -29,4 +37,5 @@ protected:
 
 private:
     void PlaceHighlight();
+    void ShowLikeness();
 };

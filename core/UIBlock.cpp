@@ -3,8 +3,11 @@
 #include "core/GamePlayManager.hpp"
 #include "core/UIDeck.hpp"
 #include "engine/Log.hpp"
+#include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "presentation/FxManager.hpp"
+#include "presentation/SoundManager.hpp"
+#include "ui/Choreography.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIItemDropedManager.hpp"
 #include "ui/ScreenNodes.hpp"
@@ -60,16 +63,30 @@ void UIBlock::SetTouchable(bool touchable) {
 void UIBlock::On_Click() {
     auto* game = GamePlayManager::Instance();
     if (!Cell || !game) return;
-    if (!Cell->IsTouchAbleInPuzzle() || Cell->CurrentState() != State::InPuzzle) return;
+    if (Cell->CurrentState() != State::InPuzzle) return;
     // Only a level in play takes tiles: after a loss the deck is full, and a
     // tile taken then would have no slot to land in.
     if (game->GameState() != StateOfGame::Game) return;
+    if (!Cell->IsTouchAbleInPuzzle()) {
+        Refuse();
+        return;
+    }
     std::shared_ptr<BlockCell> tile = Cell;
     game->ChangeBlockState(tile, State::InDeck);
     if (auto* fx = FxManager::Instance()) fx->GenerateCellEffect(this);
     // A listener of the move may have refilled this view; the flight is the tapped tile's.
     if (Cell != tile) MakeAvailable(tile);
     GoToDeck();
+}
+
+void UIBlock::Refuse() {
+    if (Icon && !mShake) mShake = Icon->gameObject().GetComponent<engine::ui::Animator>();
+    if (Icon && !mShake) {
+        mShake = &Icon->gameObject().AddComponentWith<engine::ui::Animator>(
+            [](engine::ui::Animator& a) { static_cast<engine::ui::AnimatorSettings&>(a) = choreography::Shake(); });
+    }
+    if (mShake) mShake->SetTrigger("shake");
+    if (auto* sound = SoundManager::Instance()) sound->Play(sound->CoveredTile);
 }
 
 void UIBlock::GoToDeck() {

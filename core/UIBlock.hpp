@@ -11,6 +11,7 @@ class ScreenNodes;
 
 namespace engine::ui {
 class Image;
+class Animator;
 }
 
 // One grid cell of a sheet view: shows a board tile, full colour while it can
@@ -39,6 +40,10 @@ private:
     // Finds the Icon of a copy and routes its button here.
     void FindParts();
     void SetTouchable(bool touchable);
+    // A covered tile answers a tap: a small shake and a soft sound.
+    void Refuse();
+
+    engine::ui::Animator* mShake = nullptr;
 
     engine::Subscription mTouchability;
     bool mBound = false;

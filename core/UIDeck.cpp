@@ -8,10 +8,12 @@
 #include "core/UIBlock.hpp"
 #include "core/UIGamePanel.hpp"
 #include "engine/Log.hpp"
+#include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "presentation/FxManager.hpp"
 #include "presentation/SoundManager.hpp"
+#include "ui/Choreography.hpp"
 #include "ui/UIDropItem.hpp"
 #include "ui/UIItemDropedManager.hpp"
 
@@ -42,6 +44,23 @@ void UIDeck::Start() {
     mDeckUnlock = DeckManager::OnDeckUnlock.Subscribe([this] {
         for (GUIDeckSlot* slot : mSlots) slot->SetLock(false);
     });
+}
+
+void UIDeck::Shake() {
+    if (!mShake) {
+        mShake = &gameObject().AddComponentWith<engine::ui::Animator>(
+            [](engine::ui::Animator& a) { static_cast<engine::ui::AnimatorSettings&>(a) = choreography::Shake(); });
+    }
+    mShake->SetTrigger("shake");
+}
+
+bool UIDeck::ShowsWholeDeck() const {
+    auto* play = GamePlayManager::Instance();
+    if (!play) return true;
+    const auto shown = std::count_if(mSlots.begin(), mSlots.end(), [](const GUIDeckSlot* slot) {
+        return slot->CurrentBlock() != nullptr;
+    });
+    return static_cast<std::size_t>(shown) >= play->GetBlocks(BlockCell::State::InDeck).size();
 }
 
 std::uint64_t UIDeck::CurrentDeal() {

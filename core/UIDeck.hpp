@@ -10,6 +10,9 @@
 #include "engine/Object.hpp"
 
 class GUIDeckSlot;
+namespace engine::ui {
+class Animator;
+}
 
 // The deck row. A move happens in the rules at once while its flight takes a
 // moment, so each move queues the arrangement the row shows when that tile
@@ -24,6 +27,10 @@ public:
     void AddBlockFromPuzzle(const std::shared_ptr<BlockCell>& cell);
     void RemoveBlocks(const BlockList& blocks);
     void ClearAndReset();
+    // The row shakes once (a full deck that lost the level, say).
+    void Shake();
+    // Every tile the rules hold in the deck has landed in its slot.
+    bool ShowsWholeDeck() const;
 
     // The centre of slot index (the last slot for an index past the row).
     engine::Vector2 SlotPosition(int index) const;
@@ -46,6 +53,7 @@ private:
 
     std::vector<DeckBlocksData> mSetedBlocks;
     std::vector<GUIDeckSlot*> mSlots;
+    engine::ui::Animator* mShake = nullptr;
     bool mCollected = false;
     std::uint64_t mDealShown = 0;  // the deal the row was last emptied for
     engine::Subscription mGameState;

@@ -10,6 +10,7 @@
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/GameRules.hpp"
+#include "core/Level.hpp"
 #include "core/Perk.hpp"
 #include "core/PerkManager.hpp"
 #include "core/TutorialManager.hpp"
@@ -283,6 +284,10 @@ engine::Routine UIGamePanel::Opening() {
     }
     TakeNativeBanner();
     if (LevelNumber && manager && manager->CurrentLevel()) LevelNumber->text = manager->CurrentLevel()->Name();
+    if (LevelHard) {
+        const Level* level = manager ? manager->CurrentLevel() : nullptr;
+        LevelHard->SetActive(level && level->TypeOfLevel() == LevelType::Normal && GameRules::IsHardLevel(level->LevelNumber));
+    }
     MakeAPuzzle();
     ShowPuzzles(false, false);
     if (LevelNumber) LevelNumber->gameObject().SetActive(true);
@@ -322,6 +327,7 @@ void UIGamePanel::Bind(ScreenNodes& nodes) {
     SheetTemplate = nodes.Get<GUIPuzzleSheet>("Templates/Sheet");
     TileTemplate = nodes.Get<UIBlock>("Templates/Cell");
     LevelNumber = nodes.Get<engine::ui::Text>("LevelName");
+    LevelHard = nodes.Node("LevelName/Hard");
     PuzzlesParent = nodes.Node("Board/PuzzlesParent");
     PerkButtonParent = nodes.Node("Perks");
     BoardImage = nodes.Get<engine::ui::Image>("BoardImage");

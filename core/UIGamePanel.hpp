@@ -39,6 +39,8 @@ public:
     GUIPuzzleSheet* SheetTemplate = nullptr;
     UIBlock* TileTemplate = nullptr;
     engine::ui::Text* LevelNumber = nullptr;
+    // The mark of a harder level beside its name.
+    engine::GameObject* LevelHard = nullptr;
     UiPromotion* PromotionButton = nullptr;
     engine::GameObject* PuzzlesParent = nullptr;
     engine::GameObject* PerkButtonParent = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/GameRules.hpp"
 #include "core/Level.hpp"
 #include "core/UIStar.hpp"
 #include "engine/Log.hpp"
@@ -35,6 +36,7 @@ void UILevelButton::FindParts() {
     if (!StarsParrent) StarsParrent = self.FindChild(kStars);
     if (!DoneLayout) DoneLayout = self.FindChild(kDone);
     if (!CurrentLayout) CurrentLayout = self.FindChild(kCurrent);
+    if (!HardMark) HardMark = self.FindChild(kHard);
     mStars.clear();
     if (StarsParrent) engine::ui::FindAllInChildren(*StarsParrent, mStars);
     for (UIStar* star : mStars) {
@@ -55,6 +57,7 @@ void UILevelButton::Show(Level* level) {
         return;
     }
     if (Number) Number->text = std::to_string(level->LevelNumber);
+    if (HardMark) HardMark->SetActive(GameRules::IsHardLevel(level->LevelNumber));
     const bool locked = level->IsLock();
     const bool passed = level->IsPassed();
     if (LockOverlay) LockOverlay->SetActive(locked);

@@ -25,12 +25,15 @@ public:
     static constexpr const char* kDone = "Done";
     // Shown while the level is open and not yet passed; optional.
     static constexpr const char* kCurrent = "Current";
+    // The mark of a harder level; optional.
+    static constexpr const char* kHard = "Hard";
 
     engine::ui::Text* Number = nullptr;
     engine::GameObject* LockOverlay = nullptr;
     engine::GameObject* StarsParrent = nullptr;
     engine::GameObject* DoneLayout = nullptr;
     engine::GameObject* CurrentLayout = nullptr;
+    engine::GameObject* HardMark = nullptr;
 
     void Show(Level* level);
     void DontShow();

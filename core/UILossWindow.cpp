@@ -19,7 +19,6 @@
 using engine::Log;
 
 engine::Routine UILossWindow::Opening() {
-    if (auto* sound = SoundManager::Instance()) sound->Play(sound->Loss);
     AdManager::PrepareAdd(AdZoneType::LastChance);
     if (WindowAnimator) WindowAnimator->Play("Open");
     co_return;

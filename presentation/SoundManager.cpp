@@ -33,5 +33,6 @@ void SoundManager::UseDefaultClipNames() {
     StarCoin = clip("StarCoin");
     ChestOpen = clip("ChestOpen");
     PerkVideoSound = clip("PerkVideoSound");
+    CoveredTile = clip("CoveredTile");
     PerkBoldSound = clip("PerkBoldSound");
 }

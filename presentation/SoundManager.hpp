@@ -29,6 +29,7 @@ public:
     AudioClip ChestOpen;
     AudioClip PerkVideoSound;
     AudioClip PerkBoldSound;
+    AudioClip CoveredTile;
 
     void Play(const AudioClip& audioClip);
     void RegularButtonPlay() { Play(RegularButtons); }

@@ -5,6 +5,7 @@
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIBigReward.hpp"
+#include "ui/UIMenuPanel.hpp"
 #include "ui/ScreenNodes.hpp"
 
 void UILevelChest::Show(ProgressGift* gift) {
@@ -27,7 +28,7 @@ void UILevelChest::On_Click() {
         return;
     }
     if (!mGift->IsClaimable()) {
-        UIAlertManager::Show(Strings::Get("alert.not_available"));
+        UIAlertManager::Show(UIMenuPanel::LockedNotice(mGift->LevelNumber()));
     } else if (mGift->Claimed) {
         UIAlertManager::Show(Strings::Get("alert.claimed"));
     } else if (mGift->Claim()) {

@@ -52,6 +52,22 @@ AnimatorSettings Pulse() {
     return a;
 }
 
+AnimatorSettings Shake() {
+    AnimatorSettings a;
+    a.useUnscaledTime = true;
+    constexpr float kStep = 0.06f;
+    const float turns[] = {0.0f, -2.5f, 2.5f, -1.6f, 1.6f, 0.0f};
+    AnimatorState shake{"Shake", {}, false};
+    for (int i = 0; i + 1 < 6; ++i) {
+        shake.tweens.push_back(
+            {TweenProperty::Rotation, {turns[i], 0}, {turns[i + 1], 0}, kStep * static_cast<float>(i), kStep, Ease::InOutQuad});
+    }
+    a.states = {{"Idle", {}, false}, shake};
+    a.transitions = {{"", "Shake", AnimatorTransition::Kind::Trigger, "shake", 1},
+                     {"Shake", "Idle", AnimatorTransition::Kind::Finished, "", 1}};
+    return a;
+}
+
 AnimatorSettings CloudsOut() {
     AnimatorSettings a;
     a.states = {

@@ -17,6 +17,9 @@ engine::ui::AnimatorSettings SlowTurn();
 engine::ui::AnimatorSettings PerkBold();
 // "Pulse": breathes on real time, so it draws the eye even over a paused game.
 engine::ui::AnimatorSettings Pulse();
+// "Idle" and "Shake": a small no-shake on the trigger "shake" (a turn to and fro,
+// so it works wherever the node sits), on real time.
+engine::ui::AnimatorSettings Shake();
 // "Idle" and "Out": the start-up clouds breathe, then swell and fade on the trigger "Out".
 engine::ui::AnimatorSettings CloudsOut();
 // "Shut" and "Open": a gift box bursts open (swells, then settles) on the trigger "Open", on real time.

@@ -1,10 +1,13 @@
 #include "ui/GUIManager.hpp"
 
+#include "core/UIDeck.hpp"
+
 #include <cmath>
 #include <string>
 
 #include "ads/NativeBannerInfo.hpp"
 #include "core/GamePlayManager.hpp"
+#include "core/UIDeck.hpp"
 #include "core/UIHypeManager.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -238,10 +241,28 @@ void GUIManager::OnGameStateChanged(StateOfGame current, StateOfGame /*last*/) {
             if (now == StateOfGame::Complete) StartWin();
             break;
         case StateOfGame::Loss:
-            if (now == StateOfGame::Loss) Open("LossWindow");
+            if (now == StateOfGame::Loss) StartRoutine(Losing());
             break;
         default: break;
     }
+}
+
+// A loss is given a beat before its window: the last tile lands, the full row
+// shakes to the loss sound, and only then does the window cover it (0.6 to 0.8 s).
+engine::Routine GUIManager::Losing() {
+    SetActiveLockOverlay(true);
+    auto* deck = UIDeck::Instance();
+    for (double waited = 0; deck && !deck->ShowsWholeDeck() && waited < 0.4; waited += 1.0 / 60) {
+        co_await engine::WaitForSecondsRealtime(1.0 / 60);
+        deck = UIDeck::Instance();
+    }
+    if (deck) deck->Shake();
+    if (auto* sound = SoundManager::Instance()) sound->Play(sound->Loss);
+    co_await engine::WaitForSecondsRealtime(kLossBeat);
+    SetActiveLockOverlay(false);
+    // A second chance or a new level may have come meanwhile.
+    const auto* play = GamePlayManager::Instance();
+    if (!play || play->GameState() == StateOfGame::Loss) Open("LossWindow");
 }
 
 void GUIManager::StartWin() { StartRoutine(Winning()); }

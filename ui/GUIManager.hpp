@@ -103,6 +103,8 @@ public:
     engine::Vector2 CoinPos() const;
     void UpdateCoin(bool counting);
     void StartWin();
+    // Seconds the shaken full deck shows before the loss window.
+    static constexpr double kLossBeat = 0.35;
 
 protected:
     void Start() override;
@@ -114,6 +116,7 @@ private:
     void ChangePanel(Panels panel);
     void OnGameStateChanged(StateOfGame current, StateOfGame last);
     engine::Routine Winning();
+    engine::Routine Losing();
     engine::Routine OpeningVideoWindow(Reward reward, float delayTime);
 
     void CollectWindows();

@@ -76,6 +76,7 @@ void UIMenuPanel::RefreshButton() {
         LevelText->text = AllLevelsPlayed() ? Strings::Get("button.see_levels")
                                             : Strings::Format("menu.level", {std::to_string(UnlockedLevel())});
     }
+    SetShown(LevelHard, !AllLevelsPlayed() && GameRules::IsHardLevel(UnlockedLevel()));
     const auto* achivments = AchivmentManager::Instance();
     SetShown(AchivmentsAlert, achivments && achivments->AnyAchimentAvalable());
     if (!IsDailyWheelLocked()) Log::Debug("wheel badges stay off: no DailyWheelManager or AdManager in the world");
@@ -265,6 +266,7 @@ void UIMenuPanel::UpdateButton_OnClick() {
 void UIMenuPanel::Bind(ScreenNodes& nodes) {
     LevelButton = nodes.Get<UIButton>("Level");
     LevelText = nodes.Get<engine::ui::Text>("Level/Text");
+    LevelHard = nodes.Node("Level/Hard");
     LevelsButton = nodes.Get<UIButton>("Levels");
     UpdateButton = nodes.Get<UIButton>("Update");
     SettingButton = nodes.Get<UIButton>("Setting");

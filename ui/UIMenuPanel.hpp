@@ -30,6 +30,8 @@ public:
 
     UIButton* LevelButton = nullptr;
     engine::ui::Text* LevelText = nullptr;
+    // The mark of a harder level on the level button.
+    engine::GameObject* LevelHard = nullptr;
     UIButton* DailyWheelButton = nullptr;
     engine::GameObject* DailyWheelAvailableAlert = nullptr;
     engine::GameObject* DailyAvailableVideoAlert = nullptr;

@@ -72,6 +72,7 @@ Scenario Video() {
                 if (!engine::ui::EventSystem::TapPath(world, "GameUI/Windows/LossWindow/Frame/OtherChance")) {
                     engine::Log::Warning("video scenario: the second-chance button could not be tapped");
                 }
+                // The full deck shakes for a beat, then the window pops in.
                 co_await engine::WaitForSecondsRealtime(2.0);
             },
             {}};

@@ -33,6 +33,8 @@ engine::Routine LoseLevel30(engine::World& world);
 Scenario Pause();
 // A fresh start into level 1 until the how-to-play lesson can be closed.
 Scenario Tutorial();
+// The hint lesson of level 5, its ring over the hint button.
+Scenario PerkLesson();
 // First launch: level 1 dealt, tiles tapped into the deck through the board.
 Scenario Level();
 // A tall layout in play: covered tiles grey under the sheets above.

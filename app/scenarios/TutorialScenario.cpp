@@ -2,6 +2,7 @@
 #include "core/Tutorial.hpp"
 #include "core/TutorialManager.hpp"
 #include "engine/Log.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/EventSystem.hpp"
 
@@ -42,6 +43,23 @@ Scenario Tutorial() {
                 co_await engine::WaitForSecondsRealtime(0.3);
             },
             {}};
+}
+
+Scenario PerkLesson() {
+    return {"perk-lesson", "a first launch at level 5 past how-to-play: the hint lesson's ring over the hint button",
+            [](engine::World& world) -> engine::Routine {
+                const char* const lesson = "GameUI/Tutorials/HintTutorial/Highlight";
+                const double until = engine::Time::RealTime() + 30.0;
+                co_await engine::WaitUntil(
+                    [&world, lesson, until] { return NodeShown(world, lesson) || engine::Time::RealTime() > until; });
+                if (!NodeShown(world, lesson)) engine::Log::Error("the hint lesson did not come up within 30 s");
+                // The perk buttons grow in under it.
+                co_await engine::WaitForSecondsRealtime(1.0);
+            },
+            [] {
+                engine::PlayerPrefs::SetInt("unlock", 5);
+                engine::PlayerPrefs::SetInt("GamePlayTutorial", 1);
+            }};
 }
 
 }  // namespace scenarios

@@ -16,6 +16,7 @@
 #include "core/TutorialPerk.hpp"
 #include "core/TutorialSaveManager.hpp"
 #include "engine/Time.hpp"
+#include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
@@ -123,6 +124,19 @@ TEST_F(TutorialFlowTest, HintComesBeforeShuffleGivesOneChargeAndItsRingPressesTh
     EXPECT_NEAR(ring.Center().x, button.Center().x, 0.5f);
     EXPECT_NEAR(ring.Center().y, button.Center().y, 0.5f);
     EXPECT_NEAR(ring.width, button.width, 0.5f);
+    // The button lies under the dimming: the ring carries its likeness, the badge whole over the ring.
+    const std::string spot = kLessons + "HintTutorial/Highlight/Spot";
+    ASSERT_TRUE(Shown("HintTutorial/Highlight/Spot"));
+    EXPECT_EQ(FindPath(root->world(), spot + "/Icon")->GetComponent<engine::ui::Image>()->picture,
+              hint->PerkButton->Icon->picture);
+    ASSERT_TRUE(Shown("HintTutorial/Highlight/Spot/Charge/Count"));
+    EXPECT_EQ(FindPath(root->world(), spot + "/Charge/Count")->GetComponent<engine::ui::Text>()->text, "1");
+    auto* highlight = FindPath(root->world(), kLessons + "HintTutorial/Highlight");
+    const auto& drawn = highlight->children();
+    const auto at = [&](const char* name) {
+        return std::find_if(drawn.begin(), drawn.end(), [&](const auto& c) { return c->name() == name; }) - drawn.begin();
+    };
+    EXPECT_GT(at("Spot"), at("Ring")) << "the badge is drawn over the ring";
 
     const int coins = prefs().GetInt("coin", 0);
     ASSERT_TRUE(EventSystem::TapPath(root->world(), kLessons + "HintTutorial/Highlight"));

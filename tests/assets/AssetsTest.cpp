@@ -106,7 +106,7 @@ TEST(AssetContract, EveryNamedFileIsBuiltAndListedWithItsSizeAndHash) {
     const Contract c = contractFromDoc();
     ASSERT_EQ(c.faceSets, (std::vector<std::string>{"fruits", "animals", "sweets", "objects", "shapes"}));
     ASSERT_GE(c.backgrounds.size(), 6u);
-    ASSERT_EQ(c.sounds.size(), 20u);
+    ASSERT_EQ(c.sounds.size(), 21u);
     ASSERT_EQ(c.music, std::vector<std::string>{"music/MenuMusic.wav"});
     EXPECT_EQ(c.ui, uiKitNames()) << "the UI kit list of docs/ASSETS.md and the generator differ";
     EXPECT_EQ(c.sounds.size(), soundNames().size());

@@ -323,7 +323,7 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     Start(30);
     FillTheDeck(*play);
     ASSERT_EQ(play->GameState(), StateOfGame::Loss);
-    Frame();
+    for (int i = 0; i < 60 && !Shown("LossWindow"); ++i) Frame();
     ASSERT_TRUE(Shown("LossWindow"));
     const BlockList deck = play->GetBlocks(State::InDeck);
     ASSERT_EQ(deck.size(), 7u);

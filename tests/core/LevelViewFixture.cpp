@@ -73,6 +73,18 @@ void LevelViewTest::TearDown() {
     WorldTest::TearDown();
 }
 
+std::shared_ptr<BlockCell> LevelViewTest::PlayACoveredLayout() {
+    auto cells = Grid(0, 2, 2);
+    cells.push_back({1, {1, 1}, true});
+    for (auto c : Grid(0, 1, 4, 1, 4)) cells.push_back(c);
+    Play(cells, 3);
+    std::shared_ptr<BlockCell> covered;
+    for (const auto& tile : GamePlayManager::Instance()->GetBlocks(State::InPuzzle)) {
+        if (!tile->IsTouchAbleInPuzzle()) covered = tile;
+    }
+    return covered;
+}
+
 std::shared_ptr<BlockCell> LevelViewTest::Touchable(int id) const {
     for (const auto& tile : GamePlayManager::Instance()->GetBlocks(State::InPuzzle)) {
         if (tile->Id() == id && tile->IsTouchAbleInPuzzle()) return tile;

@@ -22,6 +22,8 @@ protected:
     void Boot();
     // Deals a layout of the test's own through the real panel and waits for its opening.
     void Play(std::vector<CellData> cells, int types);
+    // Deals a tile on sheet 1 covering four of sheet 0 (and four open ones beside); returns a covered one.
+    std::shared_ptr<BlockCell> PlayACoveredLayout();
     void TearDown() override;
 
     // Frames of the game's world (the fixture's own world stays empty).

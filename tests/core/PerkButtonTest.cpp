@@ -94,8 +94,9 @@ TEST_F(PerkButtonTest, OnClickAlertsOrUsesThePerk) {
     Play(Grid(0, 2, 9), 6);
     // Locked.
     Data(PerksType::Shuffle).UnlockLevel = 99;
-    Button(PerksType::Shuffle).On_Click();
-    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{Strings::Get("alert.not_available")}));
+    // It says at which level it opens, as the menu's gates do.
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(root->world(), "GameUI/Panels/Game/Perks/Shuffle"));
+    EXPECT_EQ(ShownAlerts(), (std::vector<std::string>{Strings::Format("menu.feature_locked", {"99"})}));
     EXPECT_FALSE(Button(PerksType::Shuffle).perk()->IsActive());
     StepSeconds(2.2);
     // Undo with an empty hand.

@@ -201,15 +201,7 @@ TEST_F(PuzzleViewTest, UndoFliesTheLastTileBackToItsCell) {
 
 TEST_F(PuzzleViewTest, ACoveredOrAlreadyMovedTileIgnoresTaps) {
     Boot();
-    // A tile on sheet 1 covering four of sheet 0.
-    auto cells = Grid(0, 2, 2);
-    cells.push_back({1, {1, 1}, true});
-    for (auto c : Grid(0, 1, 4, 1, 4)) cells.push_back(c);
-    Play(cells, 3);
-    std::shared_ptr<BlockCell> covered;
-    for (const auto& tile : GamePlayManager::Instance()->GetBlocks(State::InPuzzle)) {
-        if (!tile->IsTouchAbleInPuzzle()) covered = tile;
-    }
+    std::shared_ptr<BlockCell> covered = PlayACoveredLayout();
     ASSERT_NE(covered, nullptr);
     UIBlock* coveredView = View(*covered);
     EXPECT_EQ(coveredView->Icon->color.r, UIBlock::kCovered.r) << "a covered tile is grey";

@@ -39,6 +39,18 @@ protected:
     }
 };
 
+TEST_F(StagePanelTest, EveryTenthLevelIsMarkedHardOnTheMap) {
+    UIStagePanel& map = OpenMap(12);
+    for (int level : {9, 10, 11, 20}) {
+        map.ScrollToLevel(level);
+        Seconds(0.1);
+        UILevelButton* b = map.ButtonOfLevel(level);
+        ASSERT_NE(b, nullptr) << level;
+        ASSERT_NE(b->HardMark, nullptr);
+        EXPECT_EQ(b->HardMark->activeInHierarchy(), level % 10 == 0) << level;
+    }
+}
+
 TEST_F(StagePanelTest, PassedCurrentAndLockedLevelsEachShowTheirOwnLook) {
     std::map<int, int> stars;
     for (int level = 1; level <= 11; ++level) stars[level] = 3;
@@ -173,7 +185,8 @@ TEST_F(StagePanelTest, AChestOnTheMapOpensOnceItsLevelIsReached) {
     ASSERT_NE(map.ChestView(0), nullptr);
     const std::string chest = "GameUI/Panels/StageMenu/Map/Content/Chest1";
     ASSERT_TRUE(EventSystem::TapPath(game(), chest));
-    EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Get("alert.not_available")});
+    // It says at which level it opens.
+    EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Format("menu.feature_locked", {std::to_string(at)})});
     EXPECT_FALSE(first.Claimed);
 
     Seconds(2.5);

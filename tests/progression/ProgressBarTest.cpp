@@ -146,7 +146,7 @@ TEST_F(ProgressBarTest, TheMapChestOpensOnceItsLevelIsUnlocked) {
     player->ChangeUnlockLevel(14);
     log.Clear();
     ASSERT_TRUE(engine::ui::EventSystem::TapPath(world(), "Map/Chest15"));
-    EXPECT_TRUE(log.Contains(Strings::Get("alert.not_available")));
+    EXPECT_TRUE(log.Contains(Strings::Format("menu.feature_locked", {"15"})));
     EXPECT_EQ(player->Coin(), 0);
 
     // Levels 1..14 passed: open from the map although 15 is not completed.

@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
 #include "progression/QuestManager.hpp"
@@ -90,6 +91,23 @@ TEST_F(MenuPanelTest, LevelButtonNamesTheNextLevelAndStartsIt) {
     EXPECT_EQ(GameManager::Instance()->CurrentLevel()->LevelNumber, 24);
     EXPECT_EQ(GamePlayManager::Instance()->GameState(), StateOfGame::Game);
     EXPECT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Game);
+}
+
+TEST_F(MenuPanelTest, TheLevelButtonMarksEveryTenthLevelHard) {
+    Boot(19);
+    auto* hard = engine::ui::FindPath(game(), kMenu + std::string("Level/Hard"));
+    ASSERT_NE(hard, nullptr);
+    EXPECT_FALSE(hard->activeInHierarchy());
+    Player::Instance()->ChangeUnlockLevel(20);
+    EXPECT_TRUE(hard->activeInHierarchy());
+    EXPECT_EQ(hard->FindChild("Label")->GetComponent<engine::ui::Text>()->text, Strings::Get("level.hard"));
+    // And so does the level's start.
+    ASSERT_TRUE(Tap("Level"));
+    Seconds(1.0);
+    auto* atStart = engine::ui::FindPath(game(), "GameUI/Panels/Game/LevelName/Hard");
+    ASSERT_NE(atStart, nullptr);
+    EXPECT_TRUE(atStart->activeInHierarchy());
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel()->LevelNumber, 20);
 }
 
 TEST_F(MenuPanelTest, AfterTheLastLevelTheLevelButtonLeadsToTheMap) {

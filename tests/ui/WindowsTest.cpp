@@ -83,6 +83,7 @@ TEST_F(WindowsTest, WindowFramePopsInOnRealTimeAndSettlesAtFullSize) {
 
 TEST_F(WindowsTest, LossOpensTheLossWindowAndAWinIsStagedBeforeTheEndOfLevelWindow) {
     GamePlayManager::OnGameStateChanged.Invoke(StateOfGame::Loss, StateOfGame::Game);
+    StepSeconds(1.0);
     EXPECT_TRUE(Open("LossWindow"));
 
     GamePlayManager::OnGameStateChanged.Invoke(StateOfGame::Complete, StateOfGame::Game);

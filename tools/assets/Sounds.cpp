@@ -101,6 +101,9 @@ const std::vector<Clip>& clips() {
              bell(b, 0, hz(E5), 0.3, 0.5f, 0.15);
              bell(b, 0.13, hz(A5), 0.37, 0.5f, 0.2);
          }},
+        {"CoveredTile", 0.12, [](Buffer& b) {
+             sweep(b, 0, 0.1, 320, 200, 0.35f, Wave::Sine, 0.004, 0.07);
+         }, 0.5f},
         {"PerkBoldSound", 0.28, [](Buffer& b) {
              sweep(b, 0, 0.26, hz(D5), hz(F5), 0.6f, Wave::Triangle, 0.01, 0.18);
              pad(b, 0, 0.26, hz(D4), 0.2f, 0.01, 0.18);
