@@ -1,5 +1,7 @@
 #include "ui/GUIManager.hpp"
 
+#include "ads/AdManager.hpp"
+
 #include "core/UIDeck.hpp"
 
 #include <cmath>
@@ -251,6 +253,8 @@ void GUIManager::OnGameStateChanged(StateOfGame current, StateOfGame /*last*/) {
 // shakes to the loss sound, and only then does the window cover it (0.6 to 0.8 s).
 engine::Routine GUIManager::Losing() {
     SetActiveLockOverlay(true);
+    // The second chance's video loads during the beat, so the window can offer it at once.
+    AdManager::PrepareAdd(AdZoneType::LastChance);
     auto* deck = UIDeck::Instance();
     for (double waited = 0; deck && !deck->ShowsWholeDeck() && waited < 0.4; waited += 1.0 / 60) {
         co_await engine::WaitForSecondsRealtime(1.0 / 60);

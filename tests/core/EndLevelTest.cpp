@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdManager.hpp"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -329,18 +331,9 @@ TEST_F(EndLevelTest, SecondChanceReturnsTheThreeNewestTilesAndPlayGoesOn) {
     ASSERT_EQ(deck.size(), 7u);
     const std::size_t board = play->GetBlocks(State::InPuzzle).size();
 
-    // Asked for as the window opened; the simulated network has not answered yet.
-    ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "LossWindow/Frame/OtherChance"));
-    std::vector<UIAlert*> alerts;
-    engine::ui::FindAllInChildren(*FindPath(root->world(), "Alerts"), alerts);
-    ASSERT_FALSE(alerts.empty());
-    EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(), [](UIAlert* a) {
-        return a->gameObject().activeSelf() && a->AlertText->text == Strings::Get("alert.no_video");
-    }));
+    // Asked for as the level was lost: the video came during the beat before the window.
+    ASSERT_TRUE(AdManager::AdVideoAvailable(AdZoneType::LastChance));
     EXPECT_EQ(play->GetBlocks(State::InDeck).size(), 7u);
-
-    // A second later the video is ready; watched to its end, it gives the second chance.
-    for (int i = 0; i < 60; ++i) Frame();
     auto& loss = *FindPath(root->world(), std::string(kWindows) + "LossWindow")->GetComponent<UILossWindow>();
     ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kWindows) + "LossWindow/Frame/OtherChance"));
     EXPECT_EQ(play->GameState(), StateOfGame::Loss) << "nothing changes before the video ends";
