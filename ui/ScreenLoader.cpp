@@ -1091,74 +1091,74 @@ GameObject& BuildStandIn(World& world, const std::string& name, const std::strin
     return node;
 }
 
-GameObject& BuildNode(const ScreenNode& spec, GameObject* parent, BuildContext& context) {
-    if (spec.standIn) return BuildStandIn(context.world, spec.name, spec.window, spec.panel, spec.active, parent);
-    GameObject& node = CreateNode(context.world, spec.name, parent);
-    ApplyRect(node, spec.rect);
-    const std::string where = spec.file + ": node " + Quoted(spec.path);
+GameObject& BuildNode(const ScreenNode& described, GameObject* parent, BuildContext& context) {
+    if (described.standIn) return BuildStandIn(context.world, described.name, described.window, described.panel, described.active, parent);
+    GameObject& node = CreateNode(context.world, described.name, parent);
+    ApplyRect(node, described.rect);
+    const std::string where = described.file + ": node " + Quoted(described.path);
     // The engine's parts first, as the kit builds a node; then its children;
     // then what refers to the children, and the behaviour, which binds them.
-    if (spec.canvas) Add<Canvas>(node, *spec.canvas);
-    if (spec.canvasGroup) Add<CanvasGroup>(node, *spec.canvasGroup);
-    if (spec.image) Add<Image>(node, *spec.image);
-    if (spec.text) {
+    if (described.canvas) Add<Canvas>(node, *described.canvas);
+    if (described.canvasGroup) Add<CanvasGroup>(node, *described.canvasGroup);
+    if (described.image) Add<Image>(node, *described.image);
+    if (described.text) {
         node.AddComponentWith<Text>([&](Text& text) {
-            static_cast<TextSettings&>(text) = spec.text->settings;
-            text.text = spec.text->key.empty() ? std::string() : Strings::Get(spec.text->key);
+            static_cast<TextSettings&>(text) = described.text->settings;
+            text.text = described.text->key.empty() ? std::string() : Strings::Get(described.text->key);
         });
     }
-    if (spec.grid) Add<GridLayout>(node, *spec.grid);
-    if (spec.list) Add<VerticalLayout>(node, *spec.list);
-    if (spec.toggle) Add<Toggle>(node, *spec.toggle);
-    if (spec.button) Add<Button>(node, *spec.button);
-    for (const ScreenNode& child : spec.children) BuildNode(child, &node, context);
-    if (spec.slider) {
-        auto& slider = Add<Slider>(node, spec.slider->settings);
-        if (!spec.slider->fill.empty()) {
-            GameObject* fillNode = node.Find(spec.slider->fill);
+    if (described.grid) Add<GridLayout>(node, *described.grid);
+    if (described.list) Add<VerticalLayout>(node, *described.list);
+    if (described.toggle) Add<Toggle>(node, *described.toggle);
+    if (described.button) Add<Button>(node, *described.button);
+    for (const ScreenNode& child : described.children) BuildNode(child, &node, context);
+    if (described.slider) {
+        auto& slider = Add<Slider>(node, described.slider->settings);
+        if (!described.slider->fill.empty()) {
+            GameObject* fillNode = node.Find(described.slider->fill);
             Image* fill = fillNode ? fillNode->GetComponent<Image>() : nullptr;
             if (fill) {
                 slider.onValueChanged.push_back([fill](float v) { fill->fillAmount = v; });
             } else {
-                context.problems.push_back(where + ": the slider's fill " + Quoted(spec.slider->fill) +
+                context.problems.push_back(where + ": the slider's fill " + Quoted(described.slider->fill) +
                                            " is no image below it");
             }
         }
     }
-    if (spec.scroll) {
-        GameObject* content = node.Find(spec.scroll->content);
+    if (described.scroll) {
+        GameObject* content = node.Find(described.scroll->content);
         if (!content)
-            context.problems.push_back(where + ": the scroll view's content " + Quoted(spec.scroll->content) +
+            context.problems.push_back(where + ": the scroll view's content " + Quoted(described.scroll->content) +
                                        " is no node below it");
         node.AddComponentWith<ScrollRect>([&](ScrollRect& scroll) {
-            static_cast<ScrollRectSettings&>(scroll) = spec.scroll->settings;
+            static_cast<ScrollRectSettings&>(scroll) = described.scroll->settings;
             scroll.content = content;
         });
     }
-    if (spec.behaviour) {
-        ScreenNodes nodes(node, where, spec.behaviour->type, spec.behaviour->settings, context.problems);
-        engine::Behaviour& behaviour = FindScreenBehaviour(spec.behaviour->type)(node, nodes);
+    if (described.behaviour) {
+        ScreenNodes nodes(node, where, described.behaviour->type, described.behaviour->settings, context.problems);
+        engine::Behaviour& behaviour = FindScreenBehaviour(described.behaviour->type)(node, nodes);
         for (const auto& unread : nodes.UnreadSettings()) {
-            context.problems.push_back(where + ": " + spec.behaviour->type + " has no setting " + Quoted(unread));
+            context.problems.push_back(where + ": " + described.behaviour->type + " has no setting " + Quoted(unread));
         }
-        if (!spec.window.empty()) {
+        if (!described.window.empty()) {
             if (auto* window = dynamic_cast<UIWindow*>(&behaviour)) {
-                window->WindowId = spec.window;
+                window->WindowId = described.window;
             } else {
-                context.problems.push_back(where + ": \"window\" " + Quoted(spec.window) + ", but " +
-                                           spec.behaviour->type + " is no window");
+                context.problems.push_back(where + ": \"window\" " + Quoted(described.window) + ", but " +
+                                           described.behaviour->type + " is no window");
             }
         }
-        if (!spec.panel.empty()) {
+        if (!described.panel.empty()) {
             if (auto* panel = dynamic_cast<UIPanel*>(&behaviour)) {
-                panel->PanelId = spec.panel;
+                panel->PanelId = described.panel;
             } else {
-                context.problems.push_back(where + ": \"panel\" " + Quoted(spec.panel) + ", but " +
-                                           spec.behaviour->type + " is no panel");
+                context.problems.push_back(where + ": \"panel\" " + Quoted(described.panel) + ", but " +
+                                           described.behaviour->type + " is no panel");
             }
         }
     }
-    if (!spec.active) node.SetActive(false);
+    if (!described.active) node.SetActive(false);
     return node;
 }
 
