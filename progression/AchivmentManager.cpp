@@ -14,6 +14,7 @@
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
 #include "core/PerkManager.hpp"
+#include "core/AuthoredFile.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "progression/DailyChalengeManager.hpp"
@@ -242,16 +243,6 @@ AchivmentManager::Parsed AchivmentManager::Parse(std::string_view json) {
 }
 
 std::vector<Achivment> AchivmentManager::LoadFile(const std::filesystem::path& path) {
-    const engine::ContentFile file = engine::ReadContentFile(path);
-    if (!file.ok()) {
-        Log::Error(std::string("achievement list refused: ") + file.error + "; the game runs without achievements");
-        return {};
-    }
-    Parsed parsed = Parse(file.text);
-    if (!parsed.ok()) {
-        Log::Error("achievement list " + path.string() + " refused: " + parsed.error +
-                   "; the game runs without achievements");
-        return {};
-    }
-    return std::move(parsed.achivments);
+    auto parsed = ReadAuthoredFile(path, "achievement list", "the game runs without achievements", &Parse);
+    return parsed ? std::move(parsed->achivments) : std::vector<Achivment>{};
 }

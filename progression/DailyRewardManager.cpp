@@ -5,6 +5,7 @@
 
 #include "core/PerkManager.hpp"
 #include "engine/ContentFile.hpp"
+#include "core/AuthoredFile.hpp"
 #include "engine/Log.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/TimeStamp.hpp"
@@ -101,16 +102,6 @@ DailyRewardManager::Parsed DailyRewardManager::Parse(std::string_view json) {
 }
 
 std::vector<Reward> DailyRewardManager::LoadFile(const std::filesystem::path& path) {
-    // Bounded and a regular file, like every content file.
-    const engine::ContentFile file = engine::ReadContentFile(path);
-    if (!file.ok()) {
-        Log::Error("daily rewards refused: " + file.error);
-        return {};
-    }
-    Parsed parsed = Parse(file.text);
-    if (!parsed.ok()) {
-        Log::Error("daily rewards refused: " + path.string() + ": " + parsed.error);
-        return {};
-    }
-    return std::move(parsed.gifts);
+    auto parsed = ReadAuthoredFile(path, "daily rewards", "the game runs without daily gifts", &Parse);
+    return parsed ? std::move(parsed->gifts) : std::vector<Reward>{};
 }

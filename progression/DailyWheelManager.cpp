@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ContentFile.hpp"
+#include "core/AuthoredFile.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "persistence/DataStore.hpp"
@@ -124,16 +125,6 @@ DailyWheelManager::Parsed DailyWheelManager::Parse(std::string_view json) {
 }
 
 std::vector<DailyGift> DailyWheelManager::LoadFile(const std::filesystem::path& path) {
-    // Bounded and a regular file, like every content file.
-    const engine::ContentFile file = engine::ReadContentFile(path);
-    if (!file.ok()) {
-        Log::Error("lucky wheel closed: " + file.error);
-        return {};
-    }
-    Parsed parsed = Parse(file.text);
-    if (!parsed.ok()) {
-        Log::Error("lucky wheel closed: " + path.string() + ": " + parsed.error);
-        return {};
-    }
-    return std::move(parsed.gifts);
+    auto parsed = ReadAuthoredFile(path, "lucky wheel table", "the wheel stays closed", &Parse);
+    return parsed ? std::move(parsed->gifts) : std::vector<DailyGift>{};
 }

@@ -14,6 +14,7 @@
 #include "core/GamePlayManager.hpp"
 #include "core/Level.hpp"
 #include "core/PerkManager.hpp"
+#include "core/AuthoredFile.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/World.hpp"
@@ -331,16 +332,6 @@ QuestManager::Parsed QuestManager::Parse(std::string_view json) {
 }
 
 std::vector<Quest> QuestManager::LoadFile(const std::filesystem::path& path) {
-    const engine::ContentFile file = engine::ReadContentFile(path);
-    if (!file.ok()) {
-        Log::Error(std::string("quest catalogue refused: ") + file.error + "; the game runs without quests");
-        return {};
-    }
-    Parsed parsed = Parse(file.text);
-    if (!parsed.ok()) {
-        Log::Error("quest catalogue " + path.string() + " refused: " + parsed.error +
-                   "; the game runs without quests");
-        return {};
-    }
-    return std::move(parsed.quests);
+    auto parsed = ReadAuthoredFile(path, "quest catalogue", "the game runs without quests", &Parse);
+    return parsed ? std::move(parsed->quests) : std::vector<Quest>{};
 }
