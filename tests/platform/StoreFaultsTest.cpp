@@ -623,7 +623,7 @@ TEST_F(StoreFaultsTest, ALastGoodCopyEveryFewSavesAndAtCloseIsWhatADestroyedFile
 // aside, put the new one in place); a kill between any two must lose nothing.
 TEST_F(StoreFaultsTest, ARepairKilledAtRandomMomentsLosesNothing) {
     constexpr unsigned kSeed = 20241225;
-    constexpr int kKills = 30;
+    constexpr int kKills = 90;
     {
         auto store = OpenStore();
         for (int i = 0; i < 600; ++i) store->SetInt(std::string(1, 'k') += std::to_string(i), i);
@@ -643,14 +643,20 @@ TEST_F(StoreFaultsTest, ARepairKilledAtRandomMomentsLosesNothing) {
         }
         return child;
     };
-    WriteBytes(mFile, damaged);
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t timed = startChild();
-    ASSERT_GE(timed, 0);
-    int timedStatus = 0;
-    ASSERT_EQ(waitpid(timed, &timedStatus, 0), timed);
-    ASSERT_TRUE(WIFEXITED(timedStatus) && WEXITSTATUS(timedStatus) == 0);
-    const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    // The quickest of a few starts: the first one runs with cold caches and would
+    // spread the kills past the end of a warm repair.
+    auto full = std::chrono::microseconds::max();
+    for (int timing = 0; timing < 3; ++timing) {
+        for (const auto& entry : fs::directory_iterator(mDir)) fs::remove(entry.path());
+        WriteBytes(mFile, damaged);
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t timed = startChild();
+        ASSERT_GE(timed, 0);
+        int timedStatus = 0;
+        ASSERT_EQ(waitpid(timed, &timedStatus, 0), timed);
+        ASSERT_TRUE(WIFEXITED(timedStatus) && WEXITSTATUS(timedStatus) == 0);
+        full = std::min(full, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+    }
 
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<long> pauseMicros(0, full.count());
