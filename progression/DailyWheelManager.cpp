@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/ContentFile.hpp"
 #include "core/AuthoredFile.hpp"
 #include "engine/Log.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "engine/Random.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/Player.hpp"
@@ -25,6 +27,11 @@ bool DailyWheelManager::Locked() {
 void DailyWheelManager::Start() {
     for (DailyGift& gift : DailyGifts) {
         if (!gift.Icon.empty()) gift.Reward.SetIcon(gift.Icon);
+    }
+    // Every saved state is read by now (the store loads at its first frame, before this one).
+    if (mOwedSpin >= 0) {
+        Log::Info("the wheel stopped with the game on segment " + std::to_string(mOwedSpin) + "; its gift is paid now");
+        FinishSpin();
     }
 }
 
@@ -75,10 +82,41 @@ void DailyWheelManager::ClaimReward(int index) {
     gift.Reward.Claim({0.0f, 0.0f}, false);
 }
 
+int DailyWheelManager::BeginSpin(bool withTicket) {
+    if (!HasGifts() || mOwedSpin >= 0) return -1;
+    engine::PrefsTransaction write;
+    if (withTicket && !Pay(1)) return -1;
+    mOwedSpin = GetRewardIndex();
+    engine::PlayerPrefs::SetInt(kOwedSpinKey, mOwedSpin);
+    if (!write.Commit()) Log::Error("the wheel's spin could not be written; it is kept in memory");
+    return mOwedSpin;
+}
+
+void DailyWheelManager::FinishSpin() {
+    if (mOwedSpin < 0) return;
+    const int index = std::exchange(mOwedSpin, -1);
+    engine::PrefsTransaction write;
+    engine::PlayerPrefs::DeleteKey(kOwedSpinKey);
+    ClaimReward(index);
+    // The gift's own owners (coins, perks, tickets) placed their values; the pass writes them with the key's removal.
+    if (auto* store = DataStore::Instance()) store->SaveDatas();
+    if (!write.Commit()) Log::Error("the wheel's gift could not be written; it is kept in memory");
+}
+
 bool DailyWheelManager::Load() {
     mEncriptedTickect = DataStore::Load("WheelTicket", SecureInt::Zero);
     // A damaged value would unmask to a negative count.
     if (WheelTickets() < 0) mEncriptedTickect = SecureInt::Zero;
+    mOwedSpin = -1;
+    if (engine::PlayerPrefs::HasKey(kOwedSpinKey)) {
+        const int owed = engine::PlayerPrefs::GetInt(kOwedSpinKey, -1);
+        if (owed >= 0 && owed < static_cast<int>(DailyGifts.size())) {
+            mOwedSpin = owed;
+        } else {
+            Log::Warning("saved wheel spin " + std::to_string(owed) + " is not a segment of the wheel; dropped");
+            engine::PlayerPrefs::DeleteKey(kOwedSpinKey);
+        }
+    }
     return true;
 }
 

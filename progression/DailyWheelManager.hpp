@@ -44,6 +44,18 @@ public:
     // Announces the win, then pays the segment's gift.
     void ClaimReward(int index);
 
+    // A spin in two steps that outlive a kill between them. BeginSpin takes the
+    // ticket (when asked to), draws the segment and records it as owed, in one
+    // write; FinishSpin pays the owed segment and forgets it, in one write. So a
+    // game stopped while the wheel turns has spent the ticket and still owes the
+    // gift, which its next start pays: never lost, never paid twice.
+    // BeginSpin returns the segment, or -1 (no ticket, no segments, a spin owed already).
+    int BeginSpin(bool withTicket);
+    void FinishSpin();
+    // The segment drawn and not yet paid; -1 when none.
+    int OwedSpin() const { return mOwedSpin; }
+    static constexpr const char* kOwedSpinKey = "WheelSpinGift";
+
     bool Load() override;
     void Save() override;
 
@@ -64,4 +76,5 @@ protected:
 
 private:
     int mEncriptedTickect = SecureInt::Zero;
+    int mOwedSpin = -1;
 };

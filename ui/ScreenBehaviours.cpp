@@ -36,6 +36,7 @@
 #include "progression/GUIProgressBar.hpp"
 #include "progression/UIBoardBGsWindow.hpp"
 #include "progression/UIDailyReward.hpp"
+#include "progression/UIDailyWheelWindow.hpp"
 #include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
 #include "ui/GUIManager.hpp"
@@ -122,12 +123,14 @@ constexpr Entry kBehaviours[] = {
     {"UICastWindow", &Attach<UICastWindow>},
     {"UICustomButton", &Attach<UICustomButton>},
     {"UIDailyReward", &Attach<UIDailyReward>},
+    {"UIDailyWheelWindow", &Attach<UIDailyWheelWindow>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
     {"UIDialogBoxManager", &Attach<UIDialogBoxManager>},
     {"UIDropItem", &Attach<UIDropItem>},
     {"UIDynamicText", &Attach<UIDynamicText>},
     {"UIFlyingCell", &Attach<UIFlyingCell>},
+    {"UIFurtuneWheelPart", &Attach<UIFurtuneWheelPart>},
     {"UIGamePanel", &Attach<UIGamePanel>},
     {"UIGiftRewardContent", &Attach<UIGiftRewardContent>},
     {"UIHeader", &Attach<UIHeader>},

@@ -15,6 +15,7 @@
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/QuestManager.hpp"
 #include "services/UpdateManager.hpp"
 #include "services/VersionControler.hpp"
@@ -79,9 +80,13 @@ void UIMenuPanel::RefreshButton() {
     SetShown(LevelHard, !AllLevelsPlayed() && GameRules::IsHardLevel(UnlockedLevel()));
     const auto* achivments = AchivmentManager::Instance();
     SetShown(AchivmentsAlert, achivments && achivments->AnyAchimentAvalable());
-    if (!IsDailyWheelLocked()) Log::Debug("wheel badges stay off: no DailyWheelManager or AdManager in the world");
-    SetShown(DailyWheelAvailableAlert, false);
-    SetShown(DailyAvailableVideoAlert, false);
+    const auto* wheel = DailyWheelManager::Instance();
+    const bool wheelOpen = !IsDailyWheelLocked() && wheel && wheel->HasGifts();
+    const bool ticketWaiting = wheelOpen && wheel->WheelTickets() > 0;
+    SetShown(DailyWheelAvailableAlert, ticketWaiting);
+    // One badge in the corner: the video's only when no ticket already calls.
+    SetShown(DailyAvailableVideoAlert,
+             wheelOpen && !ticketWaiting && AdManager::AdVideoAvailableForToday(AdZoneType::DailyWheel));
     const auto* quests = QuestManager::Instance();
     const QuestSequence* sequence = quests && !quests->IsLocked() ? quests->CurrentSequence() : nullptr;
     const bool questWaiting = sequence && sequence->IsAnyUnClaimedQuestAvailable();

@@ -19,6 +19,8 @@
 #include "engine/World.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "progression/DailyRewardManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIWindow.hpp"
@@ -66,6 +68,8 @@ void BotPlayer::Start() {
         if (i < mSummary.perks.size()) ++mSummary.perks[i];
         ++mPerksThisLevel;
     });
+    mWheelGifts = DailyWheelManager::OnWheelRotated.Subscribe([this](DailyGift&) { ++mSummary.wheelGifts; });
+    mDailyRewards = DailyRewardManager::OnDailyRewardClaimed.Subscribe([this](const Reward&) { ++mSummary.dailyRewards; });
     mSummary.start = ReadProgress();
     mLastProgress = Time::RealTime();
     mLastMilestone = mLastProgress;
@@ -87,6 +91,8 @@ void BotPlayer::OnDestroy() {
     mStates = {};
     mCoins = {};
     mPerks = {};
+    mWheelGifts = {};
+    mDailyRewards = {};
 }
 
 void BotPlayer::Say(const std::string& line) {
@@ -319,7 +325,8 @@ bool BotPlayer::HandlePanel() {
         case Panels::Game:
             if (play->GameState() == StateOfGame::Game) return PlayTile();
             return false;
-        case Panels::Menu: return Tap(view::MenuStartButton(world()));
+        case Panels::Menu: return HandleWheel() || Tap(view::MenuStartButton(world()));
+        case Panels::DailyWheel: return HandleWheel();
         case Panels::DailyReward: {
             // The day's gift first, as a player collects it on the way to the menu.
             GameObject* claim = engine::ui::FindPath(world(), "GameUI/Panels/DailyReward/Frame/Claim");
@@ -331,6 +338,26 @@ bool BotPlayer::HandlePanel() {
             return back && back->activeInHierarchy() && Tap(back);
         }
     }
+}
+
+// A ticket waiting takes the bot from the menu to the wheel: one spin a ticket, the gift
+// left to land (the lock holds the screen while the wheel turns), then back.
+bool BotPlayer::HandleWheel() {
+    auto* gui = GUIManager::Instance();
+    const auto* wheel = DailyWheelManager::Instance();
+    const bool ticket = wheel && wheel->HasGifts() && !DailyWheelManager::Locked() && wheel->WheelTickets() > 0;
+    if (!gui) return false;
+    if (gui->CurrentPanel() == Panels::Menu) {
+        GameObject* button = engine::ui::FindPath(world(), "GameUI/Panels/Menu/Features/DailyWheel");
+        return ticket && button && Reachable(world(), *button) && Tap(button);
+    }
+    if (gui->CurrentPanel() != Panels::DailyWheel) return false;
+    if (ticket && Tap(engine::ui::FindPath(world(), "GameUI/Panels/DailyWheel/Buttons/Ticket"))) {
+        ++mSummary.wheelSpins;
+        return true;
+    }
+    GameObject* back = engine::ui::FindPath(world(), "GameUI/Header/Back");
+    return back && back->activeInHierarchy() && Tap(back);
 }
 
 bool BotPlayer::UsePerk(PerksType type) {
@@ -397,6 +424,8 @@ void PrintSummary(std::FILE* out, const BotSummary& s, double largestFrameMs, lo
                  s.perksBought, s.chests, s.taps);
     std::fprintf(out, "bot: videos: %d second chances, %d free perks asked for; %d watched to the end\n",
                  s.secondChanceVideos, s.freePerkVideos, s.videosWatched);
+    std::fprintf(out, "bot: wheel: %d spins, %d gifts; daily reward: %d collected\n", s.wheelSpins, s.wheelGifts,
+                 s.dailyRewards);
     std::fprintf(out, "bot: coins %d at the start, +%d earned, -%d spent, %d at the end\n", s.start.coins,
                  s.coinsEarned, s.coinsSpent, s.end.coins);
     std::fprintf(out, "bot: largest %s %.2f ms, peak memory %ld kB (VmHWM)\n", frameWhat, largestFrameMs, peakKb);

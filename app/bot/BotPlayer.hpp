@@ -45,6 +45,9 @@ struct BotSummary {
     int secondChanceVideos = 0;  // second chances asked for on the loss window
     int freePerkVideos = 0;      // free perk charges asked for through the video window
     int videosWatched = 0;       // full-screen ads closed once they could be
+    int wheelSpins = 0;          // lucky-wheel spins tapped with a ticket
+    int wheelGifts = 0;          // wheel gifts paid
+    int dailyRewards = 0;        // daily gifts collected
     int coinsEarned = 0;
     int coinsSpent = 0;
     Progress start;
@@ -104,6 +107,7 @@ private:
     bool HandleAd();
     bool HandleOtherWindow();
     bool HandlePanel();
+    bool HandleWheel();
     bool PlayTile();
     bool UsePerk(PerksType type);
     bool Tap(engine::GameObject* node);
@@ -117,6 +121,7 @@ private:
     levels::Bot mBrain;
     BotSummary mSummary;
     engine::Subscription mStates, mCoins, mPerks;
+    engine::Subscription mWheelGifts, mDailyRewards;
 
     // The attempt under way.
     bool mInAttempt = false;

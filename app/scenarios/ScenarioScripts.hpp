@@ -4,6 +4,8 @@
 
 #include "app/Scenarios.hpp"
 
+enum class Panels;
+
 // The scripted starts; each lives in its own file of this folder.
 namespace scenarios {
 
@@ -70,6 +72,12 @@ Scenario Credits();
 Scenario Update();
 Scenario RateUs();
 
+// A later launch at level 23 with two wheel tickets: the wheel opened from the menu, turning after a ticket's tap.
+Scenario Wheel();
+
+// From the menu of a later launch, through the feature button a player taps (its path
+// under the menu panel), to its panel at rest.
+engine::Routine OpenFeature(engine::World& world, const char* button, Panels panel);
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
 // For scripts that play level 1 from a fresh start: waits for the how-to-play

@@ -125,8 +125,10 @@ TEST_F(MenuPanelTest, AfterTheLastLevelTheLevelButtonLeadsToTheMap) {
 TEST_F(MenuPanelTest, BadgesStayOffWithNothingWaitingAndOpeningAFeatureClearsItsOwn) {
     Boot(21);
     UIMenuPanel& menu = Menu();
-    for (auto* badge : {menu.DailyWheelAvailableAlert, menu.DailyAvailableVideoAlert, menu.AchivmentsAlert,
-                        menu.DailyQuestAvailable, menu.DailyQuestVideoAvailable}) {
+    // (The wheel's three videos of the day wait from the start: that badge has its own test.)
+    ASSERT_NE(menu.DailyAvailableVideoAlert, nullptr);
+    for (auto* badge : {menu.DailyWheelAvailableAlert, menu.AchivmentsAlert, menu.DailyQuestAvailable,
+                        menu.DailyQuestVideoAvailable}) {
         ASSERT_NE(badge, nullptr);
         EXPECT_FALSE(badge->activeSelf()) << badge->name();
     }

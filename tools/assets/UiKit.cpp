@@ -500,6 +500,78 @@ Image tutorialRing() {
     return img;
 }
 
+// The lucky wheel: one white slice of the eight (tinted per segment), pointing up from
+// the centre; the gold rim with its bulbs; the arrow above it; the hub.
+Image wheelSlice() {
+    Image img(512, 512);
+    const Vec2 c{256, 256};
+    auto dir = [](float a) { return Vec2{std::cos(a), std::sin(a)}; };
+    const float up = -kPi / 2, half = kPi / 8;
+    const Sdf wedge = intersect(polygon({c, c + dir(up - half) * 400, c + dir(up) * 400, c + dir(up + half) * 400}),
+                                circle(c, 250));
+    fill(img, wedge, radial(c, 250, hex(0xF2F2F2), hex(0xFFFFFF)));
+    fill(img, intersect(wedge, subtract(circle(c, 250), circle(c, 232))), hex(0x000000, 0.08f));
+    fill(img, outline(wedge, 1.6f), hex(0x8A5A10, 0.55f));
+    return img;
+}
+
+Image wheelRim() {
+    Image img(640, 640);
+    const Vec2 c{320, 320};
+    const Sdf ring = subtract(circle(c, 314), circle(c, 282));
+    shadow(img, ring, {0, 6}, 6, hex(0x2B1E4A, 0.35f));
+    fill(img, ring, vertical(6, hex(0xFFE27A), 634, hex(0xE8A317)));
+    bevel(img, ring, 6, 0.4f, 0.18f);
+    fill(img, outline(ring, 2), hex(0x9A5A00));
+    for (int k = 0; k < 16; ++k) {
+        const float a = k * kPi / 8;
+        const Vec2 p = c + Vec2{std::cos(a), std::sin(a)} * 298;
+        glow(img, circle(p, 7), 6, hex(0xFFF6C8, 0.8f));
+        fill(img, circle(p, 7.5f), radial(p, 8, hex(0xFFFFFF), hex(0xFFE9A0)));
+    }
+    return img;
+}
+
+Image wheelPointer() {
+    Image img(128, 160);
+    const Sdf body = rounded(unite(circle({64, 52}, 40), polygon({{30, 72}, {98, 72}, {64, 146}})), 2);
+    shadow(img, body, {0, 5}, 4, hex(0x3A0A0A, 0.4f));
+    fill(img, body, vertical(12, hex(0xFF7A6A), 146, hex(0xD62C2C)));
+    bevel(img, body, 6, 0.35f, 0.15f);
+    fill(img, outline(body, 3), hex(0xFFD54A));
+    fill(img, circle({64, 52}, 14), radial({60, 48}, 16, hex(0xFFFBE6), hex(0xFFC21A)));
+    return img;
+}
+
+Image wheelHub() {
+    Image img(160, 160);
+    const Vec2 c{80, 78};
+    const Sdf disc = circle(c, 62);
+    shadow(img, disc, {0, 5}, 5, hex(0x2B1E4A, 0.35f));
+    fill(img, disc, vertical(16, hex(0xFFE27A), 140, hex(0xE8A317)));
+    bevel(img, disc, 6, 0.4f, 0.18f);
+    fill(img, outline(disc, 2.5f), hex(0x9A5A00));
+    const Sdf s = starShape(c, 36);
+    fill(img, s, vertical(42, hex(0xFFFFFF), 114, hex(0xFFF1B0)));
+    fill(img, outline(s, 2), hex(0xD9780A));
+    return img;
+}
+
+// A collected gift: a white tick on a green disc.
+Image checkMark() {
+    Image img(128, 128);
+    const Vec2 c{64, 62};
+    const Sdf disc = circle(c, 54);
+    shadow(img, disc, {0, 4}, 4, hex(0x0E3A12, 0.4f));
+    fill(img, disc, vertical(8, hex(0x8BE36F), 116, hex(0x2F9E37)));
+    bevel(img, disc, 6, 0.35f, 0.15f);
+    fill(img, outline(disc, 3), hex(0xFFFFFF));
+    const Sdf tick = unite(segment({38, 64}, {56, 82}, 14), segment({56, 82}, {92, 44}, 14));
+    shadow(img, tick, {0, 3}, 2.5f, hex(0x0E3A12, 0.4f));
+    fill(img, tick, hex(0xFFFFFF));
+    return img;
+}
+
 using Maker = std::function<Image()>;
 const std::vector<std::pair<std::string, Maker>>& kit() {
     static const std::vector<std::pair<std::string, Maker>> all = {
@@ -553,6 +625,11 @@ const std::vector<std::pair<std::string, Maker>>& kit() {
         {"tutorial_hand", tutorialHand},
         {"tutorial_arrow", tutorialArrow},
         {"tutorial_ring", tutorialRing},
+        {"wheel_slice", wheelSlice},
+        {"wheel_rim", wheelRim},
+        {"wheel_pointer", wheelPointer},
+        {"wheel_hub", wheelHub},
+        {"check_mark", checkMark},
     };
     return all;
 }
