@@ -149,6 +149,7 @@ void UIDailyWheelWindow::Video_OnClick() {
             if (auto* ui = UIManager::Instance()) {
                 ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.wheel_video_not_watched"), nullptr, nullptr);
             }
+            AdManager::PrepareAdd(AdZoneType::DailyWheel);
             if (IsActive()) Refresh();
         });
 }
@@ -194,6 +195,8 @@ engine::Routine UIDailyWheelWindow::Spin(int index) {
     mSpinning = false;
     if (wheel) wheel->FinishSpin();
     if (gui) gui->SetActiveLockOverlay(false);
+    // The watched video is gone: the next of the day is asked for while the gift shows.
+    AdManager::PrepareAdd(AdZoneType::DailyWheel);
     Refresh();
     if (auto* big = UIBigReward::Instance(); big && won) big->ShowReward(*won, nullptr);
 }
