@@ -341,15 +341,20 @@ bool BotPlayer::HandlePanel() {
 }
 
 // A ticket waiting takes the bot from the menu to the wheel: one spin a ticket, the gift
-// left to land (the lock holds the screen while the wheel turns), then back.
+// left to land (the lock holds the screen while the wheel turns), then back. True while
+// it has the menu in hand, also when it only waits there for the wheel's button.
 bool BotPlayer::HandleWheel() {
     auto* gui = GUIManager::Instance();
     const auto* wheel = DailyWheelManager::Instance();
     const bool ticket = wheel && wheel->HasGifts() && !DailyWheelManager::Locked() && wheel->WheelTickets() > 0;
     if (!gui) return false;
     if (gui->CurrentPanel() == Panels::Menu) {
+        if (!ticket) return false;
+        // The menu's buttons come in one after another: the wheel's is waited for, the level not started.
         GameObject* button = engine::ui::FindPath(world(), "GameUI/Panels/Menu/Features/DailyWheel");
-        return ticket && button && Reachable(world(), *button) && Tap(button);
+        if (button && Reachable(world(), *button)) return Tap(button);
+        mLastProgress = Time::RealTime();
+        return true;
     }
     if (gui->CurrentPanel() != Panels::DailyWheel) return false;
     if (ticket && Tap(engine::ui::FindPath(world(), "GameUI/Panels/DailyWheel/Buttons/Ticket"))) {
