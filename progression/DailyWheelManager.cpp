@@ -112,6 +112,9 @@ bool DailyWheelManager::Load() {
         const int owed = engine::PlayerPrefs::GetInt(kOwedSpinKey, -1);
         if (owed >= 0 && owed < static_cast<int>(DailyGifts.size())) {
             mOwedSpin = owed;
+        } else if (!HasGifts()) {
+            // The table was refused this start: the owed gift waits for a start that can pay it.
+            Log::Warning("a wheel spin is owed but the wheel has no segments this start; it stays owed");
         } else {
             Log::Warning("saved wheel spin " + std::to_string(owed) + " is not a segment of the wheel; dropped");
             engine::PlayerPrefs::DeleteKey(kOwedSpinKey);

@@ -152,6 +152,23 @@ TEST_F(DailyGifts, TheWheelLandsOnSegmentsAsOftenAsTheirWeights) {
     }
 }
 
+TEST_F(DailyGifts, AnOwedWheelSpinIsPaidAtStartAndOneOutsideTheSegmentsIsDropped) {
+    struct Case {
+        int stored;
+        int coins;  // paid at the start
+    };
+    for (const Case c : {Case{2, 30}, Case{7, 80}, Case{8, 0}, Case{-1, 0}, Case{2147483647, 0}}) {
+        StartAt(kTestEpoch);
+        const int before = player->Coin();
+        prefs().SetInt(DailyWheelManager::kOwedSpinKey, c.stored);
+        store = nullptr;  // the value goes in as a damaged file would hold it
+        StartAt(kTestEpoch + 60);
+        EXPECT_EQ(player->Coin(), before + c.coins) << c.stored;
+        EXPECT_EQ(wheel->OwedSpin(), -1) << c.stored;
+        EXPECT_FALSE(prefs().HasKey(DailyWheelManager::kOwedSpinKey)) << c.stored;
+    }
+}
+
 TEST(WheelFile, RefusesWeightsThatAreNotAboveZero) {
     auto file = [](const std::string& chance) {
         std::string segments;
