@@ -5,6 +5,7 @@
 #include "app/GameRoot.hpp"
 #include "app/bot/BotPlayer.hpp"
 #include "core/GamePlayManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "tests/support/RootFixture.hpp"
@@ -110,6 +111,32 @@ TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
     EXPECT_EQ(player.Summary().secondChanceVideos, 1);
     ASSERT_EQ(player.Summary().levels.size(), 1u);
     EXPECT_FALSE(player.Summary().levels[0].won);
+}
+
+TEST_F(BotPlayerTest, LeftOnTheDailyChallengeItGoesHomeAndPlaysTheNextMainLevel) {
+    prefs().SetInt("play", 4);
+    MarkDailyRewardTaken();
+    prefs().SetInt("unlock", 60);
+    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+        prefs().SetInt(lesson, 1);
+    }
+    StartRoot();
+    for (int frame = 0; frame < 900 && !(GUIManager::Instance() && GUIManager::Instance()->CurrentPanel() == Panels::Menu &&
+                                         !GUIManager::Instance()->LockOverlayShown());
+         ++frame) {
+        Frame();
+    }
+    for (int frame = 0; frame < 150; ++frame) Frame();  // the menu's buttons come in
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(root->world(), "GameUI/Panels/Menu/Features/DailyChalenge"));
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyChalenges);
+    auto& player = Start(1);
+    player.StuckAfter = 20.0;
+    RunUntilDone(player, 600);
+    ASSERT_TRUE(player.Finished());
+    ASSERT_FALSE(player.Stuck()) << player.StuckReason();
+    ASSERT_EQ(player.Summary().levels.size(), 1u);
+    EXPECT_EQ(player.Summary().levels[0].level, 60);
 }
 
 TEST_F(BotPlayerTest, GettingStuckIsReportedWithWhatIsOnScreen) {
