@@ -29,6 +29,16 @@ protected:
         player.Out = nullptr;
         return player;
     }
+    // A later launch of a player at that level, its lessons behind it.
+    void LaterLaunchAt(int unlocked) {
+        prefs().SetInt("play", 4);
+        MarkDailyRewardTaken();
+        prefs().SetInt("unlock", unlocked);
+        for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+            prefs().SetInt(lesson, 1);
+        }
+        StartRoot();
+    }
     // Frames until the bot is done, at most `seconds` of game time.
     void RunUntilDone(bot::BotPlayer& player, double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60) && !player.Finished(); ++frame) {
@@ -75,13 +85,7 @@ TEST_F(BotPlayerTest, PlaysLevelsFromAFreshStartThroughTheScreens) {
 }
 
 TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
-    prefs().SetInt("play", 4);
-    MarkDailyRewardTaken();
-    prefs().SetInt("unlock", 30);
-    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
-        prefs().SetInt(lesson, 1);
-    }
-    StartRoot();
+    LaterLaunchAt(30);
     auto& player = Start(1);
     auto* play = [&]() -> GamePlayManager* {
         for (int frame = 0; frame < 900; ++frame) {
@@ -114,13 +118,7 @@ TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
 }
 
 TEST_F(BotPlayerTest, LeftOnTheDailyChallengeItGoesHomeAndPlaysTheNextMainLevel) {
-    prefs().SetInt("play", 4);
-    MarkDailyRewardTaken();
-    prefs().SetInt("unlock", 60);
-    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
-        prefs().SetInt(lesson, 1);
-    }
-    StartRoot();
+    LaterLaunchAt(60);
     for (int frame = 0; frame < 900 && !(GUIManager::Instance() && GUIManager::Instance()->CurrentPanel() == Panels::Menu &&
                                          !GUIManager::Instance()->LockOverlayShown());
          ++frame) {
