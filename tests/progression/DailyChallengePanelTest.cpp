@@ -44,6 +44,11 @@ protected:
         // Nor an interstitial between a win and the panel: this player bought no-ads.
         DataStore::Save("NoAds", true);
     }
+    void Boot(int unlockedLevel) {
+        BootedGameTest::Boot(unlockedLevel);
+        // Deals chosen by the search's node budget alone, not its clock: the same in every build.
+        if (auto* play = GamePlayManager::Instance()) play->WinnableBudget.MaxSeconds = 0;
+    }
     void Today(int year, Month month, int day) { wallClock.Set(DateTimeShamsi(year, month, day, 12, 0, 0).ToEpoch()); }
     // A day passed in an earlier run, as its save left it.
     void PassedBefore(int year, Month month, int day) {
