@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Input.hpp"
+#include "engine/Screen.hpp"
 #include "tests/support/CoreFixture.hpp"
 #include "ui/Strings.hpp"
 
@@ -30,6 +32,12 @@ TEST_F(GameManagerTest, GameStartAnnouncesOnceAtTheFirstFrame) {
     EXPECT_EQ(started, 0);
     game->GameStart();
     EXPECT_EQ(started, 1);
+}
+
+TEST_F(GameManagerTest, TheStartKeepsTheScreenLitAndListensToOneFinger) {
+    // The fixture ran the first frame.
+    EXPECT_TRUE(engine::Screen::neverSleep());
+    EXPECT_FALSE(engine::Input::multiTouchEnabled());
 }
 
 TEST_F(GameManagerTest, StandardBannerNeedsLevelTallScreenAndAds) {

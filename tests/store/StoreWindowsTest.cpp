@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ads/ShowContentAndAdsManager.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "services/MarketsVersion.hpp"
 #include "store/SpecialOfferManager.hpp"
 #include "tests/store/StoreFixture.hpp"
 #include "ui/GUIManager.hpp"
@@ -235,6 +237,32 @@ TEST_F(StoreWindowsTest, TheOfferWindowShowsTheRunningOfferOrClosesAtOnce) {
         Seconds(0.3);
         EXPECT_FALSE(window->IsOpen());
     }
+}
+
+// Between levels a running offer takes every fifth turn, the first included.
+TEST_F(StoreWindowsTest, BetweenLevelsARunningOfferOpensEveryFifthTurn) {
+    prefs().SetString("rate", MarketsVersion::RunningVersion());  // rated: the rate-us prompt takes no turn
+    Boot(30);
+    ShowContentAndAdsManager::Reset();
+    auto* window = GUIManager::Instance()->Window("SpecialOfferWindow");
+    ASSERT_NE(window, nullptr);
+    auto turns = [&] {
+        std::vector<int> opened;
+        for (int turn = 0; turn <= 10; ++turn) {
+            ShowContentAndAdsManager::ShowContentOrAds();
+            Seconds(0.5);
+            if (!window->IsOpen()) continue;
+            opened.push_back(turn);
+            EXPECT_TRUE(EventSystem::TapPath(game(), "GameUI/Windows/SpecialOfferWindow/Frame/Close"));
+            Seconds(0.3);
+        }
+        return opened;
+    };
+    ASSERT_EQ(SpecialOfferManager::Instance()->CurrentOffer(), nullptr);
+    EXPECT_EQ(turns(), std::vector<int>{}) << "no offer running";
+    ShowContentAndAdsManager::Reset();
+    SpecialOfferManager::Instance()->StartOffer(shop().GetSpecialPackWithType(SpecialType::Starter));
+    EXPECT_EQ(turns(), (std::vector<int>{0, 5, 10}));
 }
 
 }  // namespace
