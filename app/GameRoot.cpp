@@ -25,6 +25,7 @@
 #include "core/PerkUndo.hpp"
 #include "core/TutorialSaveManager.hpp"
 #include "engine/Input.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Log.hpp"
 #include "engine/UrlOpener.hpp"
 #include "persistence/DataStore.hpp"
@@ -296,6 +297,10 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
                  game.ColoumNumber = GameRules::kColoumNumber;
                  game.BackKeyDown = [] { return engine::Input::GetKeyDown(engine::KeyCode::Escape); };
+                 // The camera fills the window: its aspect is the window's.
+                 game.CameraAspect = [] {
+                     return static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+                 };
              });
          }},
         {"GamePlayManager", false,
