@@ -8,6 +8,8 @@
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "persistence/DataStore.hpp"
 #include "services/MarketsVersion.hpp"
 #include "store/SpecialOfferManager.hpp"
 #include "tests/store/StoreFixture.hpp"
@@ -18,6 +20,7 @@
 #include "ui/UIShopItem.hpp"
 #include "ui/UIShopWindow.hpp"
 #include "ui/UIStoreWindows.hpp"
+#include "ui/UITimer.hpp"
 
 namespace {
 
@@ -263,6 +266,25 @@ TEST_F(StoreWindowsTest, BetweenLevelsARunningOfferOpensEveryFifthTurn) {
     ShowContentAndAdsManager::Reset();
     SpecialOfferManager::Instance()->StartOffer(shop().GetSpecialPackWithType(SpecialType::Starter));
     EXPECT_EQ(turns(), (std::vector<int>{0, 5, 10}));
+}
+
+// A running offer counts down on the header's shop button, from the start on, until the shop opens.
+TEST_F(StoreWindowsTest, ARunningOfferCountsDownOnTheShopButton) {
+    const std::string path = "GameUI/Header/Market/ShopTimer";
+    Boot(30);
+    ASSERT_NE(engine::ui::FindPath(game(), path), nullptr);
+    EXPECT_FALSE(engine::ui::FindPath(game(), path)->activeSelf()) << "no offer running";
+    SpecialOfferManager::Instance()->StartOffer(shop().GetSpecialPackWithType(SpecialType::Starter));
+    DataStore::Instance()->SaveDatas();
+
+    Boot(30);
+    auto* timer = engine::ui::FindPath(game(), path);
+    ASSERT_TRUE(timer->activeSelf());
+    const float left = timer->GetComponent<UITimer>()->timeLeft();
+    EXPECT_GT(left, 71.0f * 3600.0f);
+    EXPECT_LE(left, 72.0f * 3600.0f);
+    OpenShopFromHeader();
+    EXPECT_FALSE(timer->activeSelf());
 }
 
 }  // namespace
