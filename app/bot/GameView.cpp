@@ -153,4 +153,42 @@ GameObject* MenuStartButton(World& world) {
     return nullptr;
 }
 
+namespace {
+
+UIMenuPanel* ShownMenu(World& world) {
+    auto menus = Shown<UIMenuPanel>(world);
+    return menus.empty() ? nullptr : menus.front();
+}
+
+GameObject* ShownNode(GameObject* node) { return node && node->activeInHierarchy() ? node : nullptr; }
+
+}  // namespace
+
+GameObject* MenuQuestButton(World& world) {
+    UIMenuPanel* menu = ShownMenu(world);
+    return menu ? ShownButton(menu->QuestButton) : nullptr;
+}
+
+GameObject* MenuQuestBadge(World& world) {
+    UIMenuPanel* menu = ShownMenu(world);
+    return menu ? ShownNode(menu->DailyQuestAvailable) : nullptr;
+}
+
+GameObject* MenuAchivmentButton(World& world) {
+    UIMenuPanel* menu = ShownMenu(world);
+    return menu ? ShownButton(menu->AchivmentButton) : nullptr;
+}
+
+GameObject* MenuAchivmentBadge(World& world) {
+    UIMenuPanel* menu = ShownMenu(world);
+    return menu ? ShownNode(menu->AchivmentsAlert) : nullptr;
+}
+
+GameObject* EndHomeButton(World& world) {
+    GameObject* node = EndWindow(world);
+    auto* window = node ? node->GetComponent<GUIEndLevel>() : nullptr;
+    if (!window || !window->finished()) return nullptr;
+    return ShownButton(window->HomeButton);
+}
+
 }  // namespace bot::view
