@@ -160,29 +160,23 @@ UIMenuPanel* ShownMenu(World& world) {
     return menus.empty() ? nullptr : menus.front();
 }
 
-GameObject* ShownNode(GameObject* node) { return node && node->activeInHierarchy() ? node : nullptr; }
+GameObject* MenuButton(World& world, UIButton* UIMenuPanel::*button) {
+    UIMenuPanel* menu = ShownMenu(world);
+    return menu ? ShownButton(menu->*button) : nullptr;
+}
+
+GameObject* MenuBadge(World& world, GameObject* UIMenuPanel::*badge) {
+    UIMenuPanel* menu = ShownMenu(world);
+    GameObject* node = menu ? menu->*badge : nullptr;
+    return node && node->activeInHierarchy() ? node : nullptr;
+}
 
 }  // namespace
 
-GameObject* MenuQuestButton(World& world) {
-    UIMenuPanel* menu = ShownMenu(world);
-    return menu ? ShownButton(menu->QuestButton) : nullptr;
-}
-
-GameObject* MenuQuestBadge(World& world) {
-    UIMenuPanel* menu = ShownMenu(world);
-    return menu ? ShownNode(menu->DailyQuestAvailable) : nullptr;
-}
-
-GameObject* MenuAchivmentButton(World& world) {
-    UIMenuPanel* menu = ShownMenu(world);
-    return menu ? ShownButton(menu->AchivmentButton) : nullptr;
-}
-
-GameObject* MenuAchivmentBadge(World& world) {
-    UIMenuPanel* menu = ShownMenu(world);
-    return menu ? ShownNode(menu->AchivmentsAlert) : nullptr;
-}
+GameObject* MenuQuestButton(World& world) { return MenuButton(world, &UIMenuPanel::QuestButton); }
+GameObject* MenuQuestBadge(World& world) { return MenuBadge(world, &UIMenuPanel::DailyQuestAvailable); }
+GameObject* MenuAchivmentButton(World& world) { return MenuButton(world, &UIMenuPanel::AchivmentButton); }
+GameObject* MenuAchivmentBadge(World& world) { return MenuBadge(world, &UIMenuPanel::AchivmentsAlert); }
 
 GameObject* EndHomeButton(World& world) {
     GameObject* node = EndWindow(world);

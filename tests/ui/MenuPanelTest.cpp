@@ -33,6 +33,13 @@ protected:
         return *dynamic_cast<UIMenuPanel*>(GUIManager::Instance()->AllPanels[static_cast<std::size_t>(Panels::Menu)]);
     }
     bool Tap(const std::string& button) { return EventSystem::TapPath(game(), kMenu + button); }
+    // Away to the map and back: the menu opens again and looks at what waits.
+    void ReopenMenu() {
+        ASSERT_TRUE(Tap("Levels"));
+        Seconds(1.0);
+        GUIManager::Instance()->OpenPanel(Panels::Menu, false);
+        Seconds(1.0);
+    }
 };
 
 struct Gate {
@@ -148,25 +155,19 @@ TEST_F(MenuPanelTest, BadgesStayOffWithNothingWaitingAndOpeningAFeatureClearsIts
 TEST_F(MenuPanelTest, AClaimableQuestOrAchievementLightsItsBadgeWhenTheMenuOpens) {
     Boot(45);
     UIMenuPanel& menu = Menu();
-    auto reopenMenu = [&] {
-        ASSERT_TRUE(Tap("Levels"));
-        Seconds(1.0);
-        GUIManager::Instance()->OpenPanel(Panels::Menu, false);
-        Seconds(1.0);
-    };
     // Reaching level 45 passed the first goal of the level achievement.
     EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
     EXPECT_FALSE(menu.DailyQuestAvailable->activeSelf());
     // As if every goal reached were claimed already.
     for (Achivment& a : AchivmentManager::Instance()->Achivments) a.Change(0);
-    reopenMenu();
+    ReopenMenu();
     EXPECT_FALSE(menu.AchivmentsAlert->activeSelf());
 
     Quest* quest = QuestManager::Instance()->CurrentSequence()->Quests.at(0);
     QuestManager::Instance()->SetQuestDatail(quest->TypeOfQuest, quest->Goal);
     Achivment& achivment = AchivmentManager::Instance()->Achivments.at(1);
     achivment.Change(achivment.CurrentPhase().Goal);
-    reopenMenu();
+    ReopenMenu();
     EXPECT_TRUE(menu.DailyQuestAvailable->activeSelf());
     EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
     EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf()) << "a waiting quest comes before the video";
@@ -188,12 +189,6 @@ TEST_F(MenuPanelTest, TheQuestVideoBadgeLightsWhenAVideoForStarsComesAndNothingE
     Seconds(2.0);
     EXPECT_TRUE(menu.DailyQuestVideoAvailable->activeSelf()) << "lit as the video came, the menu still open";
 
-    auto reopenMenu = [&] {
-        ASSERT_TRUE(Tap("Levels"));
-        Seconds(1.0);
-        GUIManager::Instance()->OpenPanel(Panels::Menu, false);
-        Seconds(1.0);
-    };
     QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
     Quest& quest = *day.Quests.at(0);
     struct Case {
@@ -210,10 +205,10 @@ TEST_F(MenuPanelTest, TheQuestVideoBadgeLightsWhenAVideoForStarsComesAndNothingE
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
-        reopenMenu();
+        ReopenMenu();
         EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
         c.undo();
-        reopenMenu();
+        ReopenMenu();
         EXPECT_TRUE(menu.DailyQuestVideoAvailable->activeSelf()) << "the same video, ready all along";
     }
 }
