@@ -33,6 +33,7 @@
 #include "store/IAP.hpp"
 #include "store/ShopManager.hpp"
 #include "tests/support/RootFixture.hpp"
+#include "ui/GUIManager.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -143,6 +144,12 @@ TEST_F(AnalyticsTest, EveryReportedEventReachesItsServiceAsTheLineItNames) {
         std::vector<std::string> expected;  // in order; nothing else arrives
     };
     const std::vector<Case> cases = {
+        {"the quest panel opens (and asks for its video)", [&] {
+             GUIManager::Instance()->OpenPanel(Panels::DailyQuests, false);
+             for (int i = 0; i < 60; ++i) Frame();
+         },
+         {Named("QuestStar_Prepare"), Dimension("QuestStar_Prepare"), Named("QuestWindowOpen"),
+          Dimension("QuestWindowOpen")}},
         {"a level starts", [&] { Start(12); },
          {Named("Level_12_Initialize"), Dimension("Level_12_Initialize"),
           "GameAnalytics NewProgressionEvent {\"progression01\":\"Level12\",\"status\":\"Start\"}"}},
