@@ -196,6 +196,16 @@ bool UIQuestWindow::VideoUsable() const {
     return !mSequence->IsFinished(world().wallClock().LocalEpochSeconds());
 }
 
+void UIQuestWindow::AskForTheNextVideo() {
+    // A network holds one video at a time: the one just played is gone, so the
+    // next is asked for while the panel stays open and stars are still to win.
+    auto* window = UIQuestWindow::Instance();
+    if (window && window->gameObject().activeInHierarchy() && window->mSequence &&
+        window->mSequence->StarAmount() < window->mSequence->MaxStars()) {
+        AdManager::PrepareAdd(AdZoneType::QuestStar);
+    }
+}
+
 void UIQuestWindow::Video_OnClick() {
     if (!VideoUsable()) {
         UIAlertManager::Show(Strings::Get("alert.ad_not_ready"));
@@ -209,8 +219,10 @@ void UIQuestWindow::Video_OnClick() {
             auto* window = UIQuestWindow::Instance();
             const engine::Vector2 from = window ? CentreOf(window->mVideoRewardDisplay) : engine::Vector2{};
             Reward(RewardType::QuestStar, stars).Claim(from, true);
+            AskForTheNextVideo();
         },
         [] {
+            AskForTheNextVideo();
             if (auto* ui = UIManager::Instance()) {
                 ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.quest_video_not_watched"), nullptr, nullptr);
             }

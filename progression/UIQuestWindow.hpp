@@ -80,6 +80,7 @@ private:
     void ShowTime();
     // A video for stars can be asked for: one is ready and the day's quests still run.
     bool VideoUsable() const;
+    static void AskForTheNextVideo();
 
     QuestSequence* mSequence = nullptr;
     int mLastPhase = 0;

@@ -112,6 +112,27 @@ TEST_F(QuestWindowTest, AWatchedVideoFliesFiveStarsFromTheButtonAndAClosedOneExp
     }
 }
 
+// Each network holds one video; the panel offers the next until the day's three are used.
+TEST_F(QuestWindowTest, EachWatchedVideoAsksForTheNextUntilTheDaysThreeAreUsed) {
+    Boot(30);
+    QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
+    OpenFromMenu("Quests", Panels::DailyQuests);
+    for (int watched = 1; watched <= 3; ++watched) {
+        SCOPED_TRACE("video " + std::to_string(watched));
+        ASSERT_FALSE(Node(std::string(kQuests) + "Video/Lock")->activeSelf()) << "a video is ready again";
+        ASSERT_TRUE(Tap(std::string(kQuests) + "Video"));
+        Seconds(0.2);
+        engine::GameObject* video = Node("AdPlayback/Video");
+        engine::GameObject* close = Node("AdPlayback/Video/Close");
+        for (int i = 0; i < 60 * 7 && !close->activeInHierarchy(); ++i) Frame();
+        ASSERT_TRUE(Tap("AdPlayback/Video/Close"));
+        Seconds(3.0);
+        EXPECT_FALSE(video->activeInHierarchy());
+        EXPECT_EQ(day.StarAmount(), 5 * watched);
+    }
+    EXPECT_TRUE(Node(std::string(kQuests) + "Video/Lock")->activeSelf()) << "a fourth video is not offered today";
+}
+
 TEST_F(QuestWindowTest, WithNoVideoToWatchTheVideoButtonIsVeiledAndSaysSo) {
     struct Case {
         const char* what;
