@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "app/Scenarios.hpp"
-
-enum class Panels;
+#include "ui/GUIManager.hpp"
 
 // The scripted starts; each lives in its own file of this folder.
 namespace scenarios {
@@ -51,6 +50,8 @@ Scenario Payment();
 Scenario Offer();
 // A later launch with a daily gift waiting: the gift panel opens by itself.
 Scenario DailyReward();
+// A later launch at level 60: the daily challenge's month, the days before today passed but one.
+Scenario Daily();
 
 // The customisation window over the menu at level 23: its boards, its tile faces.
 Scenario Customise();
@@ -75,15 +76,14 @@ Scenario RateUs();
 // A later launch at level 23 with two wheel tickets: the wheel opened from the menu, turning after a ticket's tap.
 Scenario Wheel();
 
-// From the menu of a later launch, through the feature button a player taps (its path
-// under the menu panel), to its panel at rest.
-engine::Routine OpenFeature(engine::World& world, const char* button, Panels panel);
 // Saved progress of a player who has reached unlockedLevel, written before the first frame.
 void SeedProgress(int unlockedLevel);
 // For scripts that play level 1 from a fresh start: waits for the how-to-play
 // lesson and closes it as a player would, once it can be closed; returns at
 // once when no lesson comes up.
 engine::Routine CloseHowToPlay(engine::World& world);
+// From the menu of a later launch, through the feature button a player taps, to its panel at rest.
+engine::Routine OpenFeature(engine::World& world, const char* button, Panels panel);
 
 std::vector<Scenario> All();
 

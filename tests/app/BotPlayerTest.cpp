@@ -5,8 +5,11 @@
 #include "app/GameRoot.hpp"
 #include "app/bot/BotPlayer.hpp"
 #include "core/GamePlayManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "progression/AchivmentManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "tests/support/RootFixture.hpp"
 #include "ui/GUIManager.hpp"
 
@@ -27,6 +30,16 @@ protected:
         auto& player = bot::BotPlayer::Create(root->world(), levels);
         player.Out = nullptr;
         return player;
+    }
+    // A later launch of a player at that level, its lessons behind it.
+    void LaterLaunchAt(int unlocked) {
+        prefs().SetInt("play", 4);
+        MarkDailyRewardTaken();
+        prefs().SetInt("unlock", unlocked);
+        for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+            prefs().SetInt(lesson, 1);
+        }
+        StartRoot();
     }
     // Frames until the bot is done, at most `seconds` of game time.
     void RunUntilDone(bot::BotPlayer& player, double seconds) {
@@ -74,13 +87,7 @@ TEST_F(BotPlayerTest, PlaysLevelsFromAFreshStartThroughTheScreens) {
 }
 
 TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
-    prefs().SetInt("play", 4);
-    MarkDailyRewardTaken();
-    prefs().SetInt("unlock", 30);
-    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
-        prefs().SetInt(lesson, 1);
-    }
-    StartRoot();
+    LaterLaunchAt(30);
     auto& player = Start(1);
     auto* play = [&]() -> GamePlayManager* {
         for (int frame = 0; frame < 900; ++frame) {
@@ -110,6 +117,60 @@ TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
     EXPECT_EQ(player.Summary().secondChanceVideos, 1);
     ASSERT_EQ(player.Summary().levels.size(), 1u);
     EXPECT_FALSE(player.Summary().levels[0].won);
+}
+
+TEST_F(BotPlayerTest, LeftOnTheDailyChallengeItGoesHomeAndPlaysTheNextMainLevel) {
+    LaterLaunchAt(60);
+    for (int frame = 0; frame < 900 && !(GUIManager::Instance() && GUIManager::Instance()->CurrentPanel() == Panels::Menu &&
+                                         !GUIManager::Instance()->LockOverlayShown());
+         ++frame) {
+        Frame();
+    }
+    for (int frame = 0; frame < 150; ++frame) Frame();  // the menu's buttons come in
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(root->world(), "GameUI/Panels/Menu/Features/DailyChalenge"));
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyChalenges);
+    auto& player = Start(1);
+    player.StuckAfter = 20.0;
+    RunUntilDone(player, 600);
+    ASSERT_TRUE(player.Finished());
+    ASSERT_FALSE(player.Stuck()) << player.StuckReason();
+    ASSERT_EQ(player.Summary().levels.size(), 1u);
+    EXPECT_EQ(player.Summary().levels[0].level, 60);
+}
+
+TEST_F(BotPlayerTest, BetweenLevelsTheBotClaimsWhatTheMenuBadgesSayIsReady) {
+    LaterLaunchAt(45);  // past the first goal of the level achievement
+    for (int frame = 0; frame < 900 && !(QuestManager::Instance() && QuestManager::Instance()->CurrentSequence()); ++frame) {
+        Frame();
+    }
+    ASSERT_NE(QuestManager::Instance(), nullptr);
+    QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
+    Quest& done = *day.Quests.at(2);
+    QuestManager::Instance()->SetQuestDatail(done.TypeOfQuest, done.Goal);
+    int claimable = 0;
+    for (const Achivment& a : AchivmentManager::Instance()->Achivments) claimable += a.IsClaimable() ? 1 : 0;
+    ASSERT_GT(claimable, 0);
+    const int coins = Player::Instance()->Coin();
+
+    auto& player = Start(1);
+    // It plays on only once the menu holds nothing more to claim.
+    for (int frame = 0; frame < 60 * 120 && !(GamePlayManager::Instance() &&
+                                              GamePlayManager::Instance()->GameState() == StateOfGame::Game);
+         ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(GamePlayManager::Instance()->GameState(), StateOfGame::Game) << player.StuckReason();
+    const bot::BotSummary& s = player.Summary();
+    EXPECT_EQ(s.quests.claimed, 1);
+    EXPECT_TRUE(done.Claimed);
+    EXPECT_EQ(s.quests.stars, done.StarReward().Amount);
+    EXPECT_EQ(day.StarAmount(), done.StarReward().Amount);
+    EXPECT_GE(s.achievements.claimed, claimable) << "a claimed phase may open the next one";
+    for (const Achivment& a : AchivmentManager::Instance()->Achivments) EXPECT_FALSE(a.IsClaimable()) << a.Name();
+    EXPECT_GT(s.achievements.coins, 0);
+    EXPECT_EQ(Player::Instance()->Coin(), coins + s.quests.coins + s.achievements.coins);
+    EXPECT_EQ(GamePlayManager::Instance()->CurrentLevel->LevelNumber, 45);
 }
 
 TEST_F(BotPlayerTest, GettingStuckIsReportedWithWhatIsOnScreen) {

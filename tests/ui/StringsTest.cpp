@@ -381,6 +381,7 @@ TEST(StringTable, OwnTextsJoinCompoundsNameThingsOneWayAndSayShoma) {
                                                      "achievement.name.get_daily_wheel",
                                                      "achievement.name.get_stars",
                                                      "dialog.video_not_watched",
+                                                     "dialog.quest_video_not_watched",
                                                      "dialog.wheel_video_not_watched"};
     // Parts of a word that a space cuts off: the verb prefix, the plural, the suffixes.
     const std::set<std::string> detached = {"می", "نمی", "ها", "های", "هایی", "اید", "سازی", "دار", "روزرسانی"};
