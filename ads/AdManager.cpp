@@ -26,7 +26,7 @@ std::string ZoneKey(AdZoneType type) { return std::string(AdZoneName(type)); }
 void AdManager::Awake() {
     const std::int64_t now = LocalNow();
     mLastVideoWatched = engine::PlayerPrefs::HasKey(kVideoWatchedTimeKey)
-                            ? engine::PlayerPrefs::GetInt(kVideoWatchedTimeKey, static_cast<int>(now))
+                            ? engine::PlayerPrefs::GetInt64(kVideoWatchedTimeKey, now)
                             : now;
     // Counts belong to the day of the last show; a later day starts them at zero.
     const bool sameWindow = DayOf(now) <= DayOf(mLastVideoWatched);
@@ -92,7 +92,7 @@ void AdManager::WatchAds(AdZoneType type) {
     int& count = Count(type);
     ++count;
     mLastVideoWatched = LocalNow();
-    engine::PlayerPrefs::SetInt(kVideoWatchedTimeKey, static_cast<int>(mLastVideoWatched));
+    engine::PlayerPrefs::SetInt64(kVideoWatchedTimeKey, mLastVideoWatched);
     if (AdZoneRowOf(type)) engine::PlayerPrefs::SetInt(ZoneKey(type), count);
     engine::PlayerPrefs::Save();
 }

@@ -72,6 +72,22 @@ TEST_F(AdManagerTest, APlayerWhoWatchesLateInTheEveningFindsFreshCountsNextMorni
     EXPECT_EQ(AdManager::RemainingAddForZoneType(AdZoneType::FreeCoin), 5);
 }
 
+// Saved times run past the 32-bit seconds of January 2038 like any other day.
+TEST_F(AdManagerTest, CountsKeptForTheDayAlsoAfter2038) {
+    const std::int64_t after2038 = 2208988800;  // 2040-01-01 00:00 UTC
+    wallClock.Set(after2038 + 10 * 3600);
+    Build();
+    for (int i = 0; i < 5; ++i) {
+        Prepare(AdZoneType::FreeCoin);
+        Watch(AdZoneType::FreeCoin);
+    }
+    ASSERT_EQ(AdManager::RemainingAddForZoneType(AdZoneType::FreeCoin), 0);
+    wallClock.Advance(3600);
+    RebuildWorld();
+    Build();
+    EXPECT_EQ(AdManager::RemainingAddForZoneType(AdZoneType::FreeCoin), 0) << "a restart the same day keeps the count";
+}
+
 TEST_F(AdManagerTest, CompairPrortyFollowsTheProviderOrder) {
     struct Case {
         AdProviders current, next;
