@@ -35,6 +35,7 @@
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
 #include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UIBuyCustome.hpp"
 #include "progression/UIDailyReward.hpp"
 #include "progression/UITransferWindow.hpp"
 #include "progression/UILevelChest.hpp"
@@ -118,6 +119,7 @@ constexpr Entry kBehaviours[] = {
     {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIBrimoxInterstialBanner", &Attach<UIBrimoxInterstialBanner>},
     {"UIButton", &Attach<UIButton>},
+    {"UIBuyCustome", &Attach<UIBuyCustome>},
     {"UICounter", &Attach<UICounter>},
     {"UICastWindow", &Attach<UICastWindow>},
     {"UICustomButton", &Attach<UICustomButton>},

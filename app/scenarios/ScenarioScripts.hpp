@@ -50,9 +50,11 @@ Scenario Offer();
 // A later launch with a daily gift waiting: the gift panel opens by itself.
 Scenario DailyReward();
 
-// The customisation window over the menu at level 23: its boards, its tile faces.
+// The customisation window over the menu at level 23: its boards, its tile faces,
+// and the question a buyable board asks.
 Scenario Customise();
 Scenario CustomiseFaces();
+Scenario CustomiseBuy();
 // A level drawn with the colour-blind-safe faces.
 Scenario LevelShapes();
 // The transfer window: this device's code, and a code being typed.

@@ -91,4 +91,17 @@ TEST_F(RestingGameTest, InALevelTheStarBarWakesTheLoopOncePerDrawnStepAndRedraws
     EXPECT_GE(redraws, 20);
 }
 
+TEST_F(RestingGameTest, TheCustomiseWindowSleepsOnceItsCardsAreIn) {
+    Boot(23);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(game(), "GameUI/Panels/Menu/Customize"));
+    for (const char* tab : {"", "GameUI/Windows/CustomiseWindow/Frame/Tabs/Faces"}) {
+        if (*tab) {
+            ASSERT_TRUE(engine::ui::EventSystem::TapPath(game(), tab));
+        }
+        ASSERT_TRUE(Settle()) << "the cards keep asking for frames after " << (*tab ? tab : "opening");
+        EXPECT_GT(game().SecondsUntilNextFrame(), 1.0);
+    }
+}
+
 }  // namespace
