@@ -40,6 +40,7 @@ void Animator::Play(const std::string& state) {
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (states[i].name == state) {
             Enter(static_cast<int>(i));
+            mStartsNextFrame = true;
             return;
         }
     }
@@ -106,12 +107,16 @@ void Animator::Advance(float dt) {
         if (!Matches(t)) continue;
         if (t.kind == AnimatorTransition::Kind::Trigger) mTriggers.erase(t.parameter);
         Play(t.to);
+        // Its own step led there: the next frame's delta is the new state's time.
+        mStartsNextFrame = false;
         return;
     }
 }
 
 void Animator::Update() {
-    Advance(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+    const bool starting = mStartsNextFrame;
+    mStartsNextFrame = false;
+    Advance(starting ? 0.0f : useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
     if (Moving()) world().WantNextFrame();
 }
 

@@ -83,6 +83,9 @@ private:
 
     int mState = -1;
     float mStateTime = 0.0f;
+    // A state played from outside starts from its first pose at the next frame,
+    // whatever that frame's delta holds: the loop may have slept until the tap that played it.
+    bool mStartsNextFrame = false;
     std::map<std::string, bool> mTriggers;
     std::map<std::string, int> mInts;
 };
