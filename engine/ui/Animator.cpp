@@ -40,7 +40,10 @@ void Animator::Play(const std::string& state) {
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (states[i].name == state) {
             Enter(static_cast<int>(i));
-            mStartsNextFrame = true;
+            if (attached()) {
+                const std::int64_t frame = world().time().frameCount();
+                mPlayedBeforeFrame = world().inFrame() ? frame : frame + 1;
+            }
             return;
         }
     }
@@ -107,16 +110,13 @@ void Animator::Advance(float dt) {
         if (!Matches(t)) continue;
         if (t.kind == AnimatorTransition::Kind::Trigger) mTriggers.erase(t.parameter);
         Play(t.to);
-        // Its own step led there: the next frame's delta is the new state's time.
-        mStartsNextFrame = false;
         return;
     }
 }
 
 void Animator::Update() {
-    const bool starting = mStartsNextFrame;
-    mStartsNextFrame = false;
-    Advance(starting ? 0.0f : useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+    const bool justPlayed = world().time().frameCount() == mPlayedBeforeFrame;
+    Advance(justPlayed ? 0.0f : useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
     if (Moving()) world().WantNextFrame();
 }
 
