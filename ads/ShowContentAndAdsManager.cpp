@@ -8,6 +8,8 @@
 #include "engine/Log.hpp"
 #include "persistence/Player.hpp"
 #include "services/RateUsManager.hpp"
+#include "store/SpecialOfferManager.hpp"
+#include "ui/GUIManager.hpp"
 
 using engine::Log;
 
@@ -58,8 +60,16 @@ void ShowContentAndAdsManager::ShowContentOrAds() {
         ++mNumberOfCall;
         return;
     }
-    // Special offers arrive with their window; until then their turns pass as if no offer ran.
-    if (mNumberOfCall % 5 == 0) Log::Debug("special-offer turn passed: no SpecialOfferManager in the world");
+    const auto* offers = SpecialOfferManager::Instance();
+    if (offers && offers->CurrentOffer() && mNumberOfCall % 5 == 0) {
+        if (auto* gui = GUIManager::Instance()) {
+            gui->OpenSpecialOfferWindow();
+        } else {
+            Log::Warning("special offer not shown between levels: no GUIManager in the world");
+        }
+        ++mNumberOfCall;
+        return;
+    }
     if (IsVideoAvailable() && mNumberOfCall != 0 && !NoAds()) {
         AdManager::ShowAdd(AdZoneType::Interstitial, nullptr, nullptr);
         return;

@@ -25,6 +25,7 @@
 #include "core/PerkUndo.hpp"
 #include "core/TutorialSaveManager.hpp"
 #include "engine/Input.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Log.hpp"
 #include "engine/UrlOpener.hpp"
 #include "persistence/DataStore.hpp"
@@ -121,6 +122,7 @@ bool GameRoot::LoadContent(const std::filesystem::path& contentDir) {
     mPerkData = PerkDataFile::Load(contentDir / "perks.json", GameRules::kMaxLevel);
     // So are the looks on offer: a bad file leaves the free ones and every purchase stored.
     mCustomise = CustomizeManager::LoadFile(contentDir / "customise.json", kTileFaceSets, GameRules::kMaxLevel);
+    mMakerPages = MakerPages::LoadFile(contentDir / "maker_pages.json");
     engine::Log::Info("level catalogue: " + std::to_string(mLevels.size()) + " levels");
     return true;
 }
@@ -148,7 +150,7 @@ void GameRoot::Boot() {
     }
     // Registered in the order of Scenes: Login 0, Game 1.
     int login = mWorld->RegisterScene({kLoginScene, {}, [this](engine::World& w) { BuildLogin(w); }});
-    mWorld->RegisterScene({kGameScene, {}, [](engine::World& w) { BuildGameScreens(w); }});
+    mWorld->RegisterScene({kGameScene, {}, [this](engine::World& w) { BuildGameScreens(w, mMakerPages); }});
     mWorld->LoadScene(login);
 }
 
@@ -274,8 +276,16 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  versions.PackageId = doranik::app_info::kPackageId;
              });
          }},
-        // To complete with the lucky wheel: UpdateManager::WheelTickets reads its tickets.
-        {"UpdateManager", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<UpdateManager>(); }},
+        // The wheel is built further down; its tickets are read when the reward is chosen.
+        {"UpdateManager", false,
+         [](GameRoot&, engine::GameObject& object) {
+             object.AddComponentWith<UpdateManager>([](UpdateManager& update) {
+                 update.WheelTickets = [] {
+                     const auto* wheel = DailyWheelManager::Instance();
+                     return wheel ? wheel->WheelTickets() : 0;
+                 };
+             });
+         }},
         {"Analytics", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<Analytics>(); }},
         {"RateUsManager", false, [](GameRoot&, engine::GameObject& object) { object.AddComponent<RateUsManager>(); }},
         {"NotificationManager", false,
@@ -287,6 +297,10 @@ std::span<const GameRoot::ManagerRow> GameRoot::Managers() {
                  game.InterstialVideoStartLevel = GameRules::kInterstialVideoStartLevel;
                  game.ColoumNumber = GameRules::kColoumNumber;
                  game.BackKeyDown = [] { return engine::Input::GetKeyDown(engine::KeyCode::Escape); };
+                 // The camera fills the window: its aspect is the window's.
+                 game.CameraAspect = [] {
+                     return static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+                 };
              });
          }},
         {"GamePlayManager", false,

@@ -14,6 +14,7 @@
 #include "platform/sim/SimMarket.hpp"
 #include "store/Markets.hpp"
 #include "store/ShopCatalogue.hpp"
+#include "ui/MakerPages.hpp"
 
 namespace sim {
 class SimTapsellPlus;
@@ -116,6 +117,7 @@ private:
     std::vector<PerkData> mPerkData;
     // The boards and tile faces on offer; the built-in free ones until LoadContent read the file.
     CustomizeManager::Parsed mCustomise = CustomizeManager::Defaults(kTileFaceSets);
+    MakerPages mMakerPages;
     std::filesystem::path mContentDir = DefaultContentDirectory();
     ShopCatalogue mShop;
     MarketSettings mMarketSettings;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/World.hpp"
+#include "ui/MakerPages.hpp"
 
 // The screens of the two scenes, built from their descriptions in content/screens/.
 
@@ -10,5 +11,6 @@
 void BuildLoginScreens(engine::World& world, const std::string& version);
 
 // The play scene's interface (GameUI: backgrounds, panels, windows, header,
-// effects, lessons and GUIManager) and the big reward overlay.
-void BuildGameScreens(engine::World& world);
+// effects, lessons and GUIManager) and the big reward overlay; the settings
+// window opens the maker's pages.
+void BuildGameScreens(engine::World& world, const MakerPages& pages = {});

@@ -4,17 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "app/GameRoot.hpp"
+#include "bench/BootedBenchGame.hpp"
 #include "core/UIStagePanel.hpp"
-#include "engine/Clock.hpp"
-#include "engine/Log.hpp"
-#include "engine/MemoryPreferenceStore.hpp"
-#include "engine/PreferenceStore.hpp"
 #include "engine/ui/ScrollRect.hpp"
-#include "platform/sdl/Offscreen.hpp"
-#include "platform/sdl/text/SdlTextDrawer.hpp"
 #include "ui/GUIManager.hpp"
-#include "ui/UIManager.hpp"
 
 namespace {
 
@@ -23,68 +16,40 @@ namespace {
 // 1080 x 1920. Every frame moves the map by `step` units, as a fling or a
 // drag does, so rows leave and enter and their views are handed on.
 void MapScrollFrame(benchmark::State& state, float step) {
-    engine::Log::SetStderrThreshold(engine::LogLevel::Error);
-    engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
-    engine::PlayerPrefs::SetInt("play", 4);
-    engine::PlayerPrefs::SetInt("unlock", 600);
-    for (int i = 0; i < 599; ++i) engine::PlayerPrefs::SetInt("StarOfLevel" + std::to_string(i), 1 + i % 3);
-    {
-        engine::ManualClockSource clock;
-        engine::ManualWallClock wall;
-        GameRoot root(clock, wall);
-        if (!root.LoadContent(GameRoot::DefaultContentDirectory())) {
-            state.SkipWithError(root.contentError().c_str());
-            return;
-        }
-        root.Boot();
-        engine::World& world = root.world();
-        auto frame = [&] {
-            clock.Advance(1.0 / 60.0);
-            world.Step();
-        };
-        for (int i = 0; i < 900 && !(UIManager::Instance() && UIManager::Instance()->loadingDone()); ++i) frame();
-        auto* gui = GUIManager::Instance();
-        if (!gui) {
-            state.SkipWithError("the play scene never opened");
-            return;
-        }
-        gui->OpenPanel(Panels::StageMenu, false);
-        for (int i = 0; i < 30; ++i) frame();
-        auto* map = UIStagePanel::Instance();
-        if (!map || !map->Map) {
-            state.SkipWithError("no level map");
-            return;
-        }
-        std::string error;
-        auto target = platform::sdl::OffscreenTarget::Create(1080, 1920, DORANIK_ASSET_DIR, error);
-        if (!target) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        platform::sdl::text::SdlTextDrawer farsi;
-        target->ui().SetTextDrawer(&farsi);
-        target->Render(world);
-        float direction = 1.0f;
-        platform::sdl::UiRenderer::Stats stats;
-        double stepSeconds = 0.0;
-        for (auto _ : state) {
-            float next = map->Map->offset() + direction * step;
-            if (next >= map->Map->maxOffset() || next <= 0.0f) direction = -direction;
-            const auto t0 = std::chrono::steady_clock::now();
-            map->Map->SetOffset(next);
-            frame();
-            stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            stats = target->Render(world);
-            benchmark::ClobberMemory();
-        }
-        // The game's own share of the frame (binding views, layouts, behaviours); the rest is drawing.
-        state.counters["step_ms"] = benchmark::Counter(stepSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-        state.counters["images"] = stats.images;
-        state.counters["texts"] = stats.texts;
-        state.counters["views"] = static_cast<double>(map->buttons().size());
-        state.counters["redrawn_px"] = static_cast<double>(stats.redrawnPixels);
+    BootedBenchGame game(600, [] {
+        for (int i = 0; i < 599; ++i) engine::PlayerPrefs::SetInt("StarOfLevel" + std::to_string(i), 1 + i % 3);
+    });
+    if (!game.error().empty()) {
+        state.SkipWithError(game.error().c_str());
+        return;
     }
-    engine::PlayerPrefs::Uninstall();
+    GUIManager::Instance()->OpenPanel(Panels::StageMenu, false);
+    for (int i = 0; i < 30; ++i) game.Step();
+    auto* map = UIStagePanel::Instance();
+    if (!map || !map->Map) {
+        state.SkipWithError("no level map");
+        return;
+    }
+    game.Render();
+    float direction = 1.0f;
+    platform::sdl::UiRenderer::Stats stats;
+    double stepSeconds = 0.0;
+    for (auto _ : state) {
+        float next = map->Map->offset() + direction * step;
+        if (next >= map->Map->maxOffset() || next <= 0.0f) direction = -direction;
+        const auto t0 = std::chrono::steady_clock::now();
+        map->Map->SetOffset(next);
+        game.Step();
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats = game.Render();
+        benchmark::ClobberMemory();
+    }
+    // The game's own share of the frame (binding views, layouts, behaviours); the rest is drawing.
+    state.counters["step_ms"] = benchmark::Counter(stepSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["images"] = stats.images;
+    state.counters["texts"] = stats.texts;
+    state.counters["views"] = static_cast<double>(map->buttons().size());
+    state.counters["redrawn_px"] = static_cast<double>(stats.redrawnPixels);
 }
 
 BENCHMARK_CAPTURE(MapScrollFrame, Drag_12px, 12.0f)->Unit(benchmark::kMillisecond);

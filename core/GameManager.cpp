@@ -3,7 +3,9 @@
 #include "ads/AdManager.hpp"
 
 #include "engine/Application.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/Screen.hpp"
 #include "persistence/Player.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/VersionControler.hpp"
@@ -44,7 +46,9 @@ void GameManager::GameStart() {
     } else {
         Log::Debug("no update check: no VersionControler in the world");
     }
-    Log::Debug("never-sleep screen and single-touch input skipped: no screen or input settings in the engine");
+    // A level is read and thought over without touching the screen; a second finger would tap the board twice.
+    engine::Screen::SetNeverSleep(true);
+    engine::Input::SetMultiTouchEnabled(false);
     OnGameStarted.Invoke();
 }
 

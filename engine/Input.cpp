@@ -10,6 +10,7 @@ struct InputState {
     std::vector<PointerEvent> queuedPointer;
     bool pointerDown = false;
     Vector2 pointerPosition{};
+    bool multiTouch = true;
 };
 InputState& State() {
     static InputState state;
@@ -36,6 +37,9 @@ std::vector<PointerEvent> Input::BeginFrame() {
 }
 
 void Input::Reset() { State() = InputState{}; }
+
+bool Input::multiTouchEnabled() { return State().multiTouch; }
+void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
 
 bool Input::GetKeyDown(KeyCode key) { return State().frameKeys.count(key) != 0; }
 bool Input::pointerDown() { return State().pointerDown; }

@@ -26,6 +26,11 @@ public:
     static std::vector<PointerEvent> BeginFrame();
     static void Reset();
 
+    // Whether every finger on the screen drives the pointer (on, as a fresh
+    // engine starts) or only the first one down until it lifts (off).
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
+
     static bool GetKeyDown(KeyCode key);
     static bool pointerDown();
     static Vector2 pointerPosition();

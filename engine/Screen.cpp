@@ -12,6 +12,7 @@ struct ScreenState {
     int renderWidth = 0;
     int renderHeight = 0;
     bool fullScreen = true;
+    bool neverSleep = false;
     int quality = QualitySettings::kLevelCount - 1;
 };
 ScreenState& State() {
@@ -45,6 +46,9 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     State().renderHeight = height;
     State().fullScreen = fullScreen;
 }
+
+bool Screen::neverSleep() { return State().neverSleep; }
+void Screen::SetNeverSleep(bool neverSleep) { State().neverSleep = neverSleep; }
 
 void Screen::Reset() { State() = ScreenState{}; }
 

@@ -16,6 +16,10 @@ public:
     static int renderHeight();
     static bool fullScreen();
     static void SetResolution(int width, int height, bool fullScreen);
+    // The display stays lit while the game runs (true), or dims and sleeps as
+    // the system's own setting says (false, as a fresh engine starts).
+    static bool neverSleep();
+    static void SetNeverSleep(bool neverSleep);
     // Restores the start-up state (tests).
     static void Reset();
 };

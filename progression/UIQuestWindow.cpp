@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Log.hpp"
+#include "ads/AdManager.hpp"
 #include "engine/World.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "progression/QuestManager.hpp"
+#include "services/Analytics.hpp"
 #include "ui/ScreenNodes.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIAlert.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIButton.hpp"
 #include "ui/UIItemDropedManager.hpp"
+#include "ui/UIManager.hpp"
 #include "ui/UITimer.hpp"
 
-using engine::Log;
 
 namespace {
 
@@ -91,6 +92,7 @@ void UIQuestWindow::Bind(ScreenNodes& nodes) {
     }
     VideoButton = nodes.Get<UIButton>("Video");
     VideoReward = nodes.Get<engine::ui::Text>("Video/Reward/Amount");
+    mVideoRewardDisplay = nodes.Node("Video/Reward");
     TimeText = nodes.Get<engine::ui::Text>("Time/Label");
     TimeCount = nodes.Get<UITimer>("Time/Count");
     Lines = nodes.All<UIQuestLine>("Quests");
@@ -98,9 +100,14 @@ void UIQuestWindow::Bind(ScreenNodes& nodes) {
 }
 
 engine::Routine UIQuestWindow::Opening() {
+    AdManager::PrepareAdd(AdZoneType::QuestStar);
     auto* quests = QuestManager::Instance();
     mSequence = quests ? quests->CurrentSequence() : nullptr;
-    Log::Debug("quest-star video not prepared: no AdManager in the world");
+    if (!mAdAvailable.Active()) {
+        mAdAvailable = AdManager::OnAdAvailable.Subscribe([this](AdZoneType zone) {
+            if (zone == AdZoneType::QuestStar && gameObject().activeInHierarchy()) Refresh();
+        });
+    }
     mLastPhase = mSequence ? static_cast<int>(mSequence->ClaimedPhase) : 0;
     mTimeShown = false;
     // The stars flying from a claim land on this panel's counter.
@@ -111,7 +118,7 @@ engine::Routine UIQuestWindow::Opening() {
     }
     if (mSequence && VideoReward) VideoReward->text = std::string("+").append(std::to_string(mSequence->StarOfVideo));
     Refresh();
-    Log::Debug("design event \"QuestWindowOpen\" not sent: no analytics in the world");
+    Analytics::SetDesignEvent("QuestWindowOpen");
     co_return;
 }
 
@@ -155,8 +162,7 @@ void UIQuestWindow::Refresh() {
     }
     mLastPhase = claimed;
     if (VideoButton) VideoButton->gameObject().SetActive(mSequence->StarAmount() < mSequence->MaxStars());
-    // No ad manager yet: the video is never ready, and its lock says so.
-    if (VideoButton && VideoButton->LockOverlayLayout) VideoButton->LockOverlayLayout->SetActive(true);
+    if (VideoButton && VideoButton->LockOverlayLayout) VideoButton->LockOverlayLayout->SetActive(!VideoUsable());
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         Lines[i]->SetData(i < mSequence->Quests.size() ? mSequence->Quests[i] : nullptr);
     }
@@ -185,7 +191,40 @@ void UIQuestWindow::ShowTime() {
     TimeCount->Show(true, static_cast<float>(until));
 }
 
+bool UIQuestWindow::VideoUsable() const {
+    if (!mSequence || !AdManager::AdVideoAvailable(AdZoneType::QuestStar)) return false;
+    return !mSequence->IsFinished(world().wallClock().LocalEpochSeconds());
+}
+
+void UIQuestWindow::AskForTheNextVideo() {
+    // A network holds one video at a time: the one just played is gone, so the
+    // next is asked for while the panel stays open and stars are still to win.
+    auto* window = UIQuestWindow::Instance();
+    if (window && window->gameObject().activeInHierarchy() && window->mSequence &&
+        window->mSequence->StarAmount() < window->mSequence->MaxStars()) {
+        AdManager::PrepareAdd(AdZoneType::QuestStar);
+    }
+}
+
 void UIQuestWindow::Video_OnClick() {
-    // The video needs the ad manager, which is not in the world yet: never ready.
-    UIAlertManager::Show(Strings::Get("alert.ad_not_ready"));
+    if (!VideoUsable()) {
+        UIAlertManager::Show(Strings::Get("alert.ad_not_ready"));
+        return;
+    }
+    const int stars = mSequence->StarOfVideo;
+    // The window is looked up again when the video ends: the scene may have changed under it.
+    AdManager::ShowAdd(
+        AdZoneType::QuestStar,
+        [stars] {
+            auto* window = UIQuestWindow::Instance();
+            const engine::Vector2 from = window ? CentreOf(window->mVideoRewardDisplay) : engine::Vector2{};
+            Reward(RewardType::QuestStar, stars).Claim(from, true);
+            AskForTheNextVideo();
+        },
+        [] {
+            AskForTheNextVideo();
+            if (auto* ui = UIManager::Instance()) {
+                ui->CreateDialogBox(DialogType::Dialog, Strings::Get("dialog.quest_video_not_watched"), nullptr, nullptr);
+            }
+        });
 }

@@ -78,6 +78,9 @@ protected:
 private:
     void ShowStars(int stars);
     void ShowTime();
+    // A video for stars can be asked for: one is ready and the day's quests still run.
+    bool VideoUsable() const;
+    static void AskForTheNextVideo();
 
     QuestSequence* mSequence = nullptr;
     int mLastPhase = 0;
@@ -85,4 +88,6 @@ private:
     bool mExpiredShown = false;
     bool mTimeShown = false;
     engine::GameObject* mStarTarget = nullptr;
+    engine::GameObject* mVideoRewardDisplay = nullptr;
+    engine::Subscription mAdAvailable;
 };

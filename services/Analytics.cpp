@@ -13,7 +13,11 @@
 #include "persistence/Player.hpp"
 #include "platform/sdk/Analytics.hpp"
 #include "platform/sdk/Vendors.hpp"
+#include "persistence/MonthExtention.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
+#include "progression/DailyLevel.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/RewardExtention.hpp"
 #include "store/ShopManager.hpp"
 
@@ -26,6 +30,12 @@ std::string Args(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 
 // One stable text per perk: the name of its object.
 std::string PerkText(const Perk* perk) { return perk ? perk->gameObject().name() : std::string("None"); }
+
+// A picture's own name, without the folder it is kept in: "backgrounds/3" is 3.
+std::string PictureName(const std::string& asset) {
+    const auto slash = asset.find_last_of('/');
+    return slash == std::string::npos ? asset : asset.substr(slash + 1);
+}
 
 }  // namespace
 
@@ -68,19 +78,18 @@ void Analytics::Start() {
         [](Perk* perk) { SetDesignEvent("Perk_" + PerkText(perk) + "_Activated"); });
     mSubscriptions[i++] = PerkManager::OnPerkCharged.Subscribe(
         [](Perk* perk) { SetDesignEvent("Perk_" + PerkText(perk) + "_Charged_"); });
-    // DailyWheelManager::OnWheelRotated and CustomizeManager::OnCustomeEquiped come with
-    // their managers: ReportWheelGift and ReportCustomEquiped are their handlers.
+    mSubscriptions[i++] = DailyWheelManager::OnWheelRotated.Subscribe([](DailyGift& gift) {
+        SetDesignEvent("FortuneGift_" + std::string(RewardExtention::EnumName(gift.Reward.TypeOfGift)) + "_" +
+                       std::to_string(gift.Reward.Amount));
+    });
+    mSubscriptions[i++] = CustomizeManager::OnCustomeEquiped.Subscribe([](Custom& custom, bool isBought) {
+        // Tile faces are not reported.
+        if (custom.TypeOfCustome() != Custom::CustomeType::BoardBackground) return;
+        SetDesignEvent(PictureName(custom.Background) + "_Custom_Equiped" + (isBought ? "_Bought" : ""));
+    });
     mSubscriptions[i++] = AchivmentManager::OnAchivementClaimed.Subscribe([](Achivment& achivment, AchivmentPhase&) {
         SetDesignEvent(std::string(AchivmnetAndQuestTypeName(achivment.Type)) + "_Claimed");
     });
-}
-
-void Analytics::ReportWheelGift(RewardType type, int amount) {
-    SetDesignEvent("FortuneGift_" + std::string(RewardExtention::EnumName(type)) + "_" + std::to_string(amount));
-}
-
-void Analytics::ReportCustomEquiped(const std::string& backgroundName, bool isBought) {
-    SetDesignEvent(backgroundName + "_Custom_Equiped" + (isBought ? "_Bought" : ""));
 }
 
 void Analytics::Design(const std::string& name) {
@@ -93,10 +102,9 @@ void Analytics::OnGameStateChanged(StateOfGame current) {
     const auto* play = GamePlayManager::Instance();
     const Level* level = play ? play->CurrentLevel : nullptr;
     if (!level) return;
-    // To complete with the daily challenge: its levels name their month (DailyLevel::TypeOfMonth).
-    // Until then no daily level is ever dealt, and none is reported.
-    if (level->TypeOfLevel() == LevelType::Daily) return;
-    const auto name = LevelEventName(level->TypeOfLevel(), level->LevelNumber, {}, current, level->StarNumber());
+    const auto* daily = dynamic_cast<const DailyLevel*>(level);
+    const std::string_view month = daily ? MonthExtention::EnumName(daily->TypeOfMonth) : std::string_view();
+    const auto name = LevelEventName(level->TypeOfLevel(), level->LevelNumber, month, current, level->StarNumber());
     if (!name) return;
     SetDesignEvent(*name);
     if (level->TypeOfLevel() != LevelType::Normal) return;

@@ -14,7 +14,6 @@
 class Perk;
 class IAP;
 enum class AdZoneType;
-enum class RewardType;
 class Achivment;
 class AchivmentPhase;
 
@@ -39,11 +38,6 @@ public:
     static std::optional<std::string> LevelEventName(LevelType type, int number, std::string_view monthName,
                                                      StateOfGame state, int stars);
 
-    // Reports of producers whose events are wired by the composition root
-    // once they exist in the game (the lucky wheel, customisation).
-    void ReportWheelGift(RewardType type, int amount);
-    void ReportCustomEquiped(const std::string& backgroundName, bool isBought);
-
     // Hands every waiting call to the services, a batch at a time.
     void Flush();
     std::int64_t Waiting() const { return mQueue.Size(); }
@@ -63,5 +57,5 @@ private:
 
     AnalyticsQueue mQueue;
     double mFirstWaitingAt = -1.0;
-    engine::Subscription mSubscriptions[10];
+    engine::Subscription mSubscriptions[12];
 };

@@ -8,6 +8,9 @@
 #include "engine/ui/Components.hpp"
 #include "presentation/SoundManager.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/DailyWheelManager.hpp"
+#include "store/IAP.hpp"
+#include "store/ShopManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/ScreenNodes.hpp"
 
@@ -39,8 +42,18 @@ void UIBigReward::Start() {
     // An achievement's coins are the player's at the claim; the banner shows them.
     mAchivmentClaimed = AchivmentManager::OnAchivementClaimed.Subscribe(
         [this](Achivment&, AchivmentPhase& phase) { ShowReward(::Reward(RewardType::Coin, phase.Reward), nullptr); });
-    // The wheel and the shop queue their rewards here once they exist.
-    Log::Debug("big reward: wheel spins and purchases not followed: not built yet");
+    mWheelRotated = DailyWheelManager::OnWheelRotated.Subscribe([this](DailyGift& gift) { ShowReward(gift.Reward, nullptr); });
+    mIAPClaimed = ShopManager::OnIAPClaimed.Subscribe([this](IAP& iap) { OnIAPClaimed(iap); });
+}
+
+void UIBigReward::OnIAPClaimed(const IAP& iap) {
+    // What the purchase granted, a banner a kind, in the order the grant pays them.
+    if (iap.IsNoAds) ShowReward(::Reward(RewardType::NoAds, 0), nullptr);
+    for (RewardType type :
+         {RewardType::Coin, RewardType::Undo, RewardType::Shuffle, RewardType::Hint, RewardType::WheelTicket}) {
+        const ::Reward reward = iap.GetReward(type);
+        if (reward.Amount > 0) ShowReward(reward, nullptr);
+    }
 }
 
 void UIBigReward::OnDisable() {

@@ -7,6 +7,7 @@
 #include "engine/Routine.hpp"
 #include "progression/Reward.hpp"
 
+class IAP;
 class ScreenNodes;
 
 namespace engine::ui {
@@ -51,10 +52,13 @@ private:
     void CheckForNext();
     void SetRewardInfo(const Reward& reward);
     engine::Routine ShowNext();
+    void OnIAPClaimed(const IAP& iap);
 
     engine::ui::CanvasGroup* mCanvasGroup = nullptr;
     std::deque<RewardShowing> mQueue;
     bool mInProgress = false;
     bool mIsSkipped = false;
     engine::Subscription mAchivmentClaimed;
+    engine::Subscription mWheelRotated;
+    engine::Subscription mIAPClaimed;
 };

@@ -69,6 +69,10 @@ bool UIMenuPanel::AllLevelsPlayed() {
 void UIMenuPanel::Init() {
     mIsInit = true;
     mLevelUnlocked = Player::OnLevelUnlocked.Subscribe([this](int) { RefreshButton(); });
+    // The badges that promise a reward for a video follow the videos as they come.
+    mAdAvailable = AdManager::OnAdAvailable.Subscribe([this](AdZoneType) {
+        if (IsActive()) RefreshButton();
+    });
 }
 
 void UIMenuPanel::RefreshButton() {
@@ -86,11 +90,11 @@ void UIMenuPanel::RefreshButton() {
     const QuestSequence* sequence = quests && !quests->IsLocked() ? quests->CurrentSequence() : nullptr;
     const bool questWaiting = sequence && sequence->IsAnyUnClaimedQuestAvailable();
     SetShown(DailyQuestAvailable, questWaiting);
-    // Stars for a video need the ad manager, which is not in the world yet.
-    if (sequence && !questWaiting && !quests->IsFinished()) {
-        Log::Debug("quest video badge stays off: no AdManager in the world");
-    }
-    SetShown(DailyQuestVideoAvailable, false);
+    // With the bar full the quest panel hides its video button: no badge may promise it.
+    const bool videoStars = sequence && !questWaiting && !quests->IsFinished() &&
+                            sequence->StarAmount() < sequence->MaxStars() &&
+                            AdManager::AdVideoAvailable(AdZoneType::QuestStar);
+    SetShown(DailyQuestVideoAvailable, videoStars);
 }
 
 void UIMenuPanel::CheckStandardBanner() {

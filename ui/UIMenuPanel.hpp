@@ -87,4 +87,5 @@ private:
     engine::ui::CanvasGroup* mLogoGroup = nullptr;
     engine::RoutineId mLogoRoutine = 0;
     engine::Subscription mLevelUnlocked;
+    engine::Subscription mAdAvailable;
 };

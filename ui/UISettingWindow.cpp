@@ -62,9 +62,6 @@ void UISettingWindow::WebSite_OnClick() { OpenPage(WebSiteUrl); }
 void UISettingWindow::Bind(ScreenNodes& nodes) {
     VersionText = nodes.Get<engine::ui::Text>("Frame/Version");
     Audio.Bind(nodes, "Frame");
-    nodes.Setting("InstagramUrl", InstagramUrl);
-    nodes.Setting("TelegramUrl", TelegramUrl);
-    nodes.Setting("WebSiteUrl", WebSiteUrl);
     mAnimator = nodes.Animate("Frame", choreography::WindowPop());
     nodes.OnClick("Frame/Close", [this] { Close(); });
     nodes.OnClick("Frame/Rate", [this] { RateUs_Onclick(); });

@@ -22,8 +22,9 @@ public:
     // Scene settings.
     engine::ui::Text* VersionText = nullptr;
     AudioSwitches Audio;  // SoundToggle, MusicToggle and their handlers
-    // The maker's pages, settings of the description; each opens through the
-    // checked address opener, so a mistyped one is refused, never run.
+    // The maker's pages (content/maker_pages.json, set as the play scene is
+    // built); each opens through the checked address opener, so a mistyped one
+    // is refused, never run.
     std::string InstagramUrl;
     std::string TelegramUrl;
     std::string WebSiteUrl;

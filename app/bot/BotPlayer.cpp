@@ -19,6 +19,10 @@
 #include "engine/World.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "progression/AchivmentManager.hpp"
+#include "progression/QuestManager.hpp"
+#include "progression/UIAchivmentWindow.hpp"
+#include "progression/UIQuestWindow.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/UIDialogBox.hpp"
 #include "ui/UIWindow.hpp"
@@ -59,7 +63,11 @@ void BotPlayer::Start() {
         if (delta > 0) mSummary.coinsEarned += delta;
         if (delta < 0) mSummary.coinsSpent -= delta;
         if (mInAttempt) mAttemptCoins += delta;
+        if (mErrand && delta > 0) (mSummary.*(mErrand->tally)).coins += delta;
     });
+    // Heard as a player notices a goal reached; the menu's badges say what it was.
+    mQuestDone = QuestManager::OnQuestFinished.Subscribe([this](Quest&) { mMenuErrandsDue = true; });
+    mAchivmentDone = AchivmentManager::OnAchimentAvailable.Subscribe([this](Achivment&) { mMenuErrandsDue = true; });
     mPerks = PerkManager::OnPerkActived.Subscribe([this](Perk* perk) {
         if (!perk) return;
         const auto i = static_cast<std::size_t>(perk->Type());
@@ -87,6 +95,8 @@ void BotPlayer::OnDestroy() {
     mStates = {};
     mCoins = {};
     mPerks = {};
+    mQuestDone = {};
+    mAchivmentDone = {};
 }
 
 void BotPlayer::Say(const std::string& line) {
@@ -264,6 +274,8 @@ bool BotPlayer::HandleEndWindow() {
         mFinished = true;
         return false;
     }
+    // Home first when something may wait there; the menu's start button leads on to the same level.
+    if (mMenuErrandsDue && Tap(view::EndHomeButton(world()))) return true;
     return Tap(next);
 }
 
@@ -315,11 +327,15 @@ bool BotPlayer::HandlePanel() {
     auto* gui = GUIManager::Instance();
     auto* play = GamePlayManager::Instance();
     if (!gui || !play) return false;
-    switch (gui->CurrentPanel()) {
+    const Panels panel = gui->CurrentPanel();
+    if (panel != Panels::Menu) mMenuSeen = -1.0;
+    if (mErrand && static_cast<int>(panel) == mErrand->panel) return HandleErrand();
+    mErrand = nullptr;
+    switch (panel) {
         case Panels::Game:
             if (play->GameState() == StateOfGame::Game) return PlayTile();
             return false;
-        case Panels::Menu: return Tap(view::MenuStartButton(world()));
+        case Panels::Menu: return HandleMenu();
         case Panels::DailyReward: {
             // The day's gift first, as a player collects it on the way to the menu.
             GameObject* claim = engine::ui::FindPath(world(), "GameUI/Panels/DailyReward/Frame/Claim");
@@ -331,6 +347,89 @@ bool BotPlayer::HandlePanel() {
             return back && back->activeInHierarchy() && Tap(back);
         }
     }
+}
+
+const std::vector<BotPlayer::MenuErrand>& BotPlayer::MenuErrands() {
+    static const std::vector<MenuErrand> errands = {
+        {view::MenuQuestBadge, view::MenuQuestButton, static_cast<int>(Panels::DailyQuests), &BotPlayer::ClaimQuest,
+         &BotSummary::quests},
+        {view::MenuAchivmentBadge, view::MenuAchivmentButton, static_cast<int>(Panels::Achivments),
+         &BotPlayer::ClaimAchivment, &BotSummary::achievements},
+    };
+    return errands;
+}
+
+bool BotPlayer::HandleMenu() {
+    if (!mMenuErrandsDue) return Tap(view::MenuStartButton(world()));
+    // The feature buttons and their badges come in over the menu's first seconds.
+    const double now = Time::RealTime();
+    if (mMenuSeen < 0) mMenuSeen = now;
+    if (now - mMenuSeen < 2.5) {
+        mLastProgress = now;
+        return false;
+    }
+    const auto& errands = MenuErrands();
+    for (std::size_t i = 0; i < errands.size(); ++i) {
+        // Once per visit: a badge that stays lit with nothing the bot can claim must not hold it here.
+        const unsigned bit = 1u << i;
+        if ((mErrandsTried & bit) || !errands[i].badge(world())) continue;
+        if (Tap(errands[i].button(world()))) {
+            mErrandsTried |= bit;
+            mErrand = &errands[i];
+            mErrandSince = -1.0;
+            return true;
+        }
+    }
+    if (!Tap(view::MenuStartButton(world()))) return false;
+    mMenuErrandsDue = false;
+    mErrandsTried = 0;
+    return true;
+}
+
+bool BotPlayer::HandleErrand() {
+    const double now = Time::RealTime();
+    if (mErrandSince < 0) mErrandSince = now;
+    // The panel's lines come in, and the stars of a claim fly, before the next look.
+    if (now - mErrandSince < 1.5) {
+        mLastProgress = now;
+        return false;
+    }
+    if ((this->*(mErrand->work))()) {
+        ++(mSummary.*(mErrand->tally)).claimed;
+        mErrandSince = now;
+        return true;
+    }
+    if (now - mErrandSince < 3.0) {
+        mLastProgress = now;
+        return false;
+    }
+    GameObject* back = engine::ui::FindPath(world(), "GameUI/Header/Back");
+    if (!back || !back->activeInHierarchy() || !Tap(back)) return false;
+    mErrand = nullptr;
+    // Back on the menu, the badges are read again: another errand may wait.
+    mMenuErrandsDue = true;
+    return true;
+}
+
+bool BotPlayer::ClaimQuest() {
+    auto* quests = QuestManager::Instance();
+    QuestSequence* day = quests ? quests->CurrentSequence() : nullptr;
+    if (!day) return false;
+    for (auto* line : Shown<UIQuestLine>(world())) {
+        if (!line->HighLightButton || !line->HighLightButton->activeInHierarchy()) continue;
+        const int stars = day->StarAmount();
+        if (!Tap(&line->gameObject())) continue;
+        mSummary.quests.stars += day->StarAmount() - stars;
+        return true;
+    }
+    return false;
+}
+
+bool BotPlayer::ClaimAchivment() {
+    for (auto* card : Shown<UIAchivmentCard>(world())) {
+        if (card->ClaimButton && Tap(card->ClaimButton)) return true;
+    }
+    return false;
 }
 
 bool BotPlayer::UsePerk(PerksType type) {
@@ -399,6 +498,8 @@ void PrintSummary(std::FILE* out, const BotSummary& s, double largestFrameMs, lo
                  s.secondChanceVideos, s.freePerkVideos, s.videosWatched);
     std::fprintf(out, "bot: coins %d at the start, +%d earned, -%d spent, %d at the end\n", s.start.coins,
                  s.coinsEarned, s.coinsSpent, s.end.coins);
+    std::fprintf(out, "bot: quests: %d claimed, %d stars, %d coins; achievements: %d claimed, %d coins\n",
+                 s.quests.claimed, s.quests.stars, s.quests.coins, s.achievements.claimed, s.achievements.coins);
     std::fprintf(out, "bot: largest %s %.2f ms, peak memory %ld kB (VmHWM)\n", frameWhat, largestFrameMs, peakKb);
     std::fprintf(out, "bot: start coins=%d unlocked=%d stars=%d cashed=%d\n", s.start.coins, s.start.unlocked,
                  s.start.stars, s.start.cashed);

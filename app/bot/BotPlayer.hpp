@@ -33,6 +33,13 @@ struct Progress {
 };
 Progress ReadProgress();
 
+// What the bot got from one kind of menu errand.
+struct ErrandTally {
+    int claimed = 0;  // claims tapped
+    int stars = 0;    // quest stars they paid
+    int coins = 0;    // coins that came while the errand's panel was open
+};
+
 struct BotSummary {
     std::vector<LevelReport> levels;
     int wins = 0;
@@ -47,6 +54,8 @@ struct BotSummary {
     int videosWatched = 0;       // full-screen ads closed once they could be
     int coinsEarned = 0;
     int coinsSpent = 0;
+    ErrandTally quests;
+    ErrandTally achievements;
     Progress start;
     Progress end;
     int PerksUsed() const { return perks[0] + perks[1] + perks[2]; }
@@ -94,6 +103,17 @@ protected:
 private:
     enum class Outcome { None, Won, Lost };
 
+    // Something taken care of on the menu between levels when its badge says it waits:
+    // the menu button that leads to it, one claim at a time on its panel, then Back.
+    struct MenuErrand {
+        engine::GameObject* (*badge)(engine::World&);   // the menu's badge, null when it is not shown
+        engine::GameObject* (*button)(engine::World&);  // the menu button that opens the panel
+        int panel;                                      // the Panels it opens
+        bool (BotPlayer::*work)();                      // one tap on the panel; false when nothing is left
+        ErrandTally BotSummary::*tally;
+    };
+    static const std::vector<MenuErrand>& MenuErrands();
+
     engine::Routine Playing();
     // One look at the screen and at most one tap; true when something was tapped.
     bool Act();
@@ -104,6 +124,10 @@ private:
     bool HandleAd();
     bool HandleOtherWindow();
     bool HandlePanel();
+    bool HandleMenu();
+    bool HandleErrand();
+    bool ClaimQuest();
+    bool ClaimAchivment();
     bool PlayTile();
     bool UsePerk(PerksType type);
     bool Tap(engine::GameObject* node);
@@ -116,7 +140,7 @@ private:
     LiveBoard mBoard;
     levels::Bot mBrain;
     BotSummary mSummary;
-    engine::Subscription mStates, mCoins, mPerks;
+    engine::Subscription mStates, mCoins, mPerks, mQuestDone, mAchivmentDone;
 
     // The attempt under way.
     bool mInAttempt = false;
@@ -135,6 +159,12 @@ private:
     const void* mLesson = nullptr;
     double mEndSeen = -1.0;
     bool mClaimTapped = false;
+    // Something may wait on the menu: the end window goes home instead of on.
+    bool mMenuErrandsDue = true;
+    double mMenuSeen = -1.0;
+    const MenuErrand* mErrand = nullptr;
+    unsigned mErrandsTried = 0;  // bits of MenuErrands() run since the last level started
+    double mErrandSince = -1.0;  // the panel came up, or its last claim was tapped
     double mLastMilestone = 0.0;
     bool mFinished = false;
     std::string mStuckReason;

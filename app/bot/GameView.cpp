@@ -153,4 +153,36 @@ GameObject* MenuStartButton(World& world) {
     return nullptr;
 }
 
+namespace {
+
+UIMenuPanel* ShownMenu(World& world) {
+    auto menus = Shown<UIMenuPanel>(world);
+    return menus.empty() ? nullptr : menus.front();
+}
+
+GameObject* MenuButton(World& world, UIButton* UIMenuPanel::*button) {
+    UIMenuPanel* menu = ShownMenu(world);
+    return menu ? ShownButton(menu->*button) : nullptr;
+}
+
+GameObject* MenuBadge(World& world, GameObject* UIMenuPanel::*badge) {
+    UIMenuPanel* menu = ShownMenu(world);
+    GameObject* node = menu ? menu->*badge : nullptr;
+    return node && node->activeInHierarchy() ? node : nullptr;
+}
+
+}  // namespace
+
+GameObject* MenuQuestButton(World& world) { return MenuButton(world, &UIMenuPanel::QuestButton); }
+GameObject* MenuQuestBadge(World& world) { return MenuBadge(world, &UIMenuPanel::DailyQuestAvailable); }
+GameObject* MenuAchivmentButton(World& world) { return MenuButton(world, &UIMenuPanel::AchivmentButton); }
+GameObject* MenuAchivmentBadge(World& world) { return MenuBadge(world, &UIMenuPanel::AchivmentsAlert); }
+
+GameObject* EndHomeButton(World& world) {
+    GameObject* node = EndWindow(world);
+    auto* window = node ? node->GetComponent<GUIEndLevel>() : nullptr;
+    if (!window || !window->finished()) return nullptr;
+    return ShownButton(window->HomeButton);
+}
+
 }  // namespace bot::view

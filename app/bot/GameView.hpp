@@ -45,5 +45,12 @@ engine::GameObject* BigRewardButton(engine::World& world);
 
 // The menu's button that starts the unlocked level.
 engine::GameObject* MenuStartButton(engine::World& world);
+// The menu's quest and achievement buttons, and their badges of a claim waiting.
+engine::GameObject* MenuQuestButton(engine::World& world);
+engine::GameObject* MenuQuestBadge(engine::World& world);
+engine::GameObject* MenuAchivmentButton(engine::World& world);
+engine::GameObject* MenuAchivmentBadge(engine::World& world);
+// The end window's way home, once its final buttons are up.
+engine::GameObject* EndHomeButton(engine::World& world);
 
 }  // namespace bot::view

@@ -109,6 +109,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(window->mRenderer, SDL_BLENDMODE_BLEND);
+    // SDL keeps the display lit by itself; until the game asks for that, the desktop's own setting holds.
+    window->mKeptAwake = !engine::Screen::neverSleep();
+    window->ApplySleep();
     window->mUi = std::make_unique<UiRenderer>(window->mRenderer, options.assetDir);
     int w = 0, h = 0;
     window->DrawableSize(w, h);
@@ -152,8 +155,20 @@ void SdlWindow::QueueFinger(engine::PointerEvent::Kind kind, float normalizedX, 
         {kind, Letterbox::Fit(pw, ph).ToReference(normalizedX * static_cast<float>(pw), normalizedY * static_cast<float>(ph))});
 }
 
+void SdlWindow::ApplySleep() {
+    const bool awake = engine::Screen::neverSleep();
+    if (awake == mKeptAwake) return;
+    mKeptAwake = awake;
+    if (awake) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
 bool SdlWindow::PumpEvents() {
     using Kind = engine::PointerEvent::Kind;
+    ApplySleep();
     SDL_Event e;
     // The game's own exit (the answer to its exit question) ends the run like closing the window.
     bool open = !engine::Application::QuitRequested();
@@ -209,20 +224,27 @@ bool SdlWindow::PumpEvents() {
                     QueuePointer(Kind::Wheel, static_cast<float>(mx), static_cast<float>(my), notches);
                 }
                 break;
-            // One finger drives the pointer, as with multi-touch turned off.
+            // With multi-touch off only the first finger down drives the pointer until it lifts;
+            // with it on every finger does.
             case SDL_FINGERDOWN:
                 if (!mFingerDown) {
                     mFingerDown = true;
                     mFinger = e.tfinger.fingerId;
                     QueueFinger(Kind::Down, e.tfinger.x, e.tfinger.y);
+                } else if (engine::Input::multiTouchEnabled()) {
+                    QueueFinger(Kind::Down, e.tfinger.x, e.tfinger.y);
                 }
                 break;
             case SDL_FINGERMOTION:
-                if (mFingerDown && e.tfinger.fingerId == mFinger) QueueFinger(Kind::Move, e.tfinger.x, e.tfinger.y);
+                if ((mFingerDown && e.tfinger.fingerId == mFinger) || engine::Input::multiTouchEnabled()) {
+                    QueueFinger(Kind::Move, e.tfinger.x, e.tfinger.y);
+                }
                 break;
             case SDL_FINGERUP:
                 if (mFingerDown && e.tfinger.fingerId == mFinger) {
                     mFingerDown = false;
+                    QueueFinger(Kind::Up, e.tfinger.x, e.tfinger.y);
+                } else if (engine::Input::multiTouchEnabled()) {
                     QueueFinger(Kind::Up, e.tfinger.x, e.tfinger.y);
                 }
                 break;

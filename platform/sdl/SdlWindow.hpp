@@ -70,6 +70,8 @@ private:
     void QueuePointer(engine::PointerEvent::Kind kind, float windowX, float windowY, float wheel = 0.0f);
     void QueueFinger(engine::PointerEvent::Kind kind, float normalizedX, float normalizedY);
     SDL_Texture* RenderTarget(int width, int height);
+    // The screen saver follows the game's never-sleep choice.
+    void ApplySleep();
 
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<UiRenderer> mUi;
     SDL_FingerID mFinger = 0;
     bool mFingerDown = false;
+    bool mKeptAwake = false;
     bool mWake = false;
     bool mOutputLost = true;  // the window no longer shows the last frame drawn
     bool mRedraw = false;

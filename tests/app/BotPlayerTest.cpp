@@ -7,6 +7,8 @@
 #include "core/GamePlayManager.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
+#include "progression/AchivmentManager.hpp"
+#include "progression/QuestManager.hpp"
 #include "tests/support/RootFixture.hpp"
 #include "ui/GUIManager.hpp"
 
@@ -110,6 +112,46 @@ TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
     EXPECT_EQ(player.Summary().secondChanceVideos, 1);
     ASSERT_EQ(player.Summary().levels.size(), 1u);
     EXPECT_FALSE(player.Summary().levels[0].won);
+}
+
+TEST_F(BotPlayerTest, BetweenLevelsTheBotClaimsWhatTheMenuBadgesSayIsReady) {
+    prefs().SetInt("play", 4);
+    MarkDailyRewardTaken();
+    prefs().SetInt("unlock", 45);  // past the first goal of the level achievement
+    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+        prefs().SetInt(lesson, 1);
+    }
+    StartRoot();
+    for (int frame = 0; frame < 900 && !(QuestManager::Instance() && QuestManager::Instance()->CurrentSequence()); ++frame) {
+        Frame();
+    }
+    ASSERT_NE(QuestManager::Instance(), nullptr);
+    QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
+    Quest& done = *day.Quests.at(2);
+    QuestManager::Instance()->SetQuestDatail(done.TypeOfQuest, done.Goal);
+    int claimable = 0;
+    for (const Achivment& a : AchivmentManager::Instance()->Achivments) claimable += a.IsClaimable() ? 1 : 0;
+    ASSERT_GT(claimable, 0);
+    const int coins = Player::Instance()->Coin();
+
+    auto& player = Start(1);
+    // It plays on only once the menu holds nothing more to claim.
+    for (int frame = 0; frame < 60 * 120 && !(GamePlayManager::Instance() &&
+                                              GamePlayManager::Instance()->GameState() == StateOfGame::Game);
+         ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(GamePlayManager::Instance()->GameState(), StateOfGame::Game) << player.StuckReason();
+    const bot::BotSummary& s = player.Summary();
+    EXPECT_EQ(s.quests.claimed, 1);
+    EXPECT_TRUE(done.Claimed);
+    EXPECT_EQ(s.quests.stars, done.StarReward().Amount);
+    EXPECT_EQ(day.StarAmount(), done.StarReward().Amount);
+    EXPECT_GE(s.achievements.claimed, claimable) << "a claimed phase may open the next one";
+    for (const Achivment& a : AchivmentManager::Instance()->Achivments) EXPECT_FALSE(a.IsClaimable()) << a.Name();
+    EXPECT_GT(s.achievements.coins, 0);
+    EXPECT_EQ(Player::Instance()->Coin(), coins + s.quests.coins + s.achievements.coins);
+    EXPECT_EQ(GamePlayManager::Instance()->CurrentLevel->LevelNumber, 45);
 }
 
 TEST_F(BotPlayerTest, GettingStuckIsReportedWithWhatIsOnScreen) {

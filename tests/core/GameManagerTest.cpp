@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "engine/Input.hpp"
+#include "engine/Screen.hpp"
 #include "tests/support/CoreFixture.hpp"
+#include "tests/support/RootFixture.hpp"
 #include "ui/Strings.hpp"
 
 using namespace testsupport;
@@ -30,6 +35,12 @@ TEST_F(GameManagerTest, GameStartAnnouncesOnceAtTheFirstFrame) {
     EXPECT_EQ(started, 0);
     game->GameStart();
     EXPECT_EQ(started, 1);
+}
+
+TEST_F(GameManagerTest, TheStartKeepsTheScreenLitAndListensToOneFinger) {
+    // The fixture ran the first frame.
+    EXPECT_TRUE(engine::Screen::neverSleep());
+    EXPECT_FALSE(engine::Input::multiTouchEnabled());
 }
 
 TEST_F(GameManagerTest, StandardBannerNeedsLevelTallScreenAndAds) {
@@ -66,6 +77,25 @@ TEST_F(LonePlaySceneTest, APlayManagerWithoutGameManagerAsksForTheStartScene) {
     EXPECT_EQ(built, 0);
     Step();
     EXPECT_EQ(built, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class GameManagerBootTest : public testsupport::RootTest {};
+
+// The banner's screen test measures the window the game is drawn in.
+TEST_F(GameManagerBootTest, TheStandardBannerMeasuresTheWindow) {
+    prefs().SetInt("play", 4);
+    prefs().SetInt("unlock", 30);
+    StartRoot();
+    ASSERT_TRUE(RunStartup());
+    for (auto [width, height, possible] : {std::tuple{1080, 2340, true}, std::tuple{1080, 1920, false},
+                                           std::tuple{540, 960, false}, std::tuple{720, 1600, true}}) {
+        engine::Screen::SetScreenSize(width, height);
+        EXPECT_EQ(GameManager::Instance()->IsStantdardAdsPossible(), possible) << width << " x " << height;
+    }
 }
 
 }  // namespace

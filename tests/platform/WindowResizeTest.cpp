@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.hpp"
 #include "engine/Screen.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -91,9 +92,60 @@ protected:
         }
     }
 
+    // A finger event at a window pixel, as a touch screen sends it (normalised to the window).
+    void Finger(Uint32 type, SDL_FingerID finger, const SDL_Rect& on) {
+        int w = 0, h = 0;
+        window->DrawableSize(w, h);
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = (static_cast<float>(on.x) + static_cast<float>(on.w) / 2.0f) / static_cast<float>(w);
+        e.tfinger.y = (static_cast<float>(on.y) + static_cast<float>(on.h) / 2.0f) / static_cast<float>(h);
+        e.tfinger.windowID = SDL_GetWindowID(window->handle());
+        SDL_PushEvent(&e);
+    }
+
     std::unique_ptr<platform::sdl::SdlWindow> window;
     int red = 0, blue = 0;
 };
+
+TEST_F(WindowResizeTest, TheDisplaySleepsAsTheDesktopSaysUntilTheGameKeepsItLit) {
+    ASSERT_TRUE(Turn());
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the desktop's own setting holds at first";
+    engine::Screen::SetNeverSleep(true);
+    Turn();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    engine::Screen::SetNeverSleep(false);
+    Turn();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+// One finger rests on the red square while a second taps the blue one.
+TEST_F(WindowResizeTest, WithMultiTouchOffOnlyTheFirstFingerTaps) {
+    ASSERT_TRUE(Turn());
+    const SDL_Rect redSquare = Find(255, 0, 0), blueSquare = Find(0, 0, 255);
+    ASSERT_GT(redSquare.w, 0);
+    ASSERT_GT(blueSquare.w, 0);
+    struct Case {
+        bool multiTouch;
+        int red, blue;
+    };
+    for (const Case c : {Case{false, 1, 0}, Case{true, 0, 1}}) {
+        SCOPED_TRACE(c.multiTouch ? "multi-touch on" : "multi-touch off");
+        red = blue = 0;
+        engine::Input::SetMultiTouchEnabled(c.multiTouch);
+        Finger(SDL_FINGERDOWN, 1, redSquare);
+        Turn();
+        Finger(SDL_FINGERDOWN, 2, blueSquare);
+        Finger(SDL_FINGERUP, 2, blueSquare);
+        Turn();
+        Finger(SDL_FINGERUP, 1, redSquare);
+        Turn();
+        EXPECT_EQ(red, c.red);
+        EXPECT_EQ(blue, c.blue);
+    }
+}
 
 TEST_F(WindowResizeTest, AFrameThatChangesNothingIsNeitherDrawnNorShown) {
     EXPECT_TRUE(Turn());

@@ -7,6 +7,9 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/DailyWheelManager.hpp"
+#include "store/IAP.hpp"
+#include "store/ShopManager.hpp"
 #include "tests/progression/RewardFixture.hpp"
 #include "ui/ScreenLoader.hpp"
 #include "ui/Strings.hpp"
@@ -139,6 +142,42 @@ TEST_F(BigRewardTest, AClaimedAchievementPhaseShowsItsCoins) {
     Step();
     EXPECT_TRUE(Visible());
     EXPECT_EQ(big->CoinText->text, "60");
+}
+
+}  // namespace
+
+namespace {
+
+// A spin of the wheel and a purchase show what they gave, by themselves.
+TEST_F(BigRewardTest, AWheelGiftAndAPurchaseShowWhatTheyGave) {
+    auto shown = [this] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 20 && (Visible() || texts.empty()); ++i) {
+            const std::string text = big->CoinLayout->activeSelf() ? big->CoinText->text + " coins" : Other();
+            if (texts.empty() || texts.back() != text) texts.push_back(text);
+            StepSeconds(0.5);
+        }
+        StepSeconds(2.5);
+        return texts;
+    };
+    DailyGift gift;
+    gift.Reward = Reward(RewardType::WheelTicket, 2);
+    DailyWheelManager::OnWheelRotated.Invoke(gift);
+    EXPECT_EQ(shown(), std::vector<std::string>{"2 " + Strings::Get("reward.wheel_ticket")});
+
+    IAP bundle;
+    bundle.CoinAmount = 800;
+    bundle.HintAmount = 2;
+    bundle.ZoomAmount = 1;
+    ShopManager::OnIAPClaimed.Invoke(bundle);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"800 coins", "1 " + Strings::Get("reward.shuffle"),
+                                                 "2 " + Strings::Get("reward.hint")}));
+
+    IAP noAds;
+    noAds.IsNoAds = true;
+    noAds.CoinAmount = 300;
+    ShopManager::OnIAPClaimed.Invoke(noAds);
+    EXPECT_EQ(shown(), (std::vector<std::string>{Strings::Get("reward.no_ads"), "300 coins"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -64,14 +66,101 @@ TEST_F(QuestWindowTest, ClaimingADoneQuestFliesItsStarsToTheCounterAndPaysTheFir
     EXPECT_EQ(day.StarAmount(), 17);
 }
 
-TEST_F(QuestWindowTest, WithNoVideoReadyTheVideoButtonSaysSo) {
+TEST_F(QuestWindowTest, AWatchedVideoFliesFiveStarsFromTheButtonAndAClosedOneExplainsWhyNothingCame) {
+    struct Case {
+        const char* what;
+        const char* adSim;
+        int starsAfter;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"watched to its end", "", 5, false},
+        {"closed half-way", "skip=1", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        adSim = c.adSim;
+        prefs().DeleteAll();  // a fresh day of quests each time
+        Boot(30);
+        QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
+        ASSERT_EQ(day.StarAmount(), 0);
+        OpenFromMenu("Quests", Panels::DailyQuests);
+        // Asked for as the panel opened; the network answered half a second later.
+        ASSERT_TRUE(Node(std::string(kQuests) + "Video")->activeInHierarchy());
+        EXPECT_FALSE(Node(std::string(kQuests) + "Video/Lock")->activeSelf()) << "a ready video is not veiled";
+        EXPECT_EQ(Text(std::string(kQuests) + "Video/Reward/Amount"), "+5");
+
+        ASSERT_TRUE(Tap(std::string(kQuests) + "Video"));
+        Seconds(0.2);
+        ASSERT_TRUE(Node("AdPlayback/Video")->activeInHierarchy()) << "the video plays over the panel";
+        // Watched, the close control comes with the reward; given up, the video goes by itself.
+        engine::GameObject* video = Node("AdPlayback/Video");
+        engine::GameObject* close = Node("AdPlayback/Video/Close");
+        for (int i = 0; i < 60 * 7 && video->activeInHierarchy() && !close->activeInHierarchy(); ++i) Frame();
+        if (close->activeInHierarchy()) {
+            ASSERT_TRUE(Tap("AdPlayback/Video/Close"));
+        }
+        Frame();
+        Frame();
+        EXPECT_FALSE(video->activeInHierarchy());
+        EXPECT_EQ(day.StarAmount(), c.starsAfter);
+        EXPECT_EQ(UIQuestWindow::Instance()->StarsShown(), 0) << "the counter moves with the flying stars, not before";
+        Seconds(3.0);
+        EXPECT_EQ(Text(std::string(kQuests) + "Bar/Stars/Amount"), std::to_string(c.starsAfter) + "/50");
+        EXPECT_EQ(OpenDialogText(), c.dialog ? Strings::Get("dialog.quest_video_not_watched") : "");
+        EXPECT_TRUE(Notices().empty());
+    }
+}
+
+// Each network holds one video; the panel offers the next until the day's three are used.
+TEST_F(QuestWindowTest, EachWatchedVideoAsksForTheNextUntilTheDaysThreeAreUsed) {
     Boot(30);
+    QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
     OpenFromMenu("Quests", Panels::DailyQuests);
-    ASSERT_TRUE(Tap(std::string(kQuests) + "Video"));
-    Seconds(0.2);
-    const auto notices = Notices();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], Strings::Get("alert.ad_not_ready"));
+    for (int watched = 1; watched <= 3; ++watched) {
+        SCOPED_TRACE("video " + std::to_string(watched));
+        ASSERT_FALSE(Node(std::string(kQuests) + "Video/Lock")->activeSelf()) << "a video is ready again";
+        ASSERT_TRUE(Tap(std::string(kQuests) + "Video"));
+        Seconds(0.2);
+        engine::GameObject* video = Node("AdPlayback/Video");
+        engine::GameObject* close = Node("AdPlayback/Video/Close");
+        for (int i = 0; i < 60 * 7 && !close->activeInHierarchy(); ++i) Frame();
+        ASSERT_TRUE(Tap("AdPlayback/Video/Close"));
+        Seconds(3.0);
+        EXPECT_FALSE(video->activeInHierarchy());
+        EXPECT_EQ(day.StarAmount(), 5 * watched);
+    }
+    EXPECT_TRUE(Node(std::string(kQuests) + "Video/Lock")->activeSelf()) << "a fourth video is not offered today";
+}
+
+TEST_F(QuestWindowTest, WithNoVideoToWatchTheVideoButtonIsVeiledAndSaysSo) {
+    struct Case {
+        const char* what;
+        const char* adSim;
+        std::int64_t later;  // seconds the clock moves on after the panel opened
+    };
+    const Case cases[] = {
+        {"no network has a video", "fill=0", 0},
+        {"the day's quests are over", "", 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        adSim = c.adSim;
+        prefs().DeleteAll();
+        Boot(30);
+        OpenFromMenu("Quests", Panels::DailyQuests);
+        wallClock.Advance(c.later);
+        // Reopened, so the panel looks again.
+        PressBack();
+        Seconds(1.0);
+        OpenFromMenu("Quests", Panels::DailyQuests);
+        EXPECT_TRUE(Node(std::string(kQuests) + "Video/Lock")->activeSelf());
+        ASSERT_TRUE(Tap(std::string(kQuests) + "Video"));
+        Seconds(0.2);
+        EXPECT_FALSE(Node("AdPlayback/Video")->activeInHierarchy());
+        EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Get("alert.ad_not_ready")});
+        EXPECT_EQ(QuestManager::Instance()->CurrentSequence()->StarAmount(), 0);
+    }
 }
 
 TEST_F(QuestWindowTest, TheAchievementListShowsTheMostAdvancedFirstAndAClaimPaysAndMovesOn) {

@@ -24,12 +24,16 @@
 #include "platform/sim/SimAnalytics.hpp"
 #include "platform/sqlite/SqlitePreferenceStore.hpp"
 #include "progression/AchivmentManager.hpp"
+#include "progression/CustomizeManager.hpp"
+#include "progression/DailyChalengeManager.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "progression/Quest.hpp"
 #include "progression/RewardType.hpp"
 #include "services/Analytics.hpp"
 #include "store/IAP.hpp"
 #include "store/ShopManager.hpp"
 #include "tests/support/RootFixture.hpp"
+#include "ui/GUIManager.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -112,7 +116,7 @@ std::string Dimension(const std::string& name) {
 }
 
 TEST_F(AnalyticsTest, EveryReportedEventReachesItsServiceAsTheLineItNames) {
-    Boot(12);
+    Boot(16);  // the backgrounds are on sale
     const auto atStart = ReceivedLines();
     ASSERT_GE(atStart.size(), 3u);
     EXPECT_EQ(atStart.front().substr(0, 24), "GameAnalytics Initialize") << "initialised before any event";
@@ -127,6 +131,12 @@ TEST_F(AnalyticsTest, EveryReportedEventReachesItsServiceAsTheLineItNames) {
     AchivmentPhase phase;
     Perk* hint = PerkManager::Instance()->GetPerkWithType(PerksType::Hint);
     Player& player = *Player::Instance();
+    DailyGift fiftyCoins;
+    fiftyCoins.Reward = Reward(RewardType::Coin, 50);
+    CustomizeManager& customise = *CustomizeManager::Instance();
+    ASSERT_EQ(customise.Boards[0]->Background, "backgrounds/5");
+    ASSERT_EQ(customise.Boards[1]->Background, "backgrounds/0");
+    DailyLevel& dey4 = *DailyChalengeManager::Instance()->GetMonth(Month::Dey)->Levels[3];
 
     struct Case {
         const char* what;
@@ -134,6 +144,12 @@ TEST_F(AnalyticsTest, EveryReportedEventReachesItsServiceAsTheLineItNames) {
         std::vector<std::string> expected;  // in order; nothing else arrives
     };
     const std::vector<Case> cases = {
+        {"the quest panel opens (and asks for its video)", [&] {
+             GUIManager::Instance()->OpenPanel(Panels::DailyQuests, false);
+             for (int i = 0; i < 60; ++i) Frame();
+         },
+         {Named("QuestStar_Prepare"), Dimension("QuestStar_Prepare"), Named("QuestWindowOpen"),
+          Dimension("QuestWindowOpen")}},
         {"a level starts", [&] { Start(12); },
          {Named("Level_12_Initialize"), Dimension("Level_12_Initialize"),
           "GameAnalytics NewProgressionEvent {\"progression01\":\"Level12\",\"status\":\"Start\"}"}},
@@ -162,10 +178,32 @@ TEST_F(AnalyticsTest, EveryReportedEventReachesItsServiceAsTheLineItNames) {
          {Named("Perk_Hint_Charged_"), Dimension("Perk_Hint_Charged_")}},
         {"an achievement is claimed", [&] { AchivmentManager::OnAchivementClaimed.Invoke(achivment, phase); },
          {Named("PassLevel_Claimed"), Dimension("PassLevel_Claimed")}},
-        {"the wheel gives 50 coins", [] { Analytics::Instance()->ReportWheelGift(RewardType::Coin, 50); },
+        {"the wheel gives 50 coins", [&] { DailyWheelManager::OnWheelRotated.Invoke(fiftyCoins); },
          {Named("FortuneGift_Coin_50"), Dimension("FortuneGift_Coin_50")}},
-        {"a bought background is equipped", [] { Analytics::Instance()->ReportCustomEquiped("Forest", true); },
-         {Named("Forest_Custom_Equiped_Bought"), Dimension("Forest_Custom_Equiped_Bought")}},
+        {"a background is bought and put on", [&] {
+             player.AddCoin(250, false);
+             Received();
+             ASSERT_TRUE(customise.Boards[1]->Buy());
+         },
+         {"GameAnalytics NewResourceEvent {\"amount\":250.0,\"currency\":\"Coin\",\"flow\":\"Sink\",\"itemId\":"
+          "\"Coin\",\"itemType\":\"Coin\"}",
+          Named("0_Custom_Equiped_Bought"), Dimension("0_Custom_Equiped_Bought")}},
+        {"an owned background is put back on", [&] { customise.EquipeAcustome(*customise.Boards[0], false); },
+         {Named("5_Custom_Equiped"), Dimension("5_Custom_Equiped")}},
+        {"a tile face is equipped: nothing", [&] {
+             customise.EquipeAcustome(*customise.Blocks[1], false);
+             ASSERT_EQ(customise.CurrentBlockFace(), customise.Blocks[1].get());
+         },
+         {}},
+        {"a daily level starts: named by its month, no progression", [&] {
+             GameManager::Instance()->SetSelectedLevel(&dey4);
+             play->StartTheGame();
+         },
+         {Named("Dey 4_Initialize"), Dimension("Dey 4_Initialize")}},
+        {"it is won (its stars cashed first)", [&] { play->ChangeGameState(StateOfGame::Complete); },
+         {"GameAnalytics NewResourceEvent {\"amount\":15.0,\"currency\":\"Coin\",\"flow\":\"Source\",\"itemId\":"
+          "\"Coin\",\"itemType\":\"Coin\"}",
+          Named("Dey 4_Complete"), Dimension("Dey 4_Complete")}},
         {"a quest is skipped", [] { Quest(AchivmnetAndQuestType::PassLevel, 5, 0).Skip(); },
          {Named("QuestSkiped"), Dimension("QuestSkiped")}},
         {"100 of 250 coins are spent: a sink of 100", [&] {

@@ -9,7 +9,9 @@
 #include "AppInfo.hpp"
 #include "engine/Http.hpp"
 #include "persistence/Player.hpp"
+#include "persistence/SecureValue.hpp"
 #include "platform/curl/CurlHttpClient.hpp"
+#include "progression/DailyWheelManager.hpp"
 #include "services/MarketsVersion.hpp"
 #include "services/UpdateManager.hpp"
 #include "services/VersionControler.hpp"
@@ -213,13 +215,14 @@ TEST_F(VersionCheckTest, AWebServerThatFailsLeavesTheStoredAnswer) {
 class UpdateRewardTest : public testsupport::RootTest {
 protected:
     ~UpdateRewardTest() override { MarketsVersion::SetRunningVersionForTests(doranik::app_info::kVersion); }
-    // A start of the game at a version, with `tickets` wheel tickets.
+    // A start of the game at a version, the player holding `tickets` wheel tickets as saved.
     UpdateManager& StartAt(const std::string& version, int tickets = 0) {
         MarketsVersion::SetRunningVersionForTests(version);
         prefs().SetInt("play", 4);
+        prefs().SetInt("WheelTicket", SecureInt::Encrypt(tickets));
         StartRoot();
-        UpdateManager::Instance()->WheelTickets = [tickets] { return tickets; };
         Frame();
+        EXPECT_EQ(DailyWheelManager::Instance()->WheelTickets(), tickets);
         return *UpdateManager::Instance();
     }
 };

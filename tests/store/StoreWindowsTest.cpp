@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/ShowContentAndAdsManager.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/LevelManager.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiTree.hpp"
+#include "persistence/DataStore.hpp"
+#include "services/MarketsVersion.hpp"
 #include "store/SpecialOfferManager.hpp"
 #include "tests/store/StoreFixture.hpp"
 #include "ui/GUIManager.hpp"
@@ -16,6 +20,7 @@
 #include "ui/UIShopItem.hpp"
 #include "ui/UIShopWindow.hpp"
 #include "ui/UIStoreWindows.hpp"
+#include "ui/UITimer.hpp"
 
 namespace {
 
@@ -235,6 +240,51 @@ TEST_F(StoreWindowsTest, TheOfferWindowShowsTheRunningOfferOrClosesAtOnce) {
         Seconds(0.3);
         EXPECT_FALSE(window->IsOpen());
     }
+}
+
+// Between levels a running offer takes every fifth turn, the first included.
+TEST_F(StoreWindowsTest, BetweenLevelsARunningOfferOpensEveryFifthTurn) {
+    prefs().SetString("rate", MarketsVersion::RunningVersion());  // rated: the rate-us prompt takes no turn
+    Boot(30);
+    ShowContentAndAdsManager::Reset();
+    auto* window = GUIManager::Instance()->Window("SpecialOfferWindow");
+    ASSERT_NE(window, nullptr);
+    auto turns = [&] {
+        std::vector<int> opened;
+        for (int turn = 0; turn <= 10; ++turn) {
+            ShowContentAndAdsManager::ShowContentOrAds();
+            Seconds(0.5);
+            if (!window->IsOpen()) continue;
+            opened.push_back(turn);
+            EXPECT_TRUE(EventSystem::TapPath(game(), "GameUI/Windows/SpecialOfferWindow/Frame/Close"));
+            Seconds(0.3);
+        }
+        return opened;
+    };
+    ASSERT_EQ(SpecialOfferManager::Instance()->CurrentOffer(), nullptr);
+    EXPECT_EQ(turns(), std::vector<int>{}) << "no offer running";
+    ShowContentAndAdsManager::Reset();
+    SpecialOfferManager::Instance()->StartOffer(shop().GetSpecialPackWithType(SpecialType::Starter));
+    EXPECT_EQ(turns(), (std::vector<int>{0, 5, 10}));
+}
+
+// A running offer counts down on the header's shop button, from the start on, until the shop opens.
+TEST_F(StoreWindowsTest, ARunningOfferCountsDownOnTheShopButton) {
+    const std::string path = "GameUI/Header/Market/ShopTimer";
+    Boot(30);
+    ASSERT_NE(engine::ui::FindPath(game(), path), nullptr);
+    EXPECT_FALSE(engine::ui::FindPath(game(), path)->activeSelf()) << "no offer running";
+    SpecialOfferManager::Instance()->StartOffer(shop().GetSpecialPackWithType(SpecialType::Starter));
+    DataStore::Instance()->SaveDatas();
+
+    Boot(30);
+    auto* timer = engine::ui::FindPath(game(), path);
+    ASSERT_TRUE(timer->activeSelf());
+    const float left = timer->GetComponent<UITimer>()->timeLeft();
+    EXPECT_GT(left, 71.0f * 3600.0f);
+    EXPECT_LE(left, 72.0f * 3600.0f);
+    OpenShopFromHeader();
+    EXPECT_FALSE(timer->activeSelf());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/GUIManager.hpp"
 #include "ui/Pool.hpp"
 #include "ui/UIAlert.hpp"
+#include "ui/UIDialogBox.hpp"
 #include "ui/UIManager.hpp"
 
 namespace testsupport {
@@ -48,6 +49,15 @@ protected:
             if (a->gameObject().activeInHierarchy() && a->AlertText) texts.push_back(a->AlertText->text);
         }
         return texts;
+    }
+    // The text of the dialog box open now; empty when none is.
+    std::string OpenDialogText() {
+        std::vector<UIDialogBox*> boxes;
+        if (auto* dialogs = Node("UIManager/Dialogs")) engine::ui::FindAllInChildren(*dialogs, boxes);
+        for (auto* box : boxes) {
+            if (box->IsOpen() && box->DialogText) return box->DialogText->text;
+        }
+        return "";
     }
 };
 

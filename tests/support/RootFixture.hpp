@@ -40,7 +40,7 @@ protected:
         root.reset();
         ResetGlobals();
         root = std::make_unique<GameRoot>(clock, wallClock);
-        if (!dataDir.empty() || !serverUrl.empty()) root->SetAds({dataDir, {}, serverUrl, false});
+        if (!dataDir.empty() || !serverUrl.empty() || !adSim.empty()) root->SetAds({dataDir, adSim, serverUrl, false});
         ASSERT_TRUE(root->LoadContent(GameRoot::DefaultContentDirectory())) << root->contentError();
         root->Boot();
     }
@@ -74,6 +74,8 @@ protected:
     // the maker's server is this address (empty: the one in the content).
     std::filesystem::path dataDir;
     std::string serverUrl;
+    // How the simulated ad networks behave (AdSimSettings pairs); empty: their defaults.
+    std::string adSim;
 };
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ protected:
         return *dynamic_cast<UIMenuPanel*>(GUIManager::Instance()->AllPanels[static_cast<std::size_t>(Panels::Menu)]);
     }
     bool Tap(const std::string& button) { return EventSystem::TapPath(game(), kMenu + button); }
+    // Away to the map and back: the menu opens again and looks at what waits.
+    void ReopenMenu() {
+        ASSERT_TRUE(Tap("Levels"));
+        Seconds(1.0);
+        GUIManager::Instance()->OpenPanel(Panels::Menu, false);
+        Seconds(1.0);
+    }
 };
 
 struct Gate {
@@ -146,28 +155,62 @@ TEST_F(MenuPanelTest, BadgesStayOffWithNothingWaitingAndOpeningAFeatureClearsIts
 TEST_F(MenuPanelTest, AClaimableQuestOrAchievementLightsItsBadgeWhenTheMenuOpens) {
     Boot(45);
     UIMenuPanel& menu = Menu();
-    auto reopenMenu = [&] {
-        ASSERT_TRUE(Tap("Levels"));
-        Seconds(1.0);
-        GUIManager::Instance()->OpenPanel(Panels::Menu, false);
-        Seconds(1.0);
-    };
     // Reaching level 45 passed the first goal of the level achievement.
     EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
     EXPECT_FALSE(menu.DailyQuestAvailable->activeSelf());
     // As if every goal reached were claimed already.
     for (Achivment& a : AchivmentManager::Instance()->Achivments) a.Change(0);
-    reopenMenu();
+    ReopenMenu();
     EXPECT_FALSE(menu.AchivmentsAlert->activeSelf());
 
     Quest* quest = QuestManager::Instance()->CurrentSequence()->Quests.at(0);
     QuestManager::Instance()->SetQuestDatail(quest->TypeOfQuest, quest->Goal);
     Achivment& achivment = AchivmentManager::Instance()->Achivments.at(1);
     achivment.Change(achivment.CurrentPhase().Goal);
-    reopenMenu();
+    ReopenMenu();
     EXPECT_TRUE(menu.DailyQuestAvailable->activeSelf());
     EXPECT_TRUE(menu.AchivmentsAlert->activeSelf());
     EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf()) << "a waiting quest comes before the video";
+}
+
+TEST_F(MenuPanelTest, TheQuestVideoBadgeLightsWhenAVideoForStarsComesAndNothingElseComesFirst) {
+    adSim = "delay=2";  // the video arrives after the player is back on the menu
+    Boot(12);
+    UIMenuPanel& menu = Menu();
+    ASSERT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
+    // Opening the quest panel asks for the video; the player leaves before it comes.
+    ASSERT_TRUE(Tap("Features/Quests"));
+    Seconds(0.5);
+    ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyQuests);
+    PressBack();
+    Seconds(1.0);
+    ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
+    EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
+    Seconds(2.0);
+    EXPECT_TRUE(menu.DailyQuestVideoAvailable->activeSelf()) << "lit as the video came, the menu still open";
+
+    QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
+    Quest& quest = *day.Quests.at(0);
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"a done quest waits to be claimed", [&] { QuestManager::Instance()->SetQuestDatail(quest.TypeOfQuest, quest.Goal); },
+         [&] { quest.SetClaim(true); }},
+        {"the star bar is full", [&] { day.AddStar(day.MaxStars()); }, [&] { day.AddStar(-day.MaxStars()); }},
+        {"the day's quests are over", [&] { wallClock.Advance(std::int64_t{86400}); },
+         [&] { wallClock.Advance(std::int64_t{-86400}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ReopenMenu();
+        EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
+        c.undo();
+        ReopenMenu();
+        EXPECT_TRUE(menu.DailyQuestVideoAvailable->activeSelf()) << "the same video, ready all along";
+    }
 }
 
 TEST_F(MenuPanelTest, TheLogoComesFromTheStartupScreenAndFadesWithTheMenu) {

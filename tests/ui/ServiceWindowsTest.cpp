@@ -3,16 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRoot.hpp"
 #include "engine/Audio.hpp"
 #include "engine/UrlOpener.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "persistence/Player.hpp"
+#include "persistence/SecureValue.hpp"
 #include "persistence/Setting.hpp"
 #include "services/MarketsVersion.hpp"
 #include "services/RateUsManager.hpp"
 #include "services/UpdateManager.hpp"
 #include "tests/support/BootedGame.hpp"
+#include "ui/MakerPages.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UIBigReward.hpp"
 #include "ui/UIManager.hpp"
@@ -119,10 +122,10 @@ TEST_F(ServiceWindowsTest, TheLinksRatingAndCreditsOpenWhatTheySay) {
     for (const char* link : {"Instagram", "Telegram", "WebSite"}) {
         ASSERT_TRUE(TapWindow(std::string("SettingWindow/Frame/Links/") + link)) << link;
     }
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0], "https://www.instagram.com/brimox.games/");
-    EXPECT_EQ(opened[1], "https://t.me/brimox_games");
-    EXPECT_EQ(opened[2], "https://brimox.com/");
+    // The addresses the maker wrote in the content.
+    const MakerPages pages = MakerPages::LoadFile(GameRoot::DefaultContentDirectory() / "maker_pages.json");
+    ASSERT_TRUE(pages.ok()) << pages.error;
+    EXPECT_EQ(opened, (std::vector<std::string>{pages.Instagram, pages.Telegram, pages.WebSite}));
     EXPECT_TRUE(Notices().empty());
 
     // The rating opens the market's page and is kept for this version.
@@ -146,6 +149,29 @@ TEST_F(ServiceWindowsTest, TheLinksRatingAndCreditsOpenWhatTheySay) {
     ASSERT_TRUE(TapWindow("SettingWindow/Frame/Links/Telegram"));
     Frame();
     EXPECT_EQ(Notices(), std::vector<std::string>{Strings::Get("alert.link_failed")});
+}
+
+TEST(MakerPagesFile, OnlyAddressesTheOpenerOpensAreAccepted) {
+    const std::string good = R"({"instagram": "https://i.example/m", "telegram": "https://t.example/m", "website": "http://m.example/"})";
+    const MakerPages pages = MakerPages::Parse(good);
+    ASSERT_TRUE(pages.ok()) << pages.error;
+    EXPECT_EQ(pages.Instagram, "https://i.example/m");
+    EXPECT_EQ(pages.Telegram, "https://t.example/m");
+    EXPECT_EQ(pages.WebSite, "http://m.example/");
+    for (const char* bad : {
+             R"({"instagram": "https://i.example/m", "telegram": "https://t.example/m"})",
+             R"({"instagram": "https://i.example/m", "telegram": "https://t.example/m", "website": 7})",
+             R"({"instagram": "file:///etc/passwd", "telegram": "https://t.example/m", "website": "http://m.example/"})",
+             R"({"instagram": "https://i.example/m", "telegram": "javascript:open", "website": "http://m.example/"})",
+             R"({"instagram": "https://i.example/m", "telegram": "https://t.example/m", "website": "https://a b/"})",
+             R"({"instagram": "https://i.example/m", "instagram": "https://x.example/", "telegram": "https://t.example/m", "website": "http://m.example/"})",
+             R"(["https://i.example/m"])",
+             "{",
+         }) {
+        const MakerPages refused = MakerPages::Parse(bad);
+        EXPECT_FALSE(refused.ok()) << bad;
+        EXPECT_TRUE(refused.Instagram.empty() && refused.Telegram.empty() && refused.WebSite.empty()) << bad;
+    }
 }
 
 TEST_F(ServiceWindowsTest, TheRatingRequestSpeaksToAFirstTimerAndAfterAnUpdate) {
@@ -208,8 +234,8 @@ TEST_F(ServiceWindowsTest, TheUpdateRewardWindowClosesOnlyAfterItsRewardHasShown
     prefs().SetInt("play", 4);
     MarkDailyRewardTaken();
     prefs().SetInt("unlock", 3);
+    prefs().SetInt("WheelTicket", SecureInt::Encrypt(1));
     StartRoot();
-    UpdateManager::Instance()->WheelTickets = [] { return 1; };
     ASSERT_TRUE(RunStartup(900));
     Seconds(2.5);
     // The menu opens it by itself once its buttons are in.

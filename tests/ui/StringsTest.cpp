@@ -380,7 +380,8 @@ TEST(StringTable, OwnTextsJoinCompoundsNameThingsOneWayAndSayShoma) {
                                                      "achievement.desc.unlock_background",
                                                      "achievement.name.get_daily_wheel",
                                                      "achievement.name.get_stars",
-                                                     "dialog.video_not_watched"};
+                                                     "dialog.video_not_watched",
+                                                     "dialog.quest_video_not_watched"};
     // Parts of a word that a space cuts off: the verb prefix, the plural, the suffixes.
     const std::set<std::string> detached = {"می", "نمی", "ها", "های", "هایی", "اید", "سازی", "دار", "روزرسانی"};
     // The familiar "you" and its imperatives.
