@@ -28,6 +28,7 @@
 #include "core/UIPauseWindow.hpp"
 #include "core/UIStagePanel.hpp"
 #include "progression/UIAchivmentWindow.hpp"
+#include "progression/UIDailyChallengPanel.hpp"
 #include "progression/UIQuestWindow.hpp"
 #include "core/UIStar.hpp"
 #include "presentation/BackGround.hpp"
@@ -59,6 +60,7 @@
 #include "ui/UIPanel.hpp"
 #include "ui/UIPaymentSheet.hpp"
 #include "ui/UIRateUsWindow.hpp"
+#include "ui/UIRewardButton.hpp"
 #include "ui/UIRewardContent.hpp"
 #include "ui/UISettingWindow.hpp"
 #include "ui/UIShopGift.hpp"
@@ -123,6 +125,7 @@ constexpr Entry kBehaviours[] = {
     {"UICounter", &Attach<UICounter>},
     {"UICastWindow", &Attach<UICastWindow>},
     {"UICustomButton", &Attach<UICustomButton>},
+    {"UIDailyChallengPanel", &Attach<UIDailyChallengPanel>},
     {"UIDailyReward", &Attach<UIDailyReward>},
     {"UIDeck", &Attach<UIDeck>},
     {"UIDialogBox", &Attach<UIDialogBox>},
@@ -150,6 +153,7 @@ constexpr Entry kBehaviours[] = {
     {"UIQuestLine", &Attach<UIQuestLine>},
     {"UIQuestWindow", &Attach<UIQuestWindow>},
     {"UIRateUsWindow", &Attach<UIRateUsWindow>},
+    {"UIRewardButton", &Attach<UIRewardButton>},
     {"UIRewardContent", &Attach<UIRewardContent>},
     {"UISettingWindow", &Attach<UISettingWindow>},
     {"UIShopGift", &Attach<UIShopGift>},

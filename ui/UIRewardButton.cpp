@@ -3,11 +3,21 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/UiTree.hpp"
+#include "ui/ScreenNodes.hpp"
 #include "ui/UIBigReward.hpp"
 
 engine::ui::Text* UIRewardButton::AmountText() {
     if (!mAmount) mAmount = engine::ui::FindInChildren<engine::ui::Text>(gameObject());
     return mAmount;
+}
+
+void UIRewardButton::Bind(ScreenNodes& nodes) {
+    UIButton::Bind(nodes);
+    Icon = nodes.Get<engine::ui::Image>("Icon");
+    LockOverley = nodes.Node("Lock");
+    AvailableLayout = nodes.Node("Available");
+    ClaimedLayout = nodes.Node("Claimed");
+    nodes.OnClick("", [this] { OnClick(); });
 }
 
 void UIRewardButton::SetReward(int rewardIndex, IMonthRewards* month) {

@@ -28,6 +28,8 @@ public:
     engine::GameObject* AvailableLayout = nullptr;
     engine::GameObject* ClaimedLayout = nullptr;
 
+    // Its parts by name: Icon, Lock, Available, Claimed; a tap claims.
+    void Bind(ScreenNodes& nodes);
     void SetReward(int rewardIndex, IMonthRewards* month);
     // Bound to the button's click.
     void OnClick();

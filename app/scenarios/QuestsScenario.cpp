@@ -5,9 +5,6 @@
 
 namespace scenarios {
 
-namespace {
-
-// From the menu of a later launch, through the feature button a player taps, to its panel at rest.
 engine::Routine OpenFeature(engine::World& world, const char* button, Panels panel) {
     co_await engine::WaitUntil([] {
         auto* gui = GUIManager::Instance();
@@ -24,8 +21,6 @@ engine::Routine OpenFeature(engine::World& world, const char* button, Panels pan
     });
     co_await engine::WaitForSecondsRealtime(1.0);
 }
-
-}  // namespace
 
 Scenario Quests() {
     return {"quests", "a later launch at level 45 with a day half played: open the quests from the menu",

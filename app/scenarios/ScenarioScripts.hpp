@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/Scenarios.hpp"
+#include "ui/GUIManager.hpp"
 
 // The scripted starts; each lives in its own file of this folder.
 namespace scenarios {
@@ -49,6 +50,8 @@ Scenario Payment();
 Scenario Offer();
 // A later launch with a daily gift waiting: the gift panel opens by itself.
 Scenario DailyReward();
+// A later launch at level 60: the daily challenge's month, the days before today passed but one.
+Scenario Daily();
 
 // The customisation window over the menu at level 23: its boards, its tile faces,
 // and the question a buyable board asks.
@@ -78,6 +81,8 @@ void SeedProgress(int unlockedLevel);
 // lesson and closes it as a player would, once it can be closed; returns at
 // once when no lesson comes up.
 engine::Routine CloseHowToPlay(engine::World& world);
+// From the menu of a later launch, through the feature button a player taps, to its panel at rest.
+engine::Routine OpenFeature(engine::World& world, const char* button, Panels panel);
 
 std::vector<Scenario> All();
 

@@ -5,6 +5,7 @@
 #include "app/GameRoot.hpp"
 #include "app/bot/BotPlayer.hpp"
 #include "core/GamePlayManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "progression/AchivmentManager.hpp"
@@ -29,6 +30,16 @@ protected:
         auto& player = bot::BotPlayer::Create(root->world(), levels);
         player.Out = nullptr;
         return player;
+    }
+    // A later launch of a player at that level, its lessons behind it.
+    void LaterLaunchAt(int unlocked) {
+        prefs().SetInt("play", 4);
+        MarkDailyRewardTaken();
+        prefs().SetInt("unlock", unlocked);
+        for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
+            prefs().SetInt(lesson, 1);
+        }
+        StartRoot();
     }
     // Frames until the bot is done, at most `seconds` of game time.
     void RunUntilDone(bot::BotPlayer& player, double seconds) {
@@ -76,13 +87,7 @@ TEST_F(BotPlayerTest, PlaysLevelsFromAFreshStartThroughTheScreens) {
 }
 
 TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
-    prefs().SetInt("play", 4);
-    MarkDailyRewardTaken();
-    prefs().SetInt("unlock", 30);
-    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
-        prefs().SetInt(lesson, 1);
-    }
-    StartRoot();
+    LaterLaunchAt(30);
     auto& player = Start(1);
     auto* play = [&]() -> GamePlayManager* {
         for (int frame = 0; frame < 900; ++frame) {
@@ -114,14 +119,28 @@ TEST_F(BotPlayerTest, ALostLevelIsPlayedOnThroughItsSecondChanceVideo) {
     EXPECT_FALSE(player.Summary().levels[0].won);
 }
 
-TEST_F(BotPlayerTest, BetweenLevelsTheBotClaimsWhatTheMenuBadgesSayIsReady) {
-    prefs().SetInt("play", 4);
-    MarkDailyRewardTaken();
-    prefs().SetInt("unlock", 45);  // past the first goal of the level achievement
-    for (const char* lesson : {"GamePlayTutorial", "HintTutorial", "ShuffleTutorial", "UndoTutorial"}) {
-        prefs().SetInt(lesson, 1);
+TEST_F(BotPlayerTest, LeftOnTheDailyChallengeItGoesHomeAndPlaysTheNextMainLevel) {
+    LaterLaunchAt(60);
+    for (int frame = 0; frame < 900 && !(GUIManager::Instance() && GUIManager::Instance()->CurrentPanel() == Panels::Menu &&
+                                         !GUIManager::Instance()->LockOverlayShown());
+         ++frame) {
+        Frame();
     }
-    StartRoot();
+    for (int frame = 0; frame < 150; ++frame) Frame();  // the menu's buttons come in
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(root->world(), "GameUI/Panels/Menu/Features/DailyChalenge"));
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyChalenges);
+    auto& player = Start(1);
+    player.StuckAfter = 20.0;
+    RunUntilDone(player, 600);
+    ASSERT_TRUE(player.Finished());
+    ASSERT_FALSE(player.Stuck()) << player.StuckReason();
+    ASSERT_EQ(player.Summary().levels.size(), 1u);
+    EXPECT_EQ(player.Summary().levels[0].level, 60);
+}
+
+TEST_F(BotPlayerTest, BetweenLevelsTheBotClaimsWhatTheMenuBadgesSayIsReady) {
+    LaterLaunchAt(45);  // past the first goal of the level achievement
     for (int frame = 0; frame < 900 && !(QuestManager::Instance() && QuestManager::Instance()->CurrentSequence()); ++frame) {
         Frame();
     }
