@@ -31,13 +31,7 @@ void GUIBuyGrid::BuyOnClick() {
         return;
     }
     if (!deck) Log::Warning("the extra slot cannot be bought: no DeckManager in the world");
-    if (auto* ui = UIManager::Instance()) {
-        ui->CreateDialogBox(DialogType::Question, Strings::Get("dialog.no_coin_shop"), [] {
-            if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
-        }, nullptr);
-    } else {
-        Log::Debug("question \"" + Strings::Get("dialog.no_coin_shop") + "\" skipped: no UIManager in the world");
-    }
+    GUIManager::AskToVisitShop();
 }
 
 void GUIBuyGrid::WatchVideo_OnClick() {

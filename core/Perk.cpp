@@ -5,8 +5,6 @@
 #include "persistence/Player.hpp"
 #include "services/Analytics.hpp"
 #include "ui/GUIManager.hpp"
-#include "ui/Strings.hpp"
-#include "ui/UIManager.hpp"
 
 using engine::Log;
 
@@ -36,14 +34,7 @@ void Perk::Use() {
             Player* player = Player::Instance();
             if (!player || !player->Pay(Cost())) {
                 // Short of coins: the shop is one tap away.
-                if (auto* ui = UIManager::Instance()) {
-                    ui->CreateDialogBox(DialogType::Question, Strings::Get("dialog.no_coin_shop"), [] {
-                        if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
-                    }, nullptr);
-                } else {
-                    Log::Debug("question \"" + Strings::Get("dialog.no_coin_shop") +
-                               "\" (yes opens the shop) skipped: no UIManager in the world");
-                }
+                GUIManager::AskToVisitShop();
                 return;
             }
             Analytics::SetDesignEvent(std::string("Perk_") + PerksTypeName(mType) + "_Bought", "");

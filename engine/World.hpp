@@ -65,6 +65,8 @@ public:
     void DontDestroyOnLoad(GameObject& object);
 
     void Step();
+    // Whether a Step is running now (false between frames, where input and answers land).
+    bool inFrame() const { return mInFrame; }
     // Called between LateUpdate and the end-of-frame routines.
     std::function<void()> onRender;
 

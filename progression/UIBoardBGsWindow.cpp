@@ -34,6 +34,10 @@ void UIBoardBGsWindow::Bind(ScreenNodes& nodes) {
         nodes.OnClick(path, [tab] { tab->OnClick(); });
         Tabs.push_back(tab);
     }
+    // A look bought in the confirmation window over this one is owned here too.
+    mEquiped = CustomizeManager::OnCustomeEquiped.Subscribe([this](Custom&, bool) {
+        if (IsOpen()) RefreshSelection();
+    });
     nodes.OnClick("Frame/Buy", [this] { Buy_OnClick(); });
     nodes.OnClick("Frame/Close", [this] { Close(); });
     // The transfer code lives here until the settings window has a place for it.
@@ -87,10 +91,13 @@ void UIBoardBGsWindow::SelectTab(Type type) {
             auto* button = card ? card->GetComponent<UICustomButton>() : nullptr;
             if (!button) return;
             card->SetName("Card" + std::to_string(i));  // a path names one card
+            // Card i always waits i steps: the grid keeps its places, and the cards fill them in turn.
+            ScreenNodes::Animate(*card, choreography::CardIn(kRevealStep * static_cast<float>(i)));
             button->OnSelected = [this](UICustomButton& b) { SelectCustom(b); };
             mItems.push_back(button);
         }
         mItems[i]->SetItem(items[i]);
+        if (auto* in = mItems[i]->gameObject().GetComponent<engine::ui::Animator>()) in->Play("In");
         if (items[i]->IsEquip()) equipped = mItems[i];
     }
     for (std::size_t i = items.size(); i < mItems.size(); ++i) mItems[i]->gameObject().SetActive(false);

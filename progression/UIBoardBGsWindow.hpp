@@ -21,6 +21,8 @@ class Text;
 class UIBoardBGsWindow : public UIWindow {
 public:
     static constexpr int kColumns = 3;
+    // Seconds of real time between one card coming in and the next.
+    static constexpr float kRevealStep = 0.03f;
 
     engine::GameObject* ContentParent = nullptr;
     engine::GameObject* BuyButton = nullptr;
@@ -54,4 +56,5 @@ private:
     bool mPausedTheLevel = false;
     engine::ui::Animator* mAnimator = nullptr;
     std::vector<engine::Subscription> mTabClicks;
+    engine::Subscription mEquiped;
 };

@@ -11,6 +11,16 @@ AnimatorSettings WindowPop() {
     return a;
 }
 
+AnimatorSettings CardIn(float delay) {
+    AnimatorSettings a;
+    a.useUnscaledTime = true;
+    a.states = {{"In",
+                 {{TweenProperty::Scale, {0.6f, 0.6f}, {1, 1}, delay, 0.25f, Ease::OutBack},
+                  {TweenProperty::Alpha, {0, 0}, {1, 0}, delay, 0.15f, Ease::OutQuad}},
+                 false}};
+    return a;
+}
+
 AnimatorSettings StarFill() {
     AnimatorSettings a;
     a.useUnscaledTime = true;

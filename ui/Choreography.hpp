@@ -9,6 +9,9 @@ namespace choreography {
 // "Open": a window's frame scales in from 0.75 with a small overshoot, on real
 // time (windows open over a paused game).
 engine::ui::AnimatorSettings WindowPop();
+// "In": a card grows from 0.6 and fades in after delay seconds, on real time; a
+// grid gives each card a longer delay than the one before, so they come one by one.
+engine::ui::AnimatorSettings CardIn(float delay);
 // "Fill": a star that was just earned lands from large and faint.
 engine::ui::AnimatorSettings StarFill();
 // "Turn": one slow turn every 14 seconds, for ever (the glow behind the win stars).

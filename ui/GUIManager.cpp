@@ -19,7 +19,9 @@
 #include "presentation/SoundManager.hpp"
 #include "progression/Custom.hpp"
 #include "ui/UICounter.hpp"
+#include "ui/Strings.hpp"
 #include "ui/UIHeader.hpp"
+#include "ui/UIManager.hpp"
 #include "ui/UIMenuPanel.hpp"
 #include "ui/UIPanel.hpp"
 #include "ui/UIWindow.hpp"
@@ -158,6 +160,17 @@ engine::Routine GUIManager::OpeningVideoWindow(Reward reward, float delayTime) {
 }
 
 void GUIManager::OpenShopWindow() { Open("ShopWindow"); }
+
+void GUIManager::AskToVisitShop() {
+    auto* ui = UIManager::Instance();
+    if (!ui) {
+        Log::Debug("question \"" + Strings::Get("dialog.no_coin_shop") + "\" (yes opens the shop) skipped: no UIManager in the world");
+        return;
+    }
+    ui->CreateDialogBox(DialogType::Question, Strings::Get("dialog.no_coin_shop"), [] {
+        if (auto* gui = GUIManager::Instance()) gui->OpenShopWindow();
+    }, nullptr);
+}
 void GUIManager::OpenSpecialOfferWindow() { Open("SpecialOfferWindow"); }
 void GUIManager::OpenNoAdsWindow() { Open("NoAdsWindow"); }
 void GUIManager::OpenSetting() { Open("SettingWindow"); }

@@ -69,6 +69,8 @@ public:
 
     // The operations other parts of the game call by name.
     void OpenShopWindow();
+    // Short of coins for something: asks whether to visit the shop; yes opens it.
+    static void AskToVisitShop();
     void OpenSpecialOfferWindow();
     void OpenNoAdsWindow();
     void OpenSetting();

@@ -36,6 +36,7 @@
 #include "presentation/Loading.hpp"
 #include "progression/GUIProgressBar.hpp"
 #include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UIBuyCustome.hpp"
 #include "progression/UIDailyReward.hpp"
 #include "progression/UIDailyWheelWindow.hpp"
 #include "progression/UITransferWindow.hpp"
@@ -121,6 +122,7 @@ constexpr Entry kBehaviours[] = {
     {"UIBoardBGsWindow", &Attach<UIBoardBGsWindow>},
     {"UIBrimoxInterstialBanner", &Attach<UIBrimoxInterstialBanner>},
     {"UIButton", &Attach<UIButton>},
+    {"UIBuyCustome", &Attach<UIBuyCustome>},
     {"UICounter", &Attach<UICounter>},
     {"UICastWindow", &Attach<UICastWindow>},
     {"UICustomButton", &Attach<UICustomButton>},

@@ -4,13 +4,15 @@
 #include "engine/ui/Components.hpp"
 #include "progression/Custom.hpp"
 #include "progression/CustomizeManager.hpp"
+#include "ui/GUIManager.hpp"
 #include "ui/ScreenNodes.hpp"
 #include "ui/Strings.hpp"
 
 using engine::Log;
 
 UICustomButton& UICustomButton::SetItem(Custom* custom) {
-    Show(true, true, false);
+    // The window that lists it brings it in (the grid's cards one after another).
+    Show(true, false, false);
     mCustom = custom;
     // A reused button follows the item it shows now, not the one it showed before.
     mChanged = custom ? custom->OnCustomDataChanged.Subscribe([this] { Refresh(); }) : engine::Subscription{};
@@ -43,7 +45,16 @@ void UICustomButton::On_Click() {
         return;
     }
     if (OnSelected) OnSelected(*this);
-    if (!mCustom->IsUnlock()) return;
+    if (!mCustom->IsUnlock()) {
+        // One the player's level reaches asks to be bought at once; a locked one is only selected.
+        if (!mCustom->IsUnlockAbale()) return;
+        if (auto* gui = GUIManager::Instance()) {
+            gui->OpenBuyCustom(mCustom);
+        } else {
+            Log::Error("buyable card touched, but no GUIManager to offer it");
+        }
+        return;
+    }
     if (auto* manager = CustomizeManager::Instance()) {
         manager->EquipeAcustome(*mCustom, false);
     } else {

@@ -27,6 +27,7 @@ void Tap(engine::World& world, const std::string& path, const char* scenario) {
 }
 
 constexpr const char* kWindow = "GameUI/Windows/CustomiseWindow/Frame/";
+constexpr const char* kBuyWindow = "GameUI/Windows/BuyCustome/Frame/";
 
 // From the menu at level 23 with 740 coins: the customisation window through its button.
 engine::Routine OpenCustomise(engine::World& world, const char* scenario) {
@@ -51,6 +52,19 @@ Scenario Customise() {
                 co_await OpenCustomise(world, "customise");
                 Tap(world, std::string(kWindow) + "Grid/Card1", "customise");
                 co_await engine::WaitForSecondsRealtime(0.6);
+                // The card asks to be bought; not now, so the window shows its own price below.
+                Tap(world, std::string(kBuyWindow) + "Close", "customise");
+                co_await engine::WaitForSecondsRealtime(0.6);
+            },
+            [] { SeedLooks(); }};
+}
+
+Scenario CustomiseBuy() {
+    return {"customise-buy", "the same window's buyable board touched: the question to buy it, with its picture and price",
+            [](engine::World& world) -> engine::Routine {
+                co_await OpenCustomise(world, "customise-buy");
+                Tap(world, std::string(kWindow) + "Grid/Card1", "customise-buy");
+                co_await engine::WaitForSecondsRealtime(0.8);
             },
             [] { SeedLooks(); }};
 }

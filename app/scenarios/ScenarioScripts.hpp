@@ -53,9 +53,11 @@ Scenario DailyReward();
 // A later launch at level 60: the daily challenge's month, the days before today passed but one.
 Scenario Daily();
 
-// The customisation window over the menu at level 23: its boards, its tile faces.
+// The customisation window over the menu at level 23: its boards, its tile faces,
+// and the question a buyable board asks.
 Scenario Customise();
 Scenario CustomiseFaces();
+Scenario CustomiseBuy();
 // A level drawn with the colour-blind-safe faces.
 Scenario LevelShapes();
 // The transfer window: this device's code, and a code being typed.

@@ -40,6 +40,10 @@ void Animator::Play(const std::string& state) {
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (states[i].name == state) {
             Enter(static_cast<int>(i));
+            if (attached()) {
+                const std::int64_t frame = world().time().frameCount();
+                mPlayedBeforeFrame = world().inFrame() ? frame : frame + 1;
+            }
             return;
         }
     }
@@ -111,7 +115,8 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::Update() {
-    Advance(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+    const bool justPlayed = world().time().frameCount() == mPlayedBeforeFrame;
+    Advance(justPlayed ? 0.0f : useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
     if (Moving()) world().WantNextFrame();
 }
 

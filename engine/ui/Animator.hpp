@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ private:
 
     int mState = -1;
     float mStateTime = 0.0f;
+    // The frame whose delta predates the state last played, so does not count for it:
+    // the loop may have slept until the tap that played it, and that whole sleep is the
+    // delta of the frame after.
+    std::int64_t mPlayedBeforeFrame = -1;
     std::map<std::string, bool> mTriggers;
     std::map<std::string, int> mInts;
 };

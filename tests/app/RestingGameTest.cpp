@@ -7,6 +7,7 @@
 #include "engine/Time.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "persistence/DataStore.hpp"
 #include "tests/support/BootedGame.hpp"
 #include "ui/UITimeBar.hpp"
@@ -89,6 +90,38 @@ TEST_F(RestingGameTest, InALevelTheStarBarWakesTheLoopOncePerDrawnStepAndRedraws
     // About 23 steps in 3 s, each drawn once.
     EXPECT_EQ(redraws, stepOf(first) - stepOf(bar->value));
     EXPECT_GE(redraws, 20);
+}
+
+TEST_F(RestingGameTest, TheCustomiseWindowSleepsOnceItsCardsAreIn) {
+    Boot(23);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(game(), "GameUI/Panels/Menu/Customize"));
+    for (const char* tab : {"", "GameUI/Windows/CustomiseWindow/Frame/Tabs/Faces"}) {
+        if (*tab) {
+            ASSERT_TRUE(engine::ui::EventSystem::TapPath(game(), tab));
+        }
+        ASSERT_TRUE(Settle()) << "the cards keep asking for frames after " << (*tab ? tab : "opening");
+        EXPECT_GT(game().SecondsUntilNextFrame(), 1.0);
+    }
+}
+
+// The frame that ends a sleep carries the whole sleep in its delta; what a tap in
+// that sleep starts must still play from its beginning, not jump to its end.
+TEST_F(RestingGameTest, AWindowOpenedByATapAfterASleepStillPopsAndItsCardsStillComeIn) {
+    Boot(23);
+    ASSERT_TRUE(Settle());
+    ASSERT_GT(game().SecondsUntilNextFrame(), 1.5);
+    clock.Advance(1.5);
+    ASSERT_TRUE(engine::ui::EventSystem::TapPath(game(), "GameUI/Panels/Menu/Customize"));
+    game().Step();
+    const auto* frame = Node("GameUI/Windows/CustomiseWindow/Frame")->GetComponent<engine::ui::RectTransform>();
+    EXPECT_LT(frame->localScale.x, 0.9f) << "the frame pops in from 0.75";
+    const auto* lastCard = Node("GameUI/Windows/CustomiseWindow/Frame/Grid/Card6")->GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(lastCard, nullptr);
+    EXPECT_EQ(lastCard->alpha, 0.0f) << "the last card waits for the six before it";
+    Seconds(1.0);
+    EXPECT_EQ(frame->localScale.x, 1.0f);
+    EXPECT_EQ(lastCard->alpha, 1.0f);
 }
 
 }  // namespace

@@ -3,19 +3,23 @@
 #include "core/GamePlayManager.hpp"
 #include "engine/ui/Components.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "persistence/Player.hpp"
 #include "progression/CustomizeManager.hpp"
 #include "progression/UIBoardBGsWindow.hpp"
+#include "progression/UIBuyCustome.hpp"
 #include "tests/core/LevelViewFixture.hpp"
 #include "ui/GUIManager.hpp"
 #include "ui/Strings.hpp"
 #include "ui/UICustomButton.hpp"
+#include "ui/UIDialogBox.hpp"
 
 namespace {
 
 using engine::ui::EventSystem;
 constexpr const char* kWindow = "GameUI/Windows/CustomiseWindow";
+constexpr const char* kBuyWindow = "GameUI/Windows/BuyCustome";
 
 // The window as a player uses it, over the real game: tabs, cards and the buy button are taps.
 class CustomiseWindowTest : public testsupport::LevelViewTest {
@@ -28,6 +32,32 @@ protected:
     }
     UIBoardBGsWindow* window() {
         return engine::ui::FindPath(root->world(), kWindow)->GetComponent<UIBoardBGsWindow>();
+    }
+    UIBuyCustome* BuyWindow() {
+        return engine::ui::FindPath(root->world(), kBuyWindow)->GetComponent<UIBuyCustome>();
+    }
+    bool TapBuyWindow(const std::string& path) {
+        return EventSystem::TapPath(root->world(), std::string(kBuyWindow) + "/" + path);
+    }
+    bool BuyWindowShows(const std::string& path) {
+        auto* node = engine::ui::FindPath(root->world(), std::string(kBuyWindow) + "/" + path);
+        return node && node->activeInHierarchy();
+    }
+    // The shop question on screen now, null when none is asked.
+    UIDialogBox* ShopQuestion() {
+        std::vector<UIDialogBox*> dialogs;
+        engine::ui::FindAllInChildren(*engine::ui::FindPath(root->world(), "UIManager/Dialogs"), dialogs);
+        for (auto* d : dialogs) {
+            if (d->gameObject().activeInHierarchy() && d->DialogText && d->DialogText->text == Strings::Get("dialog.no_coin_shop")) {
+                return d;
+            }
+        }
+        return nullptr;
+    }
+    // How far a card has come in: its drawn alpha (1 when it never animated).
+    static float AlphaOf(const UICustomButton& card) {
+        auto* group = card.gameObject().GetComponent<engine::ui::CanvasGroup>();
+        return group ? group->alpha : 1.0f;
     }
     bool Shown(const std::string& path) {
         auto* node = engine::ui::FindPath(root->world(), std::string(kWindow) + "/" + path);
@@ -69,9 +99,15 @@ TEST_F(CustomiseWindowTest, BuyWithCoinsOnlyFromTheLevelAndWearAtOnce) {
     EXPECT_FALSE(Shown("Frame/Buy"));
     EXPECT_EQ(window()->Information->text, Strings::Format("customise.available_at", {"35"}));
 
-    // Buyable, with too few coins and then with enough.
+    // Buyable, with too few coins and then with enough. The card asks first; closing that leaves the coins.
     ASSERT_TRUE(TapCard(2));
     EXPECT_EQ(customise->CurrentBlockFace(), customise->Blocks[1].get()) << "a card not owned is only selected";
+    ASSERT_TRUE(BuyWindow()->IsOpen());
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), std::string(kBuyWindow) + "/Frame/Close"));
+    StepFrames(2);
+    EXPECT_FALSE(BuyWindow()->IsOpen());
+    EXPECT_EQ(Player::Instance()->Coin(), 250);
+    EXPECT_FALSE(customise->Blocks[2]->IsUnlock());
     ASSERT_TRUE(Shown("Frame/Buy"));
     ASSERT_TRUE(Tap("Frame/Buy"));
     EXPECT_EQ(Player::Instance()->Coin(), 250);
@@ -101,6 +137,105 @@ TEST_F(CustomiseWindowTest, ClosingGivesBackTheStateItFound) {
     ASSERT_TRUE(Tap("Frame/Close"));
     StepFrames(2);
     EXPECT_EQ(GamePlayManager::Instance()->GameState(), StateOfGame::Pause);
+}
+
+TEST_F(CustomiseWindowTest, ABuyableCardAsksFirstThenPaysOwnsAndWearsOrOffersTheShop) {
+    Boot();
+    Player::Instance()->ChangeUnlockLevel(20);
+    Player::Instance()->SetCoin(250);
+    Open();
+    ASSERT_TRUE(Tap("Frame/Tabs/Faces"));
+    auto* customise = CustomizeManager::Instance();
+    Custom& face = *customise->Blocks[2];
+    ASSERT_EQ(face.CoinCost, 300);
+    std::vector<std::pair<Custom*, bool>> equips;
+    auto heard = CustomizeManager::OnCustomeEquiped.Subscribe([&](Custom& c, bool bought) { equips.emplace_back(&c, bought); });
+
+    // Locked by level: the card is only selected, nothing asks to sell it.
+    ASSERT_TRUE(TapCard(4));
+    StepFrames(2);
+    EXPECT_FALSE(BuyWindow()->IsOpen());
+
+    // Buyable: the window shows the look, its price and the question.
+    ASSERT_TRUE(TapCard(2));
+    StepSeconds(0.4);
+    ASSERT_TRUE(BuyWindow()->IsOpen());
+    EXPECT_EQ(BuyWindow()->Data(), &face);
+    EXPECT_EQ(BuyWindow()->Preview->picture, face.Background);
+    EXPECT_EQ(BuyWindow()->CoinAmount->text, "300");
+    EXPECT_EQ(BuyWindow()->DescriptionText->text, Strings::Get("customise.buy_question"));
+    EXPECT_TRUE(BuyWindowShows("Frame/Buy"));
+    EXPECT_FALSE(BuyWindowShows("Frame/Back"));
+
+    // Too few coins: nothing is paid, and the shop is offered; yes opens it above.
+    ASSERT_TRUE(TapBuyWindow("Frame/Buy"));
+    StepSeconds(0.3);
+    EXPECT_EQ(Player::Instance()->Coin(), 250);
+    EXPECT_FALSE(face.IsUnlock());
+    EXPECT_TRUE(equips.empty());
+    EXPECT_TRUE(BuyWindow()->IsOpen());
+    UIDialogBox* question = ShopQuestion();
+    ASSERT_NE(question, nullptr) << "no shop question";
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), engine::ui::PathOf(*question->OkButton)));
+    StepSeconds(0.5);
+    UIWindow* shop = GUIManager::Instance()->Window("ShopWindow");
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->IsOpen());
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), "GameUI/Windows/ShopWindow/Frame/Close"));
+    StepSeconds(0.8);
+    ASSERT_FALSE(shop->IsOpen());
+
+    // Enough coins: paid, owned and worn at once, and the window goes.
+    Player::Instance()->SetCoin(300);
+    ASSERT_TRUE(TapBuyWindow("Frame/Buy"));
+    StepFrames(2);
+    EXPECT_EQ(Player::Instance()->Coin(), 0);
+    EXPECT_TRUE(face.IsUnlock());
+    EXPECT_EQ(customise->CurrentBlockFace(), &face);
+    EXPECT_EQ(equips, (std::vector<std::pair<Custom*, bool>>{{&face, true}}));
+    EXPECT_FALSE(BuyWindow()->IsOpen());
+    EXPECT_TRUE(window()->Items()[2]->EquipedLayout->activeSelf());
+    EXPECT_FALSE(Shown("Frame/Buy")) << "the window below knows it is owned now";
+
+    // Asked for a look the level does not reach, it says from which level and only goes back.
+    GUIManager::Instance()->OpenBuyCustom(customise->Blocks[4].get());
+    StepSeconds(0.4);
+    ASSERT_TRUE(BuyWindow()->IsOpen());
+    EXPECT_FALSE(BuyWindowShows("Frame/Buy"));
+    EXPECT_EQ(BuyWindow()->DescriptionText->text, Strings::Format("customise.available_at", {"35"}));
+    ASSERT_TRUE(TapBuyWindow("Frame/Back"));
+    StepFrames(2);
+    EXPECT_FALSE(BuyWindow()->IsOpen());
+    EXPECT_EQ(customise->CurrentBlockFace(), &face);
+}
+
+TEST_F(CustomiseWindowTest, CardsComeInOneAfterAnotherAndATapMeanwhileStillCounts) {
+    Boot();
+    Player::Instance()->ChangeUnlockLevel(20);
+    ASSERT_TRUE(GUIManager::Instance()->Open("CustomiseWindow"));
+    StepFrames(3);
+    const auto& cards = window()->Items();
+    ASSERT_EQ(cards.size(), 7u);
+    // Each card is behind the one before it: the first is coming in, the last not yet.
+    EXPECT_GT(AlphaOf(*cards.front()), 0.0f);
+    EXPECT_EQ(AlphaOf(*cards.back()), 0.0f);
+    for (std::size_t i = 1; i < cards.size(); ++i) {
+        EXPECT_GE(AlphaOf(*cards[i - 1]), AlphaOf(*cards[i])) << "card " << i;
+    }
+
+    // A tab switched meanwhile starts its own cards over; a card touched as it comes in is worn.
+    ASSERT_TRUE(Tap("Frame/Tabs/Faces"));
+    StepFrames(1);
+    EXPECT_EQ(AlphaOf(*cards[4]), 0.0f);
+    ASSERT_TRUE(EventSystem::TapPath(root->world(), engine::ui::PathOf(cards[1]->gameObject())));
+    EXPECT_EQ(CustomizeManager::Instance()->CurrentBlockFace(), CustomizeManager::Instance()->Blocks[1].get());
+
+    StepSeconds(0.6);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(AlphaOf(*cards[i]), 1.0f) << "card " << i;
+        EXPECT_EQ(cards[i]->gameObject().GetComponent<engine::ui::RectTransform>()->localScale.x, 1.0f) << "card " << i;
+    }
+    EXPECT_FALSE(cards[5]->gameObject().activeSelf());
 }
 
 }  // namespace
