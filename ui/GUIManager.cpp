@@ -203,7 +203,7 @@ void GUIManager::Start() {
 
 bool GUIManager::DailyRewardAvailable() const {
     if (!DailyRewardWaiting) {
-        Log::Debug("no daily reward looked for: DailyRewardManager is not built yet");
+        Log::Debug("no daily reward looked for: nothing tells the panels whether one waits");
         return false;
     }
     return DailyRewardWaiting();
