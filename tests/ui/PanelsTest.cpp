@@ -109,13 +109,13 @@ TEST_F(FirstPanelTest, OpensTheDailyRewardWhenOneWaitsElseTheMenu) {
 TEST_F(FirstPanelTest, NoRewardWaitingOrNobodyToAskOpensTheMenu) {
     GUIManager& gui = Boot([] { return false; });
     EXPECT_EQ(gui.CurrentPanel(), Panels::Menu);
-    EXPECT_FALSE(log.Contains("DailyRewardManager is not built yet"));
+    EXPECT_FALSE(log.Contains("nothing tells the panels whether one waits"));
 }
 
 TEST_F(FirstPanelTest, WithoutTheDailyRewardManagerTheMenuOpensAndSaysWhy) {
     GUIManager& gui = Boot(nullptr);
     EXPECT_EQ(gui.CurrentPanel(), Panels::Menu);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "DailyRewardManager is not built yet"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "nothing tells the panels whether one waits"));
 }
 
 TEST_F(PanelSwitchTest, UnknownPanelIsRefusedWithALogLine) {
