@@ -95,11 +95,15 @@ void UIMenuPanel::RefreshButton() {
     const QuestSequence* sequence = quests && !quests->IsLocked() ? quests->CurrentSequence() : nullptr;
     const bool questWaiting = sequence && sequence->IsAnyUnClaimedQuestAvailable();
     SetShown(DailyQuestAvailable, questWaiting);
+    SetShown(DailyQuestVideoAvailable,
+             !questWaiting && QuestStarsLeftToWin() && AdManager::AdVideoAvailable(AdZoneType::QuestStar));
+}
+
+bool UIMenuPanel::QuestStarsLeftToWin() {
     // With the bar full the quest panel hides its video button: no badge may promise it.
-    const bool videoStars = sequence && !questWaiting && !quests->IsFinished() &&
-                            sequence->StarAmount() < sequence->MaxStars() &&
-                            AdManager::AdVideoAvailable(AdZoneType::QuestStar);
-    SetShown(DailyQuestVideoAvailable, videoStars);
+    const auto* quests = QuestManager::Instance();
+    const QuestSequence* sequence = quests && !quests->IsLocked() ? quests->CurrentSequence() : nullptr;
+    return sequence && !quests->IsFinished() && sequence->StarAmount() < sequence->MaxStars();
 }
 
 void UIMenuPanel::CheckStandardBanner() {
@@ -129,6 +133,11 @@ engine::Routine UIMenuPanel::Opening() {
         if (auto* rt = mGridlayout->gameObject().GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = {0.0f, -up};
     }
     RefreshButton();
+    // The badge offers stars for a video only once one is loaded: it is asked for here,
+    // not first when the quest panel opens.
+    if (QuestStarsLeftToWin() && !AdManager::AdVideoAvailable(AdZoneType::QuestStar)) {
+        AdManager::PrepareAdd(AdZoneType::QuestStar);
+    }
     co_await engine::WaitForSeconds(0.5);
     ShowButton(LevelButton, true, true);
     co_await engine::WaitForSeconds(0.2);

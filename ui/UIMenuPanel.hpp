@@ -80,6 +80,8 @@ private:
     void Init();
     engine::Routine ShowingLogo(bool active, bool withTransition);
     void OpenFeature(bool locked, int unlockLevel, int panel);
+    // The day's quests run and their star bar has room for a video's stars.
+    static bool QuestStarsLeftToWin();
 
     engine::ui::GridLayout* mGridlayout = nullptr;
     bool mIsInit = false;

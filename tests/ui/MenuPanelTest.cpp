@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.hpp"
 #include "core/GameManager.hpp"
 #include "core/GamePlayManager.hpp"
 #include "core/GameRules.hpp"
@@ -132,6 +133,7 @@ TEST_F(MenuPanelTest, AfterTheLastLevelTheLevelButtonLeadsToTheMap) {
 }
 
 TEST_F(MenuPanelTest, BadgesStayOffWithNothingWaitingAndOpeningAFeatureClearsItsOwn) {
+    adSim = "fill=0";  // no network has a video for stars
     Boot(21);
     UIMenuPanel& menu = Menu();
     // (The wheel's three videos of the day wait from the start: that badge has its own test.)
@@ -176,19 +178,12 @@ TEST_F(MenuPanelTest, AClaimableQuestOrAchievementLightsItsBadgeWhenTheMenuOpens
 }
 
 TEST_F(MenuPanelTest, TheQuestVideoBadgeLightsWhenAVideoForStarsComesAndNothingElseComesFirst) {
-    adSim = "delay=2";  // the video arrives after the player is back on the menu
+    adSim = "delay=5";  // the video the menu asked for arrives while it is open
     Boot(12);
     UIMenuPanel& menu = Menu();
     ASSERT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
-    // Opening the quest panel asks for the video; the player leaves before it comes.
-    ASSERT_TRUE(Tap("Features/Quests"));
-    Seconds(0.5);
-    ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::DailyQuests);
-    PressBack();
-    Seconds(1.0);
+    Seconds(5.0);
     ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
-    EXPECT_FALSE(menu.DailyQuestVideoAvailable->activeSelf());
-    Seconds(2.0);
     EXPECT_TRUE(menu.DailyQuestVideoAvailable->activeSelf()) << "lit as the video came, the menu still open";
 
     QuestSequence& day = *QuestManager::Instance()->CurrentSequence();
@@ -212,6 +207,23 @@ TEST_F(MenuPanelTest, TheQuestVideoBadgeLightsWhenAVideoForStarsComesAndNothingE
         c.undo();
         ReopenMenu();
         EXPECT_TRUE(menu.DailyQuestVideoAvailable->activeSelf()) << "the same video, ready all along";
+    }
+}
+
+// The badge is the menu's own invitation: it must not wait for a visit to the quest panel.
+TEST_F(MenuPanelTest, TheMenuAsksForTheQuestVideoItself) {
+    struct Case {
+        int level;
+        bool lit;
+    };
+    for (const Case c : {Case{9, false}, Case{12, true}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        prefs().DeleteAll();
+        Boot(c.level);
+        Seconds(2.0);
+        ASSERT_EQ(GUIManager::Instance()->CurrentPanel(), Panels::Menu);
+        EXPECT_EQ(AdManager::AdVideoAvailable(AdZoneType::QuestStar), c.lit) << "asked for only once quests are open";
+        EXPECT_EQ(Menu().DailyQuestVideoAvailable->activeSelf(), c.lit);
     }
 }
 
