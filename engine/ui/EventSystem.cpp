@@ -161,7 +161,12 @@ void EventSystem::PointerUp(World& world, Vector2 point) {
     SetPressedLook(pressed.object, false);
     // A tap counts only when it is released over what it pressed, and that is still there to take it.
     if (!pressed.object->activeInHierarchy() || Pick(world, point) != pressed.object) return;
-    if (auto* b = pressed.object->GetComponent<Button>()) b->Click();
+    // A click may take its own node away (a button that reloads the scene): nothing of
+    // the node is read after it.
+    if (auto* b = pressed.object->GetComponent<Button>()) {
+        b->Click();
+        return;
+    }
     if (auto* t = pressed.object->GetComponent<Toggle>()) t->Click();
 }
 
