@@ -40,10 +40,6 @@ void UIBoardBGsWindow::Bind(ScreenNodes& nodes) {
     });
     nodes.OnClick("Frame/Buy", [this] { Buy_OnClick(); });
     nodes.OnClick("Frame/Close", [this] { Close(); });
-    // The transfer code lives here until the settings window has a place for it.
-    nodes.OnClick("Frame/Transfer", [] {
-        if (auto* gui = GUIManager::Instance()) gui->Open("TransferWindow");
-    });
 }
 
 engine::Routine UIBoardBGsWindow::Opening() {

@@ -1,9 +1,13 @@
 #include "progression/UITransferWindow.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Components.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "persistence/DataStore.hpp"
 #include "persistence/TransferCode.hpp"
 #include "presentation/Scenes.hpp"
@@ -55,8 +59,28 @@ void UITransferWindow::ShowCode() {
     // What is saved is what moves: the managers write their state first.
     if (auto* store = DataStore::Instance()) store->SaveDatas();
     const auto& prefs = engine::PlayerPrefs::Store();
-    if (CodeText) CodeText->text = TransferCode::Export(prefs);
+    if (CodeText) {
+        CodeText->text = TransferCode::Export(prefs);
+        FitCode();
+    }
     if (SummaryText) SummaryText->text = Summary(TransferCode::Summarise(prefs));
+}
+
+void UITransferWindow::FitCode() {
+    const auto* rect = CodeText->gameObject().GetComponent<engine::ui::RectTransform>();
+    if (!rect) return;
+    if (mCodeSize <= 0.0f) mCodeSize = CodeText->style.fontSize;
+    const engine::ui::Rect box = rect->ResolvedLocalRect();
+    const auto letters = static_cast<float>(CodeText->text.size());
+    // The code's letters and digits are about 0.7 of the size wide, its lines 1.65 apart
+    // (measured on the bold face); the smallest size still reads on a phone held close.
+    constexpr float kAdvance = 0.7f, kLineHeight = 1.65f, kSmallest = 12.0f;
+    float size = mCodeSize;
+    for (; size > kSmallest; size -= 1.0f) {
+        const float perLine = std::max(1.0f, std::floor(box.width / (kAdvance * size)));
+        if (std::ceil(letters / perLine) * kLineHeight * size <= box.height) break;
+    }
+    CodeText->style.fontSize = size;
 }
 
 void UITransferWindow::TypeCode() {

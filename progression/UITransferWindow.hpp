@@ -39,6 +39,9 @@ protected:
 private:
     // The managers read the taken-over keys, and the play scene is built again over them.
     void Reload();
+    // The code grows with the progress it carries: its letters shrink until it fits its box.
+    void FitCode();
 
     engine::ui::Animator* mAnimator = nullptr;
+    float mCodeSize = 0.0f;  // as described: the largest the code is drawn
 };

@@ -66,6 +66,10 @@ void UISettingWindow::Bind(ScreenNodes& nodes) {
     nodes.OnClick("Frame/Close", [this] { Close(); });
     nodes.OnClick("Frame/Rate", [this] { RateUs_Onclick(); });
     nodes.OnClick("Frame/Credits", [this] { Cast_Onclick(); });
+    nodes.OnClick("Frame/Transfer", [] {
+        if (auto* gui = GUIManager::Instance()) gui->Open("TransferWindow");
+        ButtonSound();
+    });
     nodes.OnClick("Frame/Links/Instagram", [this] { Insta_OnClick(); });
     nodes.OnClick("Frame/Links/Telegram", [this] { Telegram_OnClick(); });
     nodes.OnClick("Frame/Links/WebSite", [this] { WebSite_OnClick(); });

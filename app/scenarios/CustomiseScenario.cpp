@@ -36,6 +36,15 @@ engine::Routine OpenCustomise(engine::World& world, const char* scenario) {
     co_await engine::WaitForSecondsRealtime(1.0);
 }
 
+// The transfer window, reached as a player does: the menu's gear, then its button in the settings.
+engine::Routine OpenTransfer(engine::World& world, const char* scenario) {
+    co_await WaitForMenu();
+    Tap(world, "GameUI/Panels/Menu/Setting", scenario);
+    co_await engine::WaitForSecondsRealtime(0.6);
+    Tap(world, "GameUI/Windows/SettingWindow/Frame/Transfer", scenario);
+    co_await engine::WaitForSecondsRealtime(1.0);
+}
+
 void SeedLooks() {
     SeedProgress(23);
     // The lagoon bought on the way, the colour-blind-safe faces worn.
@@ -101,21 +110,15 @@ Scenario LevelShapes() {
 }
 
 Scenario Transfer() {
-    return {"transfer", "the transfer window from the customisation window's corner, showing this device's code",
-            [](engine::World& world) -> engine::Routine {
-                co_await OpenCustomise(world, "transfer");
-                Tap(world, std::string(kWindow) + "Transfer", "transfer");
-                co_await engine::WaitForSecondsRealtime(1.0);
-            },
+    return {"transfer", "the transfer window from the settings window, showing this device's code",
+            [](engine::World& world) -> engine::Routine { co_await OpenTransfer(world, "transfer"); },
             [] { SeedLooks(); }};
 }
 
 Scenario TransferType() {
     return {"transfer-type", "the transfer window's other side, a code half typed on its keys",
             [](engine::World& world) -> engine::Routine {
-                co_await OpenCustomise(world, "transfer-type");
-                Tap(world, std::string(kWindow) + "Transfer", "transfer-type");
-                co_await engine::WaitForSecondsRealtime(1.0);
+                co_await OpenTransfer(world, "transfer-type");
                 const std::string window = "GameUI/Windows/TransferWindow/Frame/";
                 Tap(world, window + "Tabs/Type", "transfer-type");
                 co_await engine::WaitForSecondsRealtime(0.3);
