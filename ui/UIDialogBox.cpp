@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/ui/Components.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "ui/Strings.hpp"
 #include "presentation/SoundManager.hpp"
@@ -30,6 +31,10 @@ void UIDialogBox::Show(DialogType type, const std::string& faDialog, std::functi
     if (NoButton) NoButton->SetActive(type == DialogType::Question);
     if (OkButton) {
         OkButton->SetActive(true);
+        // A lone answer sits in the middle; beside "no" it takes the other side.
+        auto* ok = OkButton->GetComponent<engine::ui::RectTransform>();
+        const auto* no = NoButton ? NoButton->GetComponent<engine::ui::RectTransform>() : nullptr;
+        if (ok && no) ok->anchoredPosition.x = type == DialogType::Question ? -no->anchoredPosition.x : 0.0f;
         if (auto* label = engine::ui::FindInChildren<engine::ui::Text>(*OkButton)) {
             label->text = Strings::Get(type == DialogType::Question ? "dialog.yes" : "dialog.ok");
         }

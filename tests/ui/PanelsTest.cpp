@@ -148,7 +148,13 @@ TEST_F(DialogsAndAlertsTest, QuestionAndDialogBoxesStackAndTheUpperAnswersFirst)
     EXPECT_FALSE(notice->NoButton->activeSelf());
     EXPECT_EQ(question->DialogText->text, "سوال");
 
-    // Both OK buttons sit at the same place; the tap lands on the upper box.
+    // A lone OK sits in the middle of its box; beside "no" it takes the other side.
+    const float middle = CenterOf(*notice->gameObject().Find("Box")).x;
+    EXPECT_FLOAT_EQ(CenterOf(*notice->OkButton).x, middle);
+    EXPECT_FLOAT_EQ(CenterOf(*question->OkButton).x - middle, middle - CenterOf(*question->NoButton).x);
+    EXPECT_GT(CenterOf(*question->OkButton).x, middle) << "yes on the right, where a Farsi reader starts";
+
+    // The tap lands on the upper box.
     EXPECT_TRUE(EventSystem::Tap(world(), CenterOf(*notice->OkButton)));
     EXPECT_EQ(answers, (std::vector<std::string>{"ok"}));
     EXPECT_FALSE(notice->IsOpen());
