@@ -31,6 +31,8 @@ public:
     bool IsFinished(std::int64_t now) const { return RemainingTime(now) < 0; }
     int MaxStars() const;
     int StarAmount() const;
+    // The star bar has room left: a video's stars are still worth offering.
+    bool HasStarsToWin() const { return StarAmount() < MaxStars(); }
     void AddStar(int amount);
     // Pays every phase reached and not yet paid, in order. True when it paid.
     bool CheckToClaimRewards();

@@ -161,7 +161,7 @@ void UIQuestWindow::Refresh() {
         }
     }
     mLastPhase = claimed;
-    if (VideoButton) VideoButton->gameObject().SetActive(mSequence->StarAmount() < mSequence->MaxStars());
+    if (VideoButton) VideoButton->gameObject().SetActive(mSequence->HasStarsToWin());
     if (VideoButton && VideoButton->LockOverlayLayout) VideoButton->LockOverlayLayout->SetActive(!VideoUsable());
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         Lines[i]->SetData(i < mSequence->Quests.size() ? mSequence->Quests[i] : nullptr);
@@ -201,7 +201,7 @@ void UIQuestWindow::AskForTheNextVideo() {
     // next is asked for while the panel stays open and stars are still to win.
     auto* window = UIQuestWindow::Instance();
     if (window && window->gameObject().activeInHierarchy() && window->mSequence &&
-        window->mSequence->StarAmount() < window->mSequence->MaxStars()) {
+        window->mSequence->HasStarsToWin()) {
         AdManager::PrepareAdd(AdZoneType::QuestStar);
     }
 }

@@ -103,7 +103,7 @@ bool UIMenuPanel::QuestStarsLeftToWin() {
     // With the bar full the quest panel hides its video button: no badge may promise it.
     const auto* quests = QuestManager::Instance();
     const QuestSequence* sequence = quests && !quests->IsLocked() ? quests->CurrentSequence() : nullptr;
-    return sequence && !quests->IsFinished() && sequence->StarAmount() < sequence->MaxStars();
+    return sequence && !quests->IsFinished() && sequence->HasStarsToWin();
 }
 
 void UIMenuPanel::CheckStandardBanner() {
